@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs every Debian package the build, the tests and the game need (as root, or with sudo).
+set -e
+PACKAGES="build-essential cmake pkg-config clang-format qt6-base-dev zlib1g-dev libopenal-dev \
+libsndfile1-dev librtmidi-dev libfluidsynth-dev fluid-soundfont-gm fonts-dejavu-core \
+libgtest-dev libbenchmark-dev xvfb"
+missing=""
+for p in $PACKAGES; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing

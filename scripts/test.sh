@@ -1,0 +1,18 @@
+#!/bin/sh
+# Builds everything and runs every test headless: format check, the test suite, and the suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -e
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+export QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null
+
+files=$(git ls-files '*.cpp' '*.h')
+clang-format --dry-run --Werror $files
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPELLMORE_SANITIZE=ON
+cmake --build build-asan -j"$(nproc)"
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)"

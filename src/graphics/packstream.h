@@ -1,0 +1,22 @@
+// packstream.h: a stream's whole content to its zlib stream (level 9) and back, in place.
+#pragma once
+
+#include <stdexcept>
+
+class TMemoryStream;
+
+class EDecompressionError : public std::runtime_error {
+public:
+    EDecompressionError() : std::runtime_error("error") {}
+};
+
+class ECompressionError : public std::runtime_error {
+public:
+    ECompressionError() : std::runtime_error("error") {}
+};
+
+// Position ends at the end of the stream.
+void PackStream(TMemoryStream& stream);
+// Bytes after the end of the zlib stream are ignored. Corrupt data raises EDecompressionError
+// and leaves the stream as it was.
+void UnpackStream(TMemoryStream& stream);

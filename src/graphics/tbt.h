@@ -1,0 +1,47 @@
+// tbt.h: TBT, the one raster image of the program: 32-bit pixel words (red in bits 0-7, green 8-15,
+// blue 16-23, alpha 24-31), row-major, top row first, with its clipped drawing operations.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class TBitmap;
+class TMemoryStream;
+
+class TBT {
+public:
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::int32_t RowBytes = 0;
+    std::vector<std::uint32_t> Pixels; // empty while the image is 0 x 0
+
+    // Discards the old pixels; every new pixel is 0. Negative sizes are taken as 0.
+    void SetSize(std::int32_t width, std::int32_t height);
+    void Clear();
+    std::uint32_t GetPixel(std::int32_t x, std::int32_t y) const;
+    void PutPixel(std::int32_t x, std::int32_t y, std::uint32_t value);
+    std::uint32_t* Row(std::int32_t y) { return Pixels.data() + static_cast<std::size_t>(y) * Width; }
+    const std::uint32_t* Row(std::int32_t y) const {
+        return Pixels.data() + static_cast<std::size_t>(y) * Width;
+    }
+
+    // A bitmap that is not 32-bit is converted to 24-bit in place first; pure red becomes the
+    // transparent 0x000000FF and every other 24-bit colour is opaque.
+    void LoadFromBitmap(TBitmap& bitmap);
+    void CopyToBitmap(TBitmap& bitmap) const;
+    // Same bytes as CopyToBitmap, written straight into the bitmap's bottom-up pixel memory.
+    void CopyToBitmapFast(TBitmap& bitmap) const;
+    // Reads a "GDBT" record from offset 0. A short stream, a wrong signature, a length past the
+    // end, or a negative or overflowing size leave the image unchanged. Corrupt packed pixels raise
+    // EDecompressionError after the image was resized.
+    void LoadFromStream(TMemoryStream& stream);
+
+    void DrawAlpha(TBT& dst, std::int32_t x, std::int32_t y) const;
+    void DrawKeyed(TBT& dst, std::int32_t x, std::int32_t y, std::uint32_t key) const;
+    void DrawRectKeyed(TBT& dst, std::int32_t x, std::int32_t y, std::int32_t srcX,
+                       std::int32_t srcY, std::int32_t w, std::int32_t h, std::uint32_t key) const;
+};
+
+// Copies all four bytes of every pixel of src (32-bit) into dst (32-bit) with src's top-left
+// corner at (x, y), clipped to dst.
+void CopyBitmapPixels(const TBitmap& src, TBitmap& dst, std::int32_t x, std::int32_t y);

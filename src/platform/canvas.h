@@ -1,0 +1,52 @@
+// canvas.h: drawing on a platform bitmap: fill, rectangle, polyline, text in the default font,
+// and unscaled or stretched copies between bitmaps. Texts are Windows-1251 bytes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+class TBitmap;
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+};
+
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0; // exclusive
+    int Bottom = 0; // exclusive
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+};
+
+// Colours are 0x00BBGGRR. The pen starts solid black 1 pixel wide, the brush white, the font
+// black in the default sans face at 8 points. A canvas belongs to its bitmap (TBitmap::Canvas).
+class TCanvas {
+public:
+    explicit TCanvas(TBitmap& bitmap);
+
+    std::uint32_t BrushColor = 0xFFFFFF;
+    std::uint32_t PenColor = 0x000000;
+    std::uint32_t FontColor = 0x000000;
+
+    TRect ClipRect() const;
+    void FillRect(const TRect& rect);
+    // Outline with the pen, inside filled with the brush; right and bottom edges exclusive.
+    void Rectangle(int left, int top, int right, int bottom);
+    // One pixel wide, gap-free line through the points; clipped to the bitmap.
+    void Polyline(std::span<const TPoint> points);
+    // Text drawn opaquely on the brush colour with its top-left corner at (x, y).
+    void TextOut(int x, int y, std::string_view text);
+    int TextWidth(std::string_view text) const;
+    int TextHeight(std::string_view text) const;
+    // Unscaled copy of all bytes of each pixel of source with its top-left corner at (x, y).
+    void Draw(int x, int y, const TBitmap& source);
+    // Nearest-pixel copy of the source rectangle of source onto the destination rectangle.
+    void CopyRect(const TRect& dest, const TBitmap& source, const TRect& sourceRect);
+
+private:
+    TBitmap& FBitmap;
+};

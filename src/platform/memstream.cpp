@@ -1,0 +1,66 @@
+// memstream.cpp: the in-memory byte stream.
+#include "platform/memstream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+void TMemoryStream::SetSize(std::size_t size) {
+    Bytes.resize(size);
+    Position = std::min(Position, size);
+}
+
+void TMemoryStream::Clear() {
+    Bytes.clear();
+    Position = 0;
+}
+
+std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
+    std::size_t available = Position < Bytes.size() ? Bytes.size() - Position : 0;
+    std::size_t n = std::min(count, available);
+    if (n > 0) {
+        std::memcpy(buffer, Bytes.data() + Position, n);
+    }
+    Position += n;
+    return n;
+}
+
+void TMemoryStream::ReadBuffer(void* buffer, std::size_t count) {
+    if (Read(buffer, count) != count) {
+        throw EStreamError("Stream read error");
+    }
+}
+
+void TMemoryStream::Write(const void* buffer, std::size_t count) {
+    if (Position + count > Bytes.size()) {
+        Bytes.resize(Position + count);
+    }
+    if (count > 0) {
+        std::memcpy(Bytes.data() + Position, buffer, count);
+    }
+    Position += count;
+}
+
+void TMemoryStream::LoadFromFile(const std::string& fileName) {
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) {
+        throw EStreamError("Cannot open file \"" + fileName + "\"");
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                    std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        throw EStreamError("Cannot read file \"" + fileName + "\"");
+    }
+    Bytes = std::move(bytes);
+    Position = 0;
+}
+
+void TMemoryStream::SaveToFile(const std::string& fileName) const {
+    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(Bytes.data()),
+               static_cast<std::streamsize>(Bytes.size()));
+    if (!file) {
+        throw EStreamError("Cannot write file \"" + fileName + "\"");
+    }
+}

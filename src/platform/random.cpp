@@ -1,0 +1,26 @@
+// random.cpp: the program's one uniform generator.
+#include "platform/random.h"
+
+#include <chrono>
+#include <random>
+
+namespace {
+std::mt19937 Generator{0};
+}
+
+int Random(int n) {
+    if (n <= 0) {
+        return 0;
+    }
+    // Multiply-shift of one 32-bit draw: unlike std::uniform_int_distribution it gives the same
+    // sequence with every standard library, so recorded seeds replay everywhere.
+    std::uint64_t draw = Generator();
+    return static_cast<int>((draw * static_cast<std::uint64_t>(n)) >> 32);
+}
+
+void RandSeed(std::uint32_t seed) { Generator.seed(seed); }
+
+void Randomize() {
+    auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    RandSeed(static_cast<std::uint32_t>(now ^ (now >> 32)));
+}

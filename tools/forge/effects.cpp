@@ -1,0 +1,4 @@
+// effects.cpp: placeholder until the forge of this asset kind lands.
+#include "tools/forge/forge.h"
+
+void ForgeEffects(const std::string&) {}

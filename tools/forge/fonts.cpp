@@ -1,0 +1,4 @@
+// fonts.cpp: placeholder until the forge of this asset kind lands.
+#include "tools/forge/forge.h"
+
+void ForgeFonts(const std::string&) {}

@@ -1,0 +1,4 @@
+// sheet.cpp: placeholder.
+#include "tools/forge/forge.h"
+
+void ForgeSheet(const std::string&, const std::string&) {}

@@ -1,0 +1,4 @@
+// songs.cpp: placeholder until the forge of this asset kind lands.
+#include "tools/forge/forge.h"
+
+void ForgeSongs(const std::string&) {}

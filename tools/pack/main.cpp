@@ -1,0 +1,2 @@
+// main.cpp: placeholder.
+int main() { return 0; }
