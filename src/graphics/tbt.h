@@ -20,7 +20,9 @@ public:
     void Clear();
     std::uint32_t GetPixel(std::int32_t x, std::int32_t y) const;
     void PutPixel(std::int32_t x, std::int32_t y, std::uint32_t value);
-    std::uint32_t* Row(std::int32_t y) { return Pixels.data() + static_cast<std::size_t>(y) * Width; }
+    std::uint32_t* Row(std::int32_t y) {
+        return Pixels.data() + static_cast<std::size_t>(y) * Width;
+    }
     const std::uint32_t* Row(std::int32_t y) const {
         return Pixels.data() + static_cast<std::size_t>(y) * Width;
     }

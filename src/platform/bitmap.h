@@ -1,5 +1,6 @@
 // bitmap.h: the platform bitmap: a picture of 8, 16, 24 or 32 bits per pixel with scan-line access,
-// stored bottom-up like a device-independent section so that frames can be written straight into it.
+// stored bottom-up like a device-independent section so that frames can be written straight into
+// it.
 #pragma once
 
 #include <cstdint>

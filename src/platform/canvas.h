@@ -16,7 +16,7 @@ struct TPoint {
 struct TRect {
     int Left = 0;
     int Top = 0;
-    int Right = 0; // exclusive
+    int Right = 0;  // exclusive
     int Bottom = 0; // exclusive
     int Width() const { return Right - Left; }
     int Height() const { return Bottom - Top; }

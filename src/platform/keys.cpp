@@ -18,4 +18,6 @@ bool IsKeyDown(int key) {
            KeyState[static_cast<std::size_t>(key)];
 }
 
-void ReleaseAllKeys() { KeyState.fill(false); }
+void ReleaseAllKeys() {
+    KeyState.fill(false);
+}

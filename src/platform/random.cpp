@@ -6,7 +6,9 @@
 
 namespace {
 std::mt19937 Generator{0};
-}
+std::optional<std::uint32_t> ReplaySeed;
+std::uint32_t ReplayCalls = 0;
+} // namespace
 
 int Random(int n) {
     if (n <= 0) {
@@ -18,9 +20,23 @@ int Random(int n) {
     return static_cast<int>((draw * static_cast<std::uint64_t>(n)) >> 32);
 }
 
-void RandSeed(std::uint32_t seed) { Generator.seed(seed); }
+void RandSeed(std::uint32_t seed) {
+    Generator.seed(seed);
+}
 
 void Randomize() {
+    if (ReplaySeed) {
+        RandSeed(*ReplaySeed + 0x9E3779B9u * ++ReplayCalls);
+        return;
+    }
     auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
     RandSeed(static_cast<std::uint32_t>(now ^ (now >> 32)));
+}
+
+void SetReplaySeed(std::optional<std::uint32_t> seed) {
+    ReplaySeed = seed;
+    ReplayCalls = 0;
+    if (seed) {
+        RandSeed(*seed);
+    }
 }

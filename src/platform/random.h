@@ -2,9 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // A whole number from 0 to n - 1; 0 when n <= 0.
 int Random(int n);
 void RandSeed(std::uint32_t seed);
-// Seeds from the clock.
+// Seeds from the clock, or, in replay mode, from the replay seed and the number of earlier calls,
+// so that the re-seeding inside every landscape repeats exactly.
 void Randomize();
+// Replay mode for tests and tools: RandSeed(seed) now, and every later Randomize is derived from
+// it. std::nullopt returns to the clock.
+void SetReplaySeed(std::optional<std::uint32_t> seed);

@@ -2,18 +2,13 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 
 class TCanvas;
 
-// Raised by TGame's constructor when an asset file is missing or damaged; the message names it.
-class EStartupError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class TGame {
 public:
+    // Raises EAssetError (graphics/asseterror.h) when an asset file is missing, damaged or
+    // incomplete; the message names the file.
     TGame();
     ~TGame();
     TGame(const TGame&) = delete;
