@@ -15,7 +15,8 @@ enum class TPixelFormat { Bits8, Bits16, Bits24, Bits32 };
 // DibBits() is the start of the last picture row, and picture row y starts at
 // DibBits() + (Height() - 1 - y) * BytesPerLine(). Every row is padded to a multiple of 4 bytes.
 // 8-bit pixels are grey levels, 16-bit pixels are 5-5-5 (blue in the low bits), 24-bit pixels are
-// B, G, R and 32-bit pixels B, G, R and a fourth byte.
+// B, G, R and 32-bit pixels B, G, R and a fourth byte. ScanLine raises std::out_of_range for a row
+// outside the picture.
 class TBitmap {
 public:
     TBitmap();
@@ -33,7 +34,8 @@ public:
     void SetSize(int width, int height);
     void SetWidth(int width) { SetSize(width, FHeight); }
     void SetHeight(int height) { SetSize(FWidth, height); }
-    // Converts the pixels in place; a conversion to 32 bits gives a fourth byte of 0.
+    // Converts the pixels in place; a conversion to 32 bits gives a fourth byte of 0, one to 8 bits
+    // the mean of blue, green and red, and 5-bit levels widen by repeating their top bits.
     void SetPixelFormat(TPixelFormat format);
 
     std::uint8_t* ScanLine(int y);

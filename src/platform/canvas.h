@@ -24,6 +24,8 @@ struct TRect {
 
 // Colours are 0x00BBGGRR. The pen starts solid black 1 pixel wide, the brush white, the font
 // black in the default sans face at 8 points. A canvas belongs to its bitmap (TBitmap::Canvas).
+// Fills, outlines, lines and text give drawn 32-bit pixels a fourth byte of 0; Draw and CopyRect
+// copy all bytes. A bitmap may be copied onto its own canvas.
 class TCanvas {
 public:
     explicit TCanvas(TBitmap& bitmap);
@@ -36,11 +38,14 @@ public:
     void FillRect(const TRect& rect);
     // Outline with the pen, inside filled with the brush; right and bottom edges exclusive.
     void Rectangle(int left, int top, int right, int bottom);
-    // One pixel wide, gap-free line through the points; clipped to the bitmap.
+    // One pixel wide, gap-free line through the points; clipped to the bitmap. The last point
+    // itself is left out, as the toolkit does.
     void Polyline(std::span<const TPoint> points);
-    // Text drawn opaquely on the brush colour with its top-left corner at (x, y).
+    // Text drawn opaquely on the brush colour with its top-left corner at (x, y). Text needs a Qt
+    // GUI application; an off-screen one is made when the program has none.
     void TextOut(int x, int y, std::string_view text);
     int TextWidth(std::string_view text) const;
+    // The font's line height, the same for every text.
     int TextHeight(std::string_view text) const;
     // Unscaled copy of all bytes of each pixel of source with its top-left corner at (x, y).
     void Draw(int x, int y, const TBitmap& source);

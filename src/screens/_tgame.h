@@ -1,9 +1,21 @@
 // _tgame.h: TGame, the screen state machine and owner of every long-lived game object.
 #pragma once
 
-#include <cstdint>
+#include "screens/gamescreen.h"
 
+#include <cstdint>
+#include <memory>
+
+class TBitmap;
+class TBT;
 class TCanvas;
+class TGButtons;
+class TGLineFont;
+class TGSystemFont;
+class Tmanager;
+class TPackListTBT;
+class TPlayerProf;
+class TSoundManager;
 
 class TGame {
 public:
@@ -18,6 +30,37 @@ public:
     void KeyDown(std::uint16_t key);
     // Checks the end of a battle, composes the frame and copies it onto canvas.
     void Compose(TCanvas& canvas);
+
+    TGameScreen CurrentScreen() const { return Screen; }
+    Tmanager& BattleManager() { return *Manager; }
+
+private:
+    // The process-wide instances reached through globals; declared first so that they outlive
+    // the battle manager when TGame goes.
+    std::unique_ptr<TPlayerProf> OwnPlayerProf;
+    std::unique_ptr<TGSystemFont> OwnSystemFont;
+    std::unique_ptr<TGLineFont> OwnLineFont;
+    std::unique_ptr<TGLineFont> OwnLineFont2;
+    std::unique_ptr<TSoundManager> OwnSoundManager;
+
+    std::unique_ptr<TBitmap> FrameBitmap;
+    std::unique_ptr<TBT> BattleImage;
+    TGameScreen Screen = gsMenu;
+    std::unique_ptr<TGButtons> Buttons;
+    std::unique_ptr<Tmanager> Manager;
+    std::uint32_t FrameWidth = 0;
+    std::uint32_t FrameHeight = 0;
+    std::unique_ptr<TBT> TitleImage;
+    std::unique_ptr<TBT> LogoImage;
+    std::unique_ptr<TPackListTBT> FontPack;
+
+    void Create();
+    void LoadFontPack();
+    void LoadFonts(TBitmap& work);
+    void PaintCorners(TBT& target);
+    void CheckBattleOver();
+    void ShowMenu();
+    void ReleaseGlobals();
 };
 
 // Set by the menu button "Exit"; the frame loop ends the program on the next frame.

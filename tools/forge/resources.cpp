@@ -1,4 +1,34 @@
-// resources.cpp: placeholder until the forge of this asset kind lands.
+// resources.cpp: resource.txt, the 44 pictures of the battle in the order the sprite factory
+// reads them.
+#include "tools/forge/art.h"
+#include "tools/forge/art_kit.h"
 #include "tools/forge/forge.h"
 
-void ForgeResources(const std::string&) {}
+#include "platform/guiapp.h"
+
+#include <vector>
+
+void ForgeResources(const std::string& dir) {
+    MakeGuiApplicationIfMissing();
+    std::vector<QImage> pictures = {GroundTexture(), DaySky(), DuskSky(), OvercastSkyTile()};
+    for (int kind = 0; kind <= 10; ++kind) {
+        pictures.push_back(Flora(kind));
+    }
+    pictures.push_back(Barrel(true));
+    pictures.push_back(Barrel(false));
+    pictures.push_back(Hull(true));
+    pictures.push_back(Hull(false));
+    pictures.push_back(Shell());
+    for (int kind = 0; kind < 5; ++kind) {
+        pictures.push_back(Cloud(kind));
+    }
+    for (int weapon = 0; weapon < 4; ++weapon) {
+        for (int state = 0; state < 4; ++state) {
+            pictures.push_back(WeaponIcon(weapon, state));
+        }
+    }
+    pictures.push_back(ExplosionStrip());
+    pictures.push_back(SmokeStrip(false));
+    pictures.push_back(SmokeStrip(true));
+    WritePack(dir + "resource.txt", pictures, false);
+}

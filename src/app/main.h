@@ -1,0 +1,56 @@
+// main.h: TMainForm, the program's only window: it owns the game and runs the frame loop.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+
+class TBitmap;
+class TFPS;
+class TGame;
+class TPaintBox;
+
+// Creating the form runs FormCreate, which creates the game; the game's EAssetError (or any other
+// std::exception) reaches the caller.
+class TMainForm : public QWidget {
+public:
+    TMainForm();
+    ~TMainForm() override;
+
+    // Runs the frame loop; returns when the loop has ended. An error raised by the game inside the
+    // loop ends the loop and is raised from here.
+    void StartGame();
+    // Asks the application to end: the frame loop stops after its current pass.
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+
+    std::uint32_t NowTick = 0;
+    std::uint32_t LastFrameTick = 0;
+    bool Running = false;
+    std::uint32_t FrameRate = 36;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::unique_ptr<TBitmap> Surface;
+    TPaintBox* PaintBox = nullptr;
+    std::unique_ptr<TFPS> OwnFPSCounter;
+    std::unique_ptr<TGame> Game;
+    bool FTerminated = false;
+    std::exception_ptr PendingError;
+
+    void FormCreate();
+    void FormKeyDown(std::uint16_t key);
+    void PaintBoxMouseDown(int x, int y);
+    void RunLoop();
+    void PollInput();
+    void PaintFrame();
+    // Game errors must not unwind through Qt's event dispatch; they are kept and raised again by
+    // the frame loop.
+    template <class TAction> void Guarded(TAction action);
+};

@@ -1,0 +1,25 @@
+// paintbox.h: TPaintBox, the drawing surface of the main window: shows the surface bitmap and
+// reports mouse presses.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class TBitmap;
+
+class TPaintBox : public QWidget {
+public:
+    // The surface stays owned by the caller and must outlive the paint box.
+    TPaintBox(QWidget* parent, const TBitmap& surface);
+
+    // Called for a press of any mouse button, with the surface coordinates.
+    std::function<void(int x, int y)> OnMouseDown;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    const TBitmap& FSurface;
+};

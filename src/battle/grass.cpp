@@ -1,0 +1,69 @@
+// grass.cpp: the grass tufts and small plants planted along the ground at the start of a round.
+#include "battle/manager.h"
+
+#include "battle/geometry.h"
+#include "platform/random.h"
+
+namespace {
+constexpr std::uint32_t SpriteKey = 0x000000FF;
+
+// Grass tufts are kinds 0 to 3; the small plants 4 to 10 come from their own sprite set.
+bool IsTuft(std::int32_t kind) {
+    return kind < 4;
+}
+} // namespace
+
+std::int32_t Tmanager::GroundRow(std::int32_t x) const {
+    for (std::int32_t y = 0; y < GroundMask.Height; ++y) {
+        if (GroundMask.GetPixel(x, y) == 1) {
+            return y;
+        }
+    }
+    return -1;
+}
+
+void Tmanager::CreateGrass() {
+    std::int32_t band = Width / 6;
+    for (std::int32_t column = 0; column < 6; ++column) {
+        for (std::int32_t n = 0; n < 6; ++n) {
+            auto tuft = std::make_unique<TParticle>();
+            tuft->X = band * column + Random(band + 1);
+            tuft->Y = GroundRow(Round(tuft->X));
+            tuft->Speed = 4.1 + (Random(10) - 5) / 2.0;
+            tuft->Spin = 0.25 + (Random(10) - 5) / 100.0;
+            tuft->Param = 20;
+            tuft->Kind = Random(4);
+            Grass.push_back(std::move(tuft));
+        }
+    }
+    // Taller plants grow only low down, in the bottom third of the field.
+    std::int32_t lowland = 2 * (Height / 3);
+    for (std::int32_t i = 0; i < Width / 2; ++i) {
+        auto plant = std::make_unique<TParticle>();
+        plant->X = 2 * i - 1 + Random(2);
+        std::int32_t row = GroundRow(Round(plant->X));
+        plant->Y = row;
+        plant->Speed = 6.0 + (Random(10) - 5) / 2.0;
+        plant->Spin = 0.45 + (Random(10) - 5) / 100.0;
+        plant->Anchored = Random(2) == 1;
+        plant->Param = 5;
+        plant->Kind = 4 + Random(4);
+        if ((row < 0 ? Height : row) > lowland && Random(3) == 1) {
+            plant->Kind = 8 + Random(3);
+            plant->Param = 10;
+            plant->Anchored = false;
+        }
+        Grass.push_back(std::move(plant));
+    }
+}
+
+void Tmanager::DrawGrass(TBT& target) {
+    for (const auto& item : Grass) {
+        bool tuft = IsTuft(item->Kind);
+        const TPackListTBT& sprites = tuft ? GrassSprites : PlantSprites;
+        std::int32_t frame = RotationFrame24(tuft ? item->Kind : item->Kind - 4, item->Angle);
+        std::int32_t left = Round(item->X) - (tuft ? 10 : 2);
+        sprites.GetItem(frame).Image.DrawKeyed(target, left, Round(item->Y) - item->Param,
+                                               SpriteKey);
+    }
+}

@@ -1,0 +1,133 @@
+// manager.cpp: Tmanager's construction, size, state, and the round and game lifecycle.
+#include "battle/manager.h"
+
+#include "profile/profile.h"
+
+#include <numbers>
+
+Tmanager::Tmanager() {
+    GroundBitmap.SetPixelFormat(TPixelFormat::Bits32);
+    SkyBitmap.SetPixelFormat(TPixelFormat::Bits32);
+    Computer.FacesLeft = true;
+    Computer.BarrelAngle = std::numbers::pi;
+    SelectWeapon(Player, 0);
+    SelectWeapon(Computer, 0);
+    BuildSprites();
+}
+
+Tmanager::~Tmanager() {
+    ClearObjects();
+}
+
+void Tmanager::ClearObjects() {
+    Shells.clear();
+    Grass.clear();
+    Wreck.clear();
+    Clouds.clear();
+    Explosions.clear();
+    Smoke.clear();
+}
+
+void Tmanager::SetSize(std::int32_t width, std::int32_t height) {
+    Player.X = 24.0;
+    Player.Y = 0.0;
+    Computer.X = width - 24;
+    Computer.Y = 0.0;
+    Width = width;
+    Height = height;
+    GroundMask.SetSize(width, height);
+}
+
+void Tmanager::NewGame() {
+    Weapons = NewGameWeapons;
+    NewRound();
+    if (PlayerProf) {
+        PlayerProf->ResetGame();
+    }
+    Computer.AiAccuracy = 1;
+    SelectWeapon(Player, 0);
+    SelectWeapon(Computer, 0);
+    Player.HasFired = false;
+    Computer.HasFired = false;
+    TurnOver = false;
+}
+
+void Tmanager::NextRound() {
+    std::int32_t round = PlayerProf ? PlayerProf->Stats.GameRound : 0;
+    NewRound();
+    TurnOver = false;
+    Player.HasFired = false;
+    Computer.HasFired = false;
+    ApplyProgression(round);
+    RefillAmmo();
+}
+
+void Tmanager::NewRound() {
+    Phase = 0;
+    Stage = 4;
+    StageTimer = 60;
+    Side = 0;
+    ClearObjects();
+    TurnTimer = 360;
+    Player.X = 64.0;
+    Player.Y = 0.0;
+    Computer.X = Width - 64;
+    Computer.Y = 0.0;
+    Player.Health = 100;
+    Computer.Health = 100;
+    BuildLandscape();
+    CreateGrass();
+    CreateWreck();
+    CreateClouds();
+    PlaceTank(Player);
+    PlaceTank(Computer);
+}
+
+void Tmanager::GetState(TBattleState& state) const {
+    state.Phase = Phase;
+    state.Stage = Stage;
+    state.StageTimer = StageTimer;
+    state.Side = Side;
+}
+
+// The opponent sharpens its aim round by round and the player's arsenal grows, until round 99.
+void Tmanager::ApplyProgression(std::int32_t round) {
+    if (round <= 0 || round >= 100) {
+        return;
+    }
+    switch (round) {
+    case 1:
+    case 2:
+        ++Computer.AiAccuracy;
+        Weapons[1].Available = true;
+        break;
+    case 3:
+        SelectWeapon(Computer, 1);
+        break;
+    case 4:
+    case 5:
+        ++Computer.AiAccuracy;
+        Weapons[2].Available = true;
+        break;
+    case 6:
+        SelectWeapon(Computer, 2);
+        Weapons[3].Available = true;
+        break;
+    case 9:
+        SelectWeapon(Computer, 3);
+        break;
+    default:
+        ++Computer.AiAccuracy;
+        break;
+    }
+}
+
+void Tmanager::RefillAmmo() {
+    static constexpr std::int32_t Refill[4] = {8, 8, 4, 6};
+    Weapons[0].Ammo += Refill[0];
+    for (std::size_t slot = 1; slot < Weapons.size(); ++slot) {
+        if (Weapons[slot].Available) {
+            Weapons[slot].Ammo += Refill[slot];
+        }
+    }
+}

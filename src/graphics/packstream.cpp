@@ -1,0 +1,78 @@
+// packstream.cpp: zlib packing and unpacking of a whole memory stream, in place.
+#include "graphics/packstream.h"
+
+#include "platform/memstream.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Inflates one zlib stream from the front of input; whatever follows its end is not looked at.
+std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& input) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        throw EDecompressionError();
+    }
+    std::vector<std::uint8_t> output(input.size() * 4 + 256);
+    z.next_in = const_cast<Bytef*>(input.data());
+    z.avail_in = static_cast<uInt>(input.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        if (z.total_out == output.size()) {
+            output.resize(output.size() * 2);
+        }
+        z.next_out = output.data() + z.total_out;
+        z.avail_out = static_cast<uInt>(output.size() - z.total_out);
+        // Z_BUF_ERROR here means the input ran out before the end: truncated data.
+        result = inflate(&z, Z_NO_FLUSH);
+    }
+    const uLong produced = z.total_out;
+    inflateEnd(&z);
+    if (result != Z_STREAM_END) {
+        throw EDecompressionError();
+    }
+    output.resize(produced);
+    return output;
+}
+
+std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& input) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw ECompressionError();
+    }
+    std::vector<std::uint8_t> output(deflateBound(&z, static_cast<uLong>(input.size())));
+    z.next_in = const_cast<Bytef*>(input.data());
+    z.avail_in = static_cast<uInt>(input.size());
+    z.next_out = output.data();
+    z.avail_out = static_cast<uInt>(output.size());
+    const int result = deflate(&z, Z_FINISH);
+    const uLong produced = z.total_out;
+    deflateEnd(&z);
+    if (result != Z_STREAM_END) {
+        throw ECompressionError();
+    }
+    output.resize(produced);
+    return output;
+}
+
+void Replace(TMemoryStream& stream, std::vector<std::uint8_t> bytes) {
+    stream.Bytes = std::move(bytes);
+    stream.Position = stream.Bytes.size();
+}
+
+} // namespace
+
+void PackStream(TMemoryStream& stream) {
+    Replace(stream, Deflate(stream.Bytes));
+}
+
+void UnpackStream(TMemoryStream& stream) {
+    if (stream.Bytes.empty()) {
+        stream.Position = 0;
+        return;
+    }
+    Replace(stream, Inflate(stream.Bytes));
+}

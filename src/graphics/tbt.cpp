@@ -1,0 +1,392 @@
+// tbt.cpp: the raster image: sizing, pixel access, bitmap and record conversion, clipped drawing.
+#include "graphics/tbt.h"
+
+#include "graphics/packstream.h"
+#include "platform/bitmap.h"
+#include "platform/memstream.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+// Pixel words are read and written as the record's R, G, B, A bytes with plain copies.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+using std::int32_t;
+using std::int64_t;
+using std::uint32_t;
+
+constexpr uint32_t AlphaBits = 0xFF000000u;
+constexpr uint32_t ColourBits = 0x00FFFFFFu;
+constexpr std::size_t RecordHeaderSize = 20;
+
+// The part of a w x h rectangle that a drawing call really touches: where it starts in the source
+// and in the destination, and how much of it is left.
+struct TClip {
+    int32_t SrcX = 0;
+    int32_t SrcY = 0;
+    int32_t DstX = 0;
+    int32_t DstY = 0;
+    int32_t W = 0;
+    int32_t H = 0;
+};
+
+struct TSpan {
+    int64_t First = 0;
+    int64_t Last = 0; // exclusive
+};
+
+// Offsets into a run of the given length whose pixel lands in [0, limit) when the run starts at
+// origin. 64-bit so that no placement can overflow.
+TSpan Inside(int64_t origin, int64_t length, int64_t limit) {
+    return {std::max<int64_t>(0, -origin), std::min(length, limit - origin)};
+}
+
+TSpan Both(TSpan a, TSpan b) {
+    return {std::max(a.First, b.First), std::min(a.Last, b.Last)};
+}
+
+// Rectangle (srcX, srcY, w, h) of src placed at (x, y) on dst. The rectangle is also cut to src, so
+// a careless caller can never make the loops read outside the source pixels.
+bool ClipRect(const TBT& src, const TBT& dst, int32_t x, int32_t y, int32_t srcX, int32_t srcY,
+              int32_t w, int32_t h, TClip& clip) {
+    const TSpan cols = Both(Inside(x, w, dst.Width), Inside(srcX, w, src.Width));
+    const TSpan rows = Both(Inside(y, h, dst.Height), Inside(srcY, h, src.Height));
+    if (cols.First >= cols.Last || rows.First >= rows.Last) {
+        return false;
+    }
+    clip.SrcX = static_cast<int32_t>(srcX + cols.First);
+    clip.SrcY = static_cast<int32_t>(srcY + rows.First);
+    clip.DstX = static_cast<int32_t>(x + cols.First);
+    clip.DstY = static_cast<int32_t>(y + rows.First);
+    clip.W = static_cast<int32_t>(cols.Last - cols.First);
+    clip.H = static_cast<int32_t>(rows.Last - rows.First);
+    return true;
+}
+
+template <typename TRowOp>
+void ForEachClippedRow(const TBT& src, TBT& dst, const TClip& clip, TRowOp rowOp) {
+    const uint32_t* s = src.Row(clip.SrcY) + clip.SrcX;
+    uint32_t* d = dst.Row(clip.DstY) + clip.DstX;
+    const std::size_t srcStep = static_cast<std::size_t>(src.RowBytes) / 4;
+    const std::size_t dstStep = static_cast<std::size_t>(dst.RowBytes) / 4;
+    for (int32_t row = 0; row < clip.H; ++row, s += srcStep, d += dstStep) {
+        rowOp(s, d, clip.W);
+    }
+}
+
+__m128i Load4(const uint32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+void Store4(uint32_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+bool AllSet(__m128i mask) {
+    return _mm_movemask_epi8(mask) == 0xFFFF;
+}
+bool NoneSet(__m128i mask) {
+    return _mm_movemask_epi8(mask) == 0;
+}
+
+// Four pixels as two sets of 16-bit lanes: red and blue (the low byte of each half of a word),
+// green and alpha (the high bytes). Each lane gets (s * a + d * (255 - a)) >> 8, worked as
+// ((s - d) * w + d * 256 - d) >> 8 with w = a for the colours and w = 0 for the alpha, which is
+// (d * 255) >> 8. The true sums lie in 0 .. 65 025, so the wrapping 16-bit arithmetic gives them
+// exactly and the shift truncates. alpha holds each pixel's a in its low 16 bits; pixels marked
+// in clear (a = 0, so w = 0) come out unchanged because their "- d" is left out.
+__m128i BlendFour(__m128i s, __m128i d, __m128i alpha, __m128i clear) {
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    const __m128i weightRB = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    const __m128i dRB = _mm_and_si128(d, lowBytes);
+    const __m128i dGA = _mm_srli_epi16(d, 8);
+    const __m128i diffRB = _mm_sub_epi16(_mm_and_si128(s, lowBytes), dRB);
+    const __m128i diffGA = _mm_sub_epi16(_mm_srli_epi16(s, 8), dGA);
+    const __m128i baseRB = _mm_sub_epi16(_mm_slli_epi16(dRB, 8), _mm_andnot_si128(clear, dRB));
+    const __m128i baseGA =
+        _mm_sub_epi16(_mm_andnot_si128(lowBytes, d), _mm_andnot_si128(clear, dGA));
+    const __m128i sumRB = _mm_add_epi16(_mm_mullo_epi16(diffRB, weightRB), baseRB);
+    const __m128i sumGA = _mm_add_epi16(_mm_mullo_epi16(diffGA, alpha), baseGA);
+    return _mm_or_si128(_mm_srli_epi16(sumRB, 8), _mm_andnot_si128(lowBytes, sumGA));
+}
+
+uint32_t BlendPixel(uint32_t s, uint32_t d) {
+    const __m128i blended =
+        BlendFour(_mm_cvtsi32_si128(static_cast<int>(s)), _mm_cvtsi32_si128(static_cast<int>(d)),
+                  _mm_cvtsi32_si128(static_cast<int>(s >> 24)), _mm_setzero_si128());
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(blended));
+}
+
+// With a = 255 the formula reduces to c - 1 for every colour and the destination alpha, 0 staying
+// 0: one saturating subtraction.
+__m128i BlendOpaqueFour(__m128i s, __m128i d) {
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(AlphaBits));
+    const __m128i merged =
+        _mm_or_si128(_mm_andnot_si128(alphaBits, s), _mm_and_si128(alphaBits, d));
+    return _mm_subs_epu8(merged, _mm_set1_epi8(1));
+}
+
+// A transparent source pixel leaves its destination as it was; a group of four transparent
+// pixels does not even read it.
+void AlphaRow(const uint32_t* s, uint32_t* d, int32_t n) {
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = Load4(s + i);
+        const __m128i alpha = _mm_srli_epi32(sv, 24);
+        const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+        if (AllSet(clear)) {
+            continue;
+        }
+        const __m128i dv = Load4(d + i);
+        if (AllSet(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255)))) {
+            Store4(d + i, BlendOpaqueFour(sv, dv));
+        } else {
+            Store4(d + i, BlendFour(sv, dv, alpha, clear));
+        }
+    }
+    for (; i < n; ++i) {
+        if ((s[i] & AlphaBits) != 0) {
+            d[i] = BlendPixel(s[i], d[i]);
+        }
+    }
+}
+
+void KeyedRow(const uint32_t* s, uint32_t* d, int32_t n, uint32_t key) {
+    const __m128i keyv = _mm_set1_epi32(static_cast<int>(key));
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(AlphaBits));
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = Load4(s + i);
+        const __m128i keyed = _mm_cmpeq_epi32(sv, keyv);
+        // Only the colour bits of the drawn pixels change: flip exactly those that differ.
+        const __m128i dv = Load4(d + i);
+        const __m128i kept = _mm_or_si128(keyed, alphaBits);
+        Store4(d + i, _mm_xor_si128(dv, _mm_andnot_si128(kept, _mm_xor_si128(dv, sv))));
+    }
+    for (; i < n; ++i) {
+        if (s[i] != key) {
+            d[i] = (d[i] & AlphaBits) | (s[i] & ColourBits);
+        }
+    }
+}
+
+void RectKeyedRow(const uint32_t* s, uint32_t* d, int32_t n, uint32_t key) {
+    const __m128i colourBits = _mm_set1_epi32(static_cast<int>(ColourBits));
+    const __m128i keyv = _mm_set1_epi32(static_cast<int>(key & ColourBits));
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = Load4(s + i);
+        const __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(sv, colourBits), keyv);
+        if (NoneSet(keyed)) {
+            Store4(d + i, sv);
+        } else if (!AllSet(keyed)) {
+            const __m128i dv = Load4(d + i);
+            Store4(d + i, _mm_or_si128(_mm_and_si128(keyed, dv), _mm_andnot_si128(keyed, sv)));
+        }
+    }
+    for (; i < n; ++i) {
+        if ((s[i] & ColourBits) != (key & ColourBits)) {
+            d[i] = s[i];
+        }
+    }
+}
+
+// Pixel word R, G, B, A to the bitmap's B, G, R, A bytes: red and blue change places.
+uint32_t SwapRedBlue(uint32_t p) {
+    return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+}
+
+void SwapRedBlueRow(const uint32_t* s, std::uint8_t* d, int32_t n) {
+    const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = Load4(s + i);
+        // Red and blue sit in the low bytes of the two 16-bit halves: swapping halves swaps them.
+        const __m128i redBlue = _mm_andnot_si128(greenAlpha, p);
+        const __m128i swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(redBlue, 0xB1), 0xB1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i),
+                         _mm_or_si128(_mm_and_si128(p, greenAlpha), swapped));
+    }
+    for (; i < n; ++i) {
+        const uint32_t swapped = SwapRedBlue(s[i]);
+        std::memcpy(d + 4 * i, &swapped, 4);
+    }
+}
+
+int32_t ReadInt32(const std::uint8_t* p) {
+    int32_t value = 0;
+    std::memcpy(&value, p, 4);
+    return value;
+}
+
+struct TRecordHeader {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool Packed = false;
+    int32_t DataLength = 0;
+};
+
+// Sizes that are negative or whose pixel bytes do not fit a signed 32-bit count are treated like
+// a wrong signature: nobody writes them, and honouring them would mean huge or broken buffers.
+bool ReadRecordHeader(const TMemoryStream& stream, TRecordHeader& header) {
+    if (stream.Size() < RecordHeaderSize) {
+        return false;
+    }
+    const std::uint8_t* p = stream.Bytes.data();
+    if (std::memcmp(p, "GDBT", 4) != 0) {
+        return false;
+    }
+    header = {ReadInt32(p + 4), ReadInt32(p + 8), p[12] != 0, ReadInt32(p + 16)};
+    if (header.Width < 0 || header.Height < 0 || header.DataLength < 0) {
+        return false;
+    }
+    const int64_t pixelBytes = int64_t{header.Width} * header.Height * 4;
+    if (pixelBytes > std::numeric_limits<int32_t>::max()) {
+        return false;
+    }
+    return RecordHeaderSize + static_cast<std::size_t>(header.DataLength) <= stream.Size();
+}
+
+} // namespace
+
+void TBT::SetSize(int32_t width, int32_t height) {
+    Width = std::max(width, 0);
+    Height = std::max(height, 0);
+    RowBytes = Width * 4;
+    Pixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), 0);
+}
+
+void TBT::Clear() {
+    std::fill(Pixels.begin(), Pixels.end(), 0u);
+}
+
+uint32_t TBT::GetPixel(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= Width || y >= Height) {
+        return 0;
+    }
+    return Row(y)[x];
+}
+
+void TBT::PutPixel(int32_t x, int32_t y, uint32_t value) {
+    if (x < 0 || y < 0 || x >= Width || y >= Height) {
+        return;
+    }
+    Row(y)[x] = value;
+}
+
+void TBT::LoadFromBitmap(TBitmap& bitmap) {
+    SetSize(bitmap.Width(), bitmap.Height());
+    const bool withAlpha = bitmap.PixelFormat() == TPixelFormat::Bits32;
+    if (!withAlpha) {
+        bitmap.SetPixelFormat(TPixelFormat::Bits24);
+    }
+    const int step = withAlpha ? 4 : 3;
+    for (int32_t y = 0; y < Height; ++y) {
+        const std::uint8_t* line = bitmap.ScanLine(y);
+        uint32_t* row = Row(y);
+        for (int32_t x = 0; x < Width; ++x, line += step) {
+            const uint32_t colour = line[2] | uint32_t{line[1]} << 8 | uint32_t{line[0]} << 16;
+            // Pure red is the transparent colour of every 24-bit picture.
+            const uint32_t alpha = withAlpha ? line[3] : (colour == 0x0000FFu ? 0 : 255);
+            row[x] = colour | alpha << 24;
+        }
+    }
+}
+
+void TBT::CopyToBitmap(TBitmap& bitmap) const {
+    bitmap.SetPixelFormat(TPixelFormat::Bits32);
+    bitmap.SetSize(Width, Height);
+    for (int32_t y = 0; y < Height; ++y) {
+        std::uint8_t* line = bitmap.ScanLine(y);
+        const uint32_t* row = Row(y);
+        for (int32_t x = 0; x < Width; ++x, line += 4) {
+            line[0] = static_cast<std::uint8_t>(row[x] >> 16);
+            line[1] = static_cast<std::uint8_t>(row[x] >> 8);
+            line[2] = static_cast<std::uint8_t>(row[x]);
+            line[3] = static_cast<std::uint8_t>(row[x] >> 24);
+        }
+    }
+}
+
+void TBT::CopyToBitmapFast(TBitmap& bitmap) const {
+    bitmap.SetPixelFormat(TPixelFormat::Bits32);
+    bitmap.SetSize(Width, Height);
+    if (Pixels.empty()) {
+        return;
+    }
+    std::uint8_t* bits = bitmap.DibBits();
+    const std::size_t lineBytes = static_cast<std::size_t>(bitmap.BytesPerLine());
+    for (int32_t y = 0; y < Height; ++y) {
+        // Device-independent memory holds the bottom row first.
+        SwapRedBlueRow(Row(y), bits + static_cast<std::size_t>(Height - 1 - y) * lineBytes, Width);
+    }
+}
+
+void TBT::LoadFromStream(TMemoryStream& stream) {
+    stream.Position = 0;
+    TRecordHeader header;
+    if (!ReadRecordHeader(stream, header)) {
+        return;
+    }
+    SetSize(header.Width, header.Height);
+    const auto dataStart = stream.Bytes.begin() + RecordHeaderSize;
+    TMemoryStream data;
+    data.Bytes.assign(dataStart, dataStart + header.DataLength);
+    stream.Position = RecordHeaderSize + static_cast<std::size_t>(header.DataLength);
+    if (header.Packed) {
+        UnpackStream(data);
+    }
+    // A short block leaves the remaining pixels 0; a long one has its surplus ignored.
+    const std::size_t taken = std::min(data.Size(), Pixels.size() * 4);
+    if (taken > 0) {
+        std::memcpy(Pixels.data(), data.Bytes.data(), taken);
+    }
+}
+
+void TBT::DrawAlpha(TBT& dst, int32_t x, int32_t y) const {
+    TClip clip;
+    if (ClipRect(*this, dst, x, y, 0, 0, Width, Height, clip)) {
+        ForEachClippedRow(*this, dst, clip, AlphaRow);
+    }
+}
+
+void TBT::DrawKeyed(TBT& dst, int32_t x, int32_t y, uint32_t key) const {
+    TClip clip;
+    if (ClipRect(*this, dst, x, y, 0, 0, Width, Height, clip)) {
+        ForEachClippedRow(*this, dst, clip, [key](const uint32_t* s, uint32_t* d, int32_t n) {
+            KeyedRow(s, d, n, key);
+        });
+    }
+}
+
+void TBT::DrawRectKeyed(TBT& dst, int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t w,
+                        int32_t h, uint32_t key) const {
+    TClip clip;
+    if (ClipRect(*this, dst, x, y, srcX, srcY, w, h, clip)) {
+        ForEachClippedRow(*this, dst, clip, [key](const uint32_t* s, uint32_t* d, int32_t n) {
+            RectKeyedRow(s, d, n, key);
+        });
+    }
+}
+
+void CopyBitmapPixels(const TBitmap& src, TBitmap& dst, int32_t x, int32_t y) {
+    if (src.PixelFormat() != TPixelFormat::Bits32 || dst.PixelFormat() != TPixelFormat::Bits32) {
+        throw std::invalid_argument("CopyBitmapPixels needs two 32-bit bitmaps");
+    }
+    const TSpan cols = Inside(x, src.Width(), dst.Width());
+    const TSpan rows = Inside(y, src.Height(), dst.Height());
+    if (cols.First >= cols.Last) {
+        return;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(cols.Last - cols.First) * 4;
+    for (int64_t sy = rows.First; sy < rows.Last; ++sy) {
+        const std::uint8_t* from = src.ScanLine(static_cast<int>(sy)) + cols.First * 4;
+        std::uint8_t* to = dst.ScanLine(static_cast<int>(y + sy)) + (x + cols.First) * 4;
+        std::memcpy(to, from, bytes);
+    }
+}

@@ -1,0 +1,265 @@
+// _tgame.cpp: the game screens: start-up of every long-lived object, what clicks and keys mean on
+// each screen, the end of a battle and the composition of each frame.
+#include "screens/_tgame.h"
+
+#include "audio/_sound.h"
+#include "battle/manager.h"
+#include "graphics/asseterror.h"
+#include "graphics/fonts.h"
+#include "graphics/packlist.h"
+#include "graphics/packstream.h"
+#include "graphics/tbt.h"
+#include "platform/appdir.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/keys.h"
+#include "platform/memstream.h"
+#include "profile/profile.h"
+#include "screens/buttons.h"
+
+#include <string>
+
+bool QuitRequested = false;
+
+namespace {
+
+constexpr const char* FontsFile = "fonts.txt";
+constexpr std::int32_t FontImages = 4; // system font, two line-font strips, logo
+constexpr std::int32_t LineFontGlyphs = 51;
+constexpr std::int32_t CornerMargin = 8;
+
+template <class T> void ReleaseGlobal(T*& global, const std::unique_ptr<T>& own) {
+    if (global == own.get()) {
+        global = nullptr;
+    }
+}
+
+} // namespace
+
+TGame::TGame() {
+    // A failed start-up must not leave the globals pointing at objects that are gone.
+    try {
+        Create();
+    } catch (...) {
+        ReleaseGlobals();
+        throw;
+    }
+}
+
+TGame::~TGame() {
+    Manager.reset();
+    ReleaseGlobals();
+}
+
+void TGame::ReleaseGlobals() {
+    ReleaseGlobal(PlayerProf, OwnPlayerProf);
+    ReleaseGlobal(SystemFont, OwnSystemFont);
+    ReleaseGlobal(LineFont, OwnLineFont);
+    ReleaseGlobal(LineFont2, OwnLineFont2);
+    ReleaseGlobal(SoundManager, OwnSoundManager);
+}
+
+void TGame::Create() {
+    TBitmap work(0, 0, TPixelFormat::Bits32);
+    FrameWidth = 684;
+    FrameHeight = 320;
+    const auto w = static_cast<std::int32_t>(FrameWidth);
+    const auto h = static_cast<std::int32_t>(FrameHeight);
+    FrameBitmap = std::make_unique<TBitmap>();
+    FontPack = std::make_unique<TPackListTBT>();
+    FrameBitmap->SetPixelFormat(TPixelFormat::Bits32);
+    FrameBitmap->SetSize(w, h);
+    TitleImage = std::make_unique<TBT>();
+    TitleImage->SetSize(w, h);
+    BattleImage = std::make_unique<TBT>();
+    BattleImage->SetSize(FrameBitmap->Width(), FrameBitmap->Height());
+    Screen = gsMenu;
+    Buttons = std::make_unique<TGButtons>();
+    OwnPlayerProf = std::make_unique<TPlayerProf>();
+    PlayerProf = OwnPlayerProf.get();
+    PlayerProf->RecordsBackground.SetSize(w, h);
+    PlayerProf->RecordsImage.SetSize(w, h);
+    OwnSystemFont = std::make_unique<TGSystemFont>();
+    SystemFont = OwnSystemFont.get();
+    OwnLineFont = std::make_unique<TGLineFont>();
+    LineFont = OwnLineFont.get();
+    OwnLineFont2 = std::make_unique<TGLineFont>();
+    LineFont2 = OwnLineFont2.get();
+    LogoImage = std::make_unique<TBT>();
+    LoadFontPack();
+    LoadFonts(work);
+    Manager = std::make_unique<Tmanager>();
+    Manager->SetSize(w, h);
+    OwnSoundManager = std::make_unique<TSoundManager>();
+    SoundManager = OwnSoundManager.get();
+
+    Manager->NewGame();
+    Manager->DrawPreview(*TitleImage);
+    LineFont->DrawTextCentered(*TitleImage, TitleImage->Width / 2, 24, "pellmore");
+    PaintCorners(*TitleImage);
+    Manager->NewGame();
+    Manager->DrawPreview(PlayerProf->RecordsBackground);
+    PaintCorners(PlayerProf->RecordsBackground);
+}
+
+// The loaders raise stream and decompression errors without saying which file; the player
+// needs to know it is fonts.txt.
+void TGame::LoadFontPack() {
+    const std::string path = AppPath(FontsFile);
+    try {
+        FontPack->LoadFromFile(path);
+    } catch (const EStreamError&) {
+        throw EAssetError(path + " is missing or unreadable.");
+    } catch (const EDecompressionError&) {
+        throw EAssetError(path + " is damaged.");
+    }
+    if (FontPack->Count() < FontImages) {
+        throw EAssetError(path + " holds " + std::to_string(FontPack->Count()) +
+                          " images; the game needs " + std::to_string(FontImages) + ".");
+    }
+}
+
+// A strip that yields too few glyphs would raise an index error in the middle of a frame;
+// refusing it here names the file instead.
+void TGame::LoadFonts(TBitmap& work) {
+    FontPack->GetItem(0).Image.CopyToBitmap(work);
+    SystemFont->LoadFromBitmap(work);
+    TGLineFont* lineFonts[] = {LineFont, LineFont2};
+    for (std::int32_t i = 0; i < 2; ++i) {
+        FontPack->GetItem(i + 1).Image.CopyToBitmap(work);
+        lineFonts[i]->LoadFromBitmap(work);
+        const std::int32_t glyphs = lineFonts[i]->GlyphImages.Count();
+        if (glyphs < LineFontGlyphs) {
+            throw EAssetError(AppPath(FontsFile) + ": the font strip of image " +
+                              std::to_string(i + 1) + " gives " + std::to_string(glyphs) +
+                              " glyphs; the font needs " + std::to_string(LineFontGlyphs) + ".");
+        }
+    }
+    FontPack->GetItem(3).Image.CopyToBitmap(work);
+    LogoImage->LoadFromBitmap(work);
+}
+
+// The credit line in the bottom-left corner, the logo in the bottom-right one.
+void TGame::PaintCorners(TBT& target) {
+    LineFont2->DrawText(target, CornerMargin, target.Height - CornerMargin - LineFont2->LineHeight,
+                        "by quillon");
+    LogoImage->DrawAlpha(target, target.Width - CornerMargin - LogoImage->Width,
+                         target.Height - CornerMargin - LogoImage->Height);
+}
+
+void TGame::ShowMenu() {
+    Screen = gsMenu;
+    SoundManager->PlayMenuSong();
+}
+
+void TGame::Click(std::int32_t x, std::int32_t y) {
+    switch (Buttons->HitTest(x, y, Screen, FrameBitmap->Width(), FrameBitmap->Height())) {
+    case 0:
+        Screen = gsBattle;
+        Manager->NewGame();
+        SoundManager->PlayBattleSong();
+        break;
+    case 1:
+        QuitRequested = true;
+        break;
+    case 3:
+    case 5:
+        ShowMenu();
+        break;
+    case 4:
+        Screen = gsBattle;
+        PlayerProf->AdvanceRound();
+        Manager->NextRound();
+        SoundManager->PlayBattleSong();
+        break;
+    case 6:
+        Screen = gsRecords;
+        SoundManager->PlayRecordsSong();
+        break;
+    case -1:
+        if (Screen == gsBattle) {
+            Manager->ClickBattle(x, y);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TGame::KeyDown(std::uint16_t key) {
+    if (Screen == gsGameOver || Screen == gsRecords) {
+        if (key == vkEscape) {
+            ShowMenu();
+        }
+        return;
+    }
+    if (Screen != gsBattle) {
+        return;
+    }
+    switch (key) {
+    case vkEscape:
+        // The battle is abandoned: the profile hears nothing of it.
+        ShowMenu();
+        break;
+    case vkLeft:
+        Manager->DrivePlayer(true);
+        break;
+    case vkRight:
+        Manager->DrivePlayer(false);
+        break;
+    case vkUp:
+        Manager->TurnBarrel(true);
+        break;
+    case vkDown:
+        Manager->TurnBarrel(false);
+        break;
+    case vkNumpad0:
+        Manager->FirePlayer();
+        break;
+    default:
+        break;
+    }
+}
+
+// The round is over once the result banner has run out; the battle song goes on until the
+// player chooses a button.
+void TGame::CheckBattleOver() {
+    TBattleState state;
+    Manager->GetState(state);
+    if (state.Phase != 2 || state.Stage != 0 || state.StageTimer != 0 || Screen != gsBattle) {
+        return;
+    }
+    if (state.Side != 0) {
+        Screen = gsRoundWon;
+    } else {
+        Screen = gsGameOver;
+        PlayerProf->GameLost();
+    }
+}
+
+void TGame::Compose(TCanvas& canvas) {
+    CheckBattleOver();
+    TCanvas& frame = FrameBitmap->Canvas();
+    frame.BrushColor = 0xFFFFFF;
+    frame.FillRect(frame.ClipRect());
+    switch (Screen) {
+    case gsMenu:
+        TitleImage->CopyToBitmapFast(*FrameBitmap);
+        Buttons->DrawButtons(*FrameBitmap, gsMenu);
+        break;
+    case gsBattle:
+        Manager->DrawFrame(*BattleImage);
+        BattleImage->CopyToBitmapFast(*FrameBitmap);
+        break;
+    case gsGameOver:
+    case gsRoundWon:
+        Buttons->DrawButtons(*FrameBitmap, Screen);
+        break;
+    case gsRecords:
+        PlayerProf->DrawRecords(*BattleImage);
+        BattleImage->CopyToBitmapFast(*FrameBitmap);
+        break;
+    }
+    const TRect all{0, 0, FrameBitmap->Width(), FrameBitmap->Height()};
+    canvas.CopyRect(all, *FrameBitmap, all);
+}

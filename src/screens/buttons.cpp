@@ -1,0 +1,99 @@
+// buttons.cpp: the menu buttons: table, centred column placement, drawing and hit test.
+#include "screens/buttons.h"
+
+#include "platform/bitmap.h"
+#include "platform/cp1251.h"
+
+namespace {
+
+constexpr std::int32_t ButtonGap = 8;
+constexpr std::int32_t AutoTop = -1;
+
+} // namespace
+
+TGButtons::TGButtons() {
+    const struct {
+        TGameScreen Screen;
+        std::int16_t Code;
+        const char* Caption;
+    } table[] = {
+        {gsMenu, 0, "Game"},      {gsMenu, 2, "Продолжить"}, {gsMenu, 6, "Рекорды"},
+        {gsMenu, 1, "Exit"},      {gsGameOver, 3, "Выход"},  {gsRoundWon, 4, "Следующий раунд"},
+        {gsRoundWon, 5, "Выход"},
+    };
+    for (const auto& row : table) {
+        AddButton(row.Screen, row.Code, 24, AutoTop, 128, 32, Utf8ToCp1251(row.Caption));
+    }
+    SetVisible(2, false);
+}
+
+void TGButtons::AddButton(std::int16_t screen, std::int16_t code, std::int32_t left,
+                          std::int32_t top, std::int32_t width, std::int32_t height,
+                          const std::string& caption) {
+    Items.push_back({code, screen, left, top, width, height, caption, true});
+}
+
+void TGButtons::SetVisible(std::int32_t code, bool visible) {
+    for (TButtons& button : Items) {
+        if (button.Code == code) {
+            button.Visible = visible;
+            return;
+        }
+    }
+}
+
+bool TGButtons::ShowsOn(const TButtons& button, TGameScreen screen) const {
+    return button.Visible && button.Screen == screen;
+}
+
+TRect TGButtons::ButtonRect(std::size_t index, std::int32_t w, std::int32_t h) const {
+    const TButtons& button = Items[index];
+    if (button.Top != AutoTop) {
+        return {button.Left, button.Top, button.Left + button.Width, button.Top + button.Height};
+    }
+    const auto screen = static_cast<TGameScreen>(button.Screen);
+    std::int32_t count = 0; // buttons in the column
+    std::int32_t rank = 0;  // this button's place in it
+    for (std::size_t i = 0; i < Items.size(); ++i) {
+        if (ShowsOn(Items[i], screen) && Items[i].Top == AutoTop) {
+            rank += i < index ? 1 : 0;
+            ++count;
+        }
+    }
+    const std::int32_t columnTop = (h - (count * button.Height + (count - 1) * ButtonGap)) / 2;
+    const std::int32_t top = columnTop + rank * (button.Height + ButtonGap);
+    const std::int32_t left = (w - button.Width) / 2;
+    return {left, top, left + button.Width, top + button.Height};
+}
+
+void TGButtons::DrawButtons(TBitmap& bitmap, TGameScreen screen) {
+    TCanvas& canvas = bitmap.Canvas();
+    for (std::size_t i = 0; i < Items.size(); ++i) {
+        const TButtons& button = Items[i];
+        if (!ShowsOn(button, screen) || button.Top != AutoTop) {
+            continue;
+        }
+        const TRect r = ButtonRect(i, bitmap.Width(), bitmap.Height());
+        canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
+        const int tw = canvas.TextWidth(button.Caption);
+        const int th = canvas.TextHeight(button.Caption);
+        canvas.TextOut(r.Left + (r.Width() - tw) / 2, r.Top + (r.Height() - th) / 2,
+                       button.Caption);
+    }
+}
+
+std::int32_t TGButtons::HitTest(std::int32_t x, std::int32_t y, TGameScreen screen, std::int32_t w,
+                                std::int32_t h) const {
+    std::int32_t result = -1;
+    for (std::size_t i = 0; i < Items.size(); ++i) {
+        if (!ShowsOn(Items[i], screen)) {
+            continue;
+        }
+        const TRect r = ButtonRect(i, w, h);
+        // Strict on every side: a press on the outline hits nothing.
+        if (r.Left < x && x < r.Right && r.Top < y && y < r.Bottom) {
+            result = Items[i].Code;
+        }
+    }
+    return result;
+}

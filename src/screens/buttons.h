@@ -1,0 +1,48 @@
+// buttons.h: TGButtons, the menu buttons of every screen: the table, their placement in a centred
+// column, drawing on the frame bitmap and the hit test of a mouse press.
+#pragma once
+
+#include "platform/canvas.h"
+#include "screens/gamescreen.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TBitmap;
+
+// Top = -1 places the button in the centred column of its screen; Left is then unused.
+struct TButtons {
+    std::int16_t Code = 0;
+    std::int16_t Screen = 0;
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::string Caption; // Windows-1251
+    bool Visible = true;
+};
+
+class TGButtons {
+public:
+    // List order is the column order on screen and the order of the hit test.
+    std::vector<TButtons> Items;
+
+    // Builds the table of every screen; "Продолжить" is hidden for good.
+    TGButtons();
+
+    void AddButton(std::int16_t screen, std::int16_t code, std::int32_t left, std::int32_t top,
+                   std::int32_t width, std::int32_t height, const std::string& caption);
+    // The first button with this code; an unknown code changes nothing.
+    void SetVisible(std::int32_t code, bool visible);
+    // Draws with the canvas's current pen, brush and font.
+    void DrawButtons(TBitmap& bitmap, TGameScreen screen);
+    // Code of the visible button of the screen strictly inside whose outline (x, y) lies, else -1.
+    std::int32_t HitTest(std::int32_t x, std::int32_t y, TGameScreen screen, std::int32_t w,
+                         std::int32_t h) const;
+    // Where a button of the screen lies on a w x h frame; explicit buttons at their own rectangle.
+    TRect ButtonRect(std::size_t index, std::int32_t w, std::int32_t h) const;
+
+private:
+    bool ShowsOn(const TButtons& button, TGameScreen screen) const;
+};

@@ -1,0 +1,94 @@
+// fps_test.cpp: the frames-per-second counter against a hand-driven clock.
+#include "app/_fps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr std::int64_t Frequency = 1000000;
+
+struct TFakeClock {
+    std::uint32_t Tick = 5000;
+    std::int64_t Counter = 123456789;
+
+    TFPSClock Clock() {
+        return {[this] { return Tick; }, [this] { return Counter; }, [] { return Frequency; }};
+    }
+
+    void Advance(std::uint32_t milliseconds) {
+        Tick += milliseconds;
+        Counter += Frequency * milliseconds / 1000;
+    }
+};
+
+} // namespace
+
+TEST(FPSCounter, ZeroDuringTheFirstSecondThenTheRateAndANewCount) {
+    TFakeClock clock;
+    TFPS fps(clock.Clock());
+    for (int i = 0; i < 10; ++i) {
+        fps.AddFrames(1);
+        clock.Advance(99);
+        EXPECT_EQ(fps.GetFPS(), 0.0);
+    }
+    fps.AddFrames(26);
+    clock.Advance(10);
+    EXPECT_DOUBLE_EQ(fps.GetFPS(), double(Frequency + 1) * 36 / Frequency);
+    EXPECT_EQ(fps.Frames(), 0u);
+
+    fps.AddFrames(18);
+    clock.Advance(500);
+    EXPECT_DOUBLE_EQ(fps.GetFPS(), double(Frequency + 1) * 36 / Frequency);
+    EXPECT_EQ(fps.Frames(), 18u);
+    clock.Advance(500);
+    EXPECT_DOUBLE_EQ(fps.GetFPS(), double(Frequency + 1) * 18 / Frequency);
+}
+
+TEST(FPSCounter, IntervalIsTruncatedMillisecondsOfAtLeastForty) {
+    TFakeClock clock;
+    TFPS fps(clock.Clock());
+    EXPECT_EQ(fps.Interval(), 1000);
+    fps.SetInterval(0);
+    EXPECT_EQ(fps.Interval(), 1000);
+    fps.SetInterval(0.01);
+    EXPECT_EQ(fps.Interval(), 40);
+    fps.SetInterval(2.5009);
+    EXPECT_EQ(fps.Interval(), 2500);
+    fps.SetInterval(-3);
+    EXPECT_EQ(fps.Interval(), 40);
+}
+
+TEST(FPSCounter, SetIntervalRestartsTheCount) {
+    TFakeClock clock;
+    TFPS fps(clock.Clock());
+    fps.AddFrames(50);
+    clock.Advance(600);
+    fps.SetInterval(0.5);
+    EXPECT_EQ(fps.Frames(), 0u);
+    fps.AddFrames(10);
+    clock.Advance(400);
+    // The tick clock still runs from creation; the counter from SetInterval.
+    EXPECT_DOUBLE_EQ(fps.GetFPS(), double(Frequency + 1) * 10 / (Frequency * 400 / 1000));
+}
+
+TEST(FPSCounter, TickWrapStillMeasures) {
+    TFakeClock clock;
+    clock.Tick = 0xFFFFFFFFu - 200;
+    TFPS fps(clock.Clock());
+    fps.AddFrames(36);
+    clock.Advance(999);
+    EXPECT_EQ(fps.GetFPS(), 0.0);
+    clock.Advance(1);
+    EXPECT_GT(fps.GetFPS(), 35.9);
+}
+
+TEST(FPSCounter, StalledCounterKeepsTheLastRate) {
+    TFakeClock clock;
+    TFPS fps(clock.Clock());
+    fps.AddFrames(5);
+    clock.Tick += 2000;
+    EXPECT_EQ(fps.GetFPS(), 0.0);
+    EXPECT_EQ(fps.Frames(), 5u);
+}

@@ -1,0 +1,42 @@
+// fixture.h: a resource.txt of small, exactly known pictures in a temporary AppDir, and the player
+// profile that the battle manager reads.
+#pragma once
+
+#include "battle/manager.h"
+#include "graphics/tbt.h"
+#include "profile/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Every pixel tells where it came from: tag in the fourth byte, y in bits 12-23, x in bits 0-11.
+// No coded pixel is 0 or the red key 255.
+std::uint32_t CodedPixel(std::uint32_t tag, std::int32_t x, std::int32_t y);
+TBT CodedImage(std::int32_t width, std::int32_t height, std::uint32_t tag);
+
+// Image 4: an 8 x 8 grass picture whose only mark is a bar from the centre to the right edge.
+inline constexpr std::uint32_t ArrowBack = 0xFF102030;
+inline constexpr std::uint32_t ArrowMark = 0xFF00FF00;
+
+// The 44 images of the fixture; the sky pictures carry red key pixels, the ground texture bright
+// opaque colours.
+std::vector<TBT> FixtureImages();
+
+class BattleTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void WriteResources(const std::vector<TBT>& images, std::size_t count) const;
+    void WriteResources() const { WriteResources(Images, Images.size()); }
+    // A manager built from the fixture and sized to the game's 684 x 320.
+    std::unique_ptr<Tmanager> MakeManager() const;
+
+    std::string Folder;
+    TPlayerProf Profile;
+    std::vector<TBT> Images = FixtureImages();
+};

@@ -1,0 +1,142 @@
+// buttons_test.cpp: menu button placement, hit-test edges, visibility and drawing.
+#include "platform/bitmap.h"
+#include "platform/cp1251.h"
+#include "screens/buttons.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int FrameW = 684;
+constexpr int FrameH = 320;
+
+struct TPlaced {
+    TGameScreen Screen;
+    std::int16_t Code;
+    int Top;
+};
+
+std::vector<TPlaced> VisiblePlacement(const TGButtons& buttons) {
+    std::vector<TPlaced> placed;
+    for (std::size_t i = 0; i < buttons.Items.size(); ++i) {
+        const TButtons& b = buttons.Items[i];
+        if (b.Visible) {
+            const TRect r = buttons.ButtonRect(i, FrameW, FrameH);
+            EXPECT_EQ(r.Left, 278) << "code " << b.Code;
+            EXPECT_EQ(r.Width(), 128);
+            EXPECT_EQ(r.Height(), 32);
+            placed.push_back({static_cast<TGameScreen>(b.Screen), b.Code, r.Top});
+        }
+    }
+    return placed;
+}
+
+} // namespace
+
+TEST(ButtonPlacement, ColumnsAreCentredWithHiddenContinueTakingNoRoom) {
+    const TGButtons buttons;
+    const std::vector<TPlaced> expected = {
+        {gsMenu, 0, 104},     {gsMenu, 6, 144},     {gsMenu, 1, 184},
+        {gsGameOver, 3, 144}, {gsRoundWon, 4, 124}, {gsRoundWon, 5, 164},
+    };
+    const std::vector<TPlaced> placed = VisiblePlacement(buttons);
+    ASSERT_EQ(placed.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(placed[i].Screen, expected[i].Screen) << i;
+        EXPECT_EQ(placed[i].Code, expected[i].Code) << i;
+        EXPECT_EQ(placed[i].Top, expected[i].Top) << "code " << expected[i].Code;
+    }
+}
+
+TEST(ButtonPlacement, CaptionsAreWindows1251) {
+    const TGButtons buttons;
+    EXPECT_EQ(buttons.Items[2].Caption, "\xD0\xE5\xEA\xEE\xF0\xE4\xFB"); // "Рекорды"
+    EXPECT_EQ(buttons.Items[4].Caption, Utf8ToCp1251("Выход"));
+    EXPECT_EQ(buttons.Items[5].Caption.size(), 15u); // "Следующий раунд", one byte a letter
+}
+
+TEST(ButtonHitTest, StrictOnEveryEdge) {
+    const TGButtons buttons;
+    const struct {
+        int X, Y;
+        TGameScreen Screen;
+        int Expected;
+    } cases[] = {
+        {279, 105, gsMenu, 0},     {278, 105, gsMenu, -1},     {279, 104, gsMenu, -1},
+        {405, 135, gsMenu, 0},     {406, 120, gsMenu, -1},     {300, 136, gsMenu, -1},
+        {279, 136, gsMenu, -1},    {279, 144, gsMenu, -1},     {279, 145, gsMenu, 6},
+        {342, 200, gsMenu, 1},     {342, 216, gsMenu, -1},     {10, 10, gsMenu, -1},
+        {342, 160, gsGameOver, 3}, {279, 105, gsGameOver, -1}, {342, 140, gsRoundWon, 4},
+        {342, 180, gsRoundWon, 5}, {342, 160, gsRoundWon, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(buttons.HitTest(c.X, c.Y, c.Screen, FrameW, FrameH), c.Expected)
+            << "(" << c.X << ", " << c.Y << ") on screen " << int(c.Screen);
+    }
+}
+
+TEST(ButtonHitTest, ScreensWithoutButtonsNeverHit) {
+    const TGButtons buttons;
+    for (TGameScreen screen : {gsBattle, gsRecords}) {
+        for (int y = 0; y < FrameH; y += 4) {
+            for (int x = 0; x < FrameW; x += 4) {
+                ASSERT_EQ(buttons.HitTest(x, y, screen, FrameW, FrameH), -1)
+                    << x << ", " << y << " on screen " << int(screen);
+            }
+        }
+    }
+}
+
+TEST(ButtonVisibility, UnknownCodeChangesNothingAndShownContinueJoinsTheColumn) {
+    TGButtons buttons;
+    buttons.SetVisible(42, true);
+    buttons.SetVisible(-1, false);
+    EXPECT_FALSE(buttons.Items[1].Visible);
+    EXPECT_EQ(buttons.HitTest(279, 145, gsMenu, FrameW, FrameH), 6);
+
+    buttons.SetVisible(2, true);
+    // Four buttons: the column starts at (320 - (4 * 32 + 3 * 8)) div 2 = 84.
+    EXPECT_EQ(buttons.HitTest(279, 85, gsMenu, FrameW, FrameH), 0);
+    EXPECT_EQ(buttons.HitTest(279, 125, gsMenu, FrameW, FrameH), 2);
+    EXPECT_EQ(buttons.HitTest(279, 205, gsMenu, FrameW, FrameH), 1);
+}
+
+TEST(ButtonHitTest, ExplicitButtonIsTestedAtItsOwnRectangle) {
+    TGButtons buttons;
+    buttons.AddButton(gsBattle, 7, 10, 20, 30, 40, "x");
+    EXPECT_EQ(buttons.HitTest(11, 21, gsBattle, FrameW, FrameH), 7);
+    EXPECT_EQ(buttons.HitTest(39, 59, gsBattle, FrameW, FrameH), 7);
+    EXPECT_EQ(buttons.HitTest(40, 30, gsBattle, FrameW, FrameH), -1);
+    EXPECT_EQ(buttons.HitTest(10, 30, gsBattle, FrameW, FrameH), -1);
+}
+
+TEST(ButtonDrawing, WhiteFaceBlackOutlineCaptionInside) {
+    TGButtons buttons;
+    TBitmap bitmap(FrameW, FrameH, TPixelFormat::Bits32);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.BrushColor = 0xFFFFFF;
+    canvas.FillRect(canvas.ClipRect());
+    buttons.DrawButtons(bitmap, gsGameOver);
+
+    const auto bgr = [&](int x, int y) {
+        const std::uint8_t* p = bitmap.ScanLine(y) + x * 4;
+        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+    };
+    for (auto [x, y] : {std::pair{278, 144}, {405, 144}, {278, 175}, {405, 175}, {342, 144}}) {
+        EXPECT_EQ(bgr(x, y), 0x000000u) << "outline at " << x << ", " << y;
+    }
+    for (auto [x, y] : {std::pair{279, 145}, {404, 174}, {277, 160}, {406, 160}, {342, 176}}) {
+        EXPECT_EQ(bgr(x, y), 0xFFFFFFu) << "face or outside at " << x << ", " << y;
+    }
+    int inkInside = 0;
+    for (int y = 146; y < 174; ++y) {
+        for (int x = 280; x < 404; ++x) {
+            inkInside += bgr(x, y) != 0xFFFFFFu ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inkInside, 20) << "the caption should be drawn inside the face";
+    // Nothing of the menu column lands on the game-over screen.
+    EXPECT_EQ(bgr(278, 104), 0xFFFFFFu);
+}

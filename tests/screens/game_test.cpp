@@ -1,0 +1,262 @@
+// game_test.cpp: screen transitions of TGame through clicks, keys and the end of a battle, and the
+// start-up failure on a bad fonts.txt.
+#include "battle/manager.h"
+#include "graphics/asseterror.h"
+#include "graphics/fonts.h"
+#include "graphics/packwriter.h"
+#include "platform/appdir.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "profile/profile.h"
+#include "screens/_tgame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Centres of the buttons on the 684 x 320 frame.
+constexpr int ColumnX = 342;
+constexpr int GameY = 120, RecordsY = 160, ExitY = 200;
+constexpr int GameOverExitY = 160;
+constexpr int NextRoundY = 140, RoundWonExitY = 180;
+
+class GameScreens : public testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path dir = PELLMORE_GAME_DIR;
+        if (!fs::exists(dir / "fonts.txt") || !fs::exists(dir / "resource.txt")) {
+            GTEST_SKIP() << "the forged assets are not in " << dir;
+        }
+        AppDir = dir.string() + "/";
+        QuitRequested = false;
+        Game = std::make_unique<TGame>();
+    }
+
+    // Brings the battle to the end of its result banner; side 1 means the player won.
+    void EndRound(std::int32_t side) {
+        Tmanager& m = Game->BattleManager();
+        m.Phase = 2;
+        m.Stage = 0;
+        m.StageTimer = 0;
+        m.Side = side;
+    }
+
+    void Compose() { Game->Compose(Surface.Canvas()); }
+
+    std::uint32_t SurfaceBgr(int x, int y) {
+        const std::uint8_t* p = Surface.ScanLine(y) + x * 4;
+        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+    }
+
+    std::unique_ptr<TGame> Game;
+    TBitmap Surface{684, 320, TPixelFormat::Bits32};
+};
+
+} // namespace
+
+TEST_F(GameScreens, MenuButtonsLeadToBattleAndRecordsAndEscBringsBack) {
+    EXPECT_EQ(Game->CurrentScreen(), gsMenu);
+    Game->Click(10, 10);
+    Game->KeyDown(27);
+    EXPECT_EQ(Game->CurrentScreen(), gsMenu);
+
+    Game->Click(ColumnX, GameY);
+    EXPECT_EQ(Game->CurrentScreen(), gsBattle);
+    Game->KeyDown(27);
+    EXPECT_EQ(Game->CurrentScreen(), gsMenu);
+
+    Game->Click(ColumnX, RecordsY);
+    EXPECT_EQ(Game->CurrentScreen(), gsRecords);
+    Game->Click(ColumnX, GameY); // no buttons on the records screen
+    EXPECT_EQ(Game->CurrentScreen(), gsRecords);
+    Game->KeyDown(27);
+    EXPECT_EQ(Game->CurrentScreen(), gsMenu);
+
+    EXPECT_FALSE(QuitRequested);
+    Game->Click(ColumnX, ExitY);
+    EXPECT_TRUE(QuitRequested);
+    QuitRequested = false;
+}
+
+TEST_F(GameScreens, LostRoundShowsGameOverOnTheSameFrameAndCountsTheLoss) {
+    Game->Click(ColumnX, GameY);
+    EndRound(0);
+    Compose();
+    EXPECT_EQ(Game->CurrentScreen(), gsGameOver);
+    EXPECT_EQ(PlayerProf->Stats.TotalLosses, 1);
+    // White screen with the one "Выход" button, nothing of the menu column.
+    EXPECT_EQ(SurfaceBgr(10, 10), 0xFFFFFFu);
+    EXPECT_EQ(SurfaceBgr(278, 144), 0x000000u);
+    EXPECT_EQ(SurfaceBgr(278, 104), 0xFFFFFFu);
+
+    Compose(); // the state still reads "over", but only the battle screen checks it
+    EXPECT_EQ(PlayerProf->Stats.TotalLosses, 1);
+    Game->KeyDown(27);
+    EXPECT_EQ(Game->CurrentScreen(), gsMenu);
+}
+
+TEST_F(GameScreens, WonRoundLeadsToNextRoundOrBackToAFreshGame) {
+    Game->Click(ColumnX, GameY);
+    EndRound(1);
+    Compose();
+    ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
+    EXPECT_EQ(PlayerProf->Stats.TotalLosses, 0);
+    Game->KeyDown(27); // Esc does nothing here
+    EXPECT_EQ(Game->CurrentScreen(), gsRoundWon);
+
+    Game->Click(ColumnX, NextRoundY);
+    EXPECT_EQ(Game->CurrentScreen(), gsBattle);
+    EXPECT_EQ(PlayerProf->Stats.GameRound, 1);
+
+    EndRound(1);
+    Compose();
+    Game->Click(ColumnX, RoundWonExitY);
+    EXPECT_EQ(Game->CurrentScreen(), gsMenu);
+    Game->Click(ColumnX, GameY);
+    EXPECT_EQ(Game->CurrentScreen(), gsBattle);
+    EXPECT_EQ(PlayerProf->Stats.GameRound, 0) << "a new game starts at round 1";
+}
+
+TEST_F(GameScreens, BattleGoesOnUntilTheResultBannerHasRunOut) {
+    Game->Click(ColumnX, GameY);
+    Tmanager& m = Game->BattleManager();
+    const struct {
+        std::int32_t Phase, Stage, StageTimer;
+    } notOver[] = {{1, 0, 0}, {2, 0, 5}, {2, 1, 0}};
+    for (const auto& c : notOver) {
+        m.Phase = c.Phase;
+        m.Stage = c.Stage;
+        m.StageTimer = c.StageTimer;
+        m.Side = 0;
+        Compose();
+        EXPECT_EQ(Game->CurrentScreen(), gsBattle)
+            << c.Phase << "/" << c.Stage << "/" << c.StageTimer;
+    }
+    EXPECT_EQ(PlayerProf->Stats.TotalLosses, 0);
+}
+
+TEST_F(GameScreens, GameOverExitButtonReturnsToMenu) {
+    Game->Click(ColumnX, GameY);
+    EndRound(0);
+    Compose();
+    Game->Click(ColumnX, GameOverExitY);
+    EXPECT_EQ(Game->CurrentScreen(), gsMenu);
+}
+
+// What a battle key can change in the manager on the player's turn.
+static auto PlayerSnapshot(const Tmanager& m) {
+    return std::make_tuple(m.Player.X, m.Player.BarrelAngle, m.Player.HasFired, m.Shells.size(),
+                           m.TurnOver, m.Player.Weapon);
+}
+
+TEST_F(GameScreens, BattleKeysReachTheManagerAndOrdinaryZeroDoesNothing) {
+    Game->Click(ColumnX, GameY);
+    Tmanager& m = Game->BattleManager();
+    m.Phase = 1;
+    m.Stage = 0;
+    m.Side = 0;
+
+    const auto before = PlayerSnapshot(m);
+    Game->KeyDown(48);
+    EXPECT_EQ(PlayerSnapshot(m), before) << "the ordinary 0 key must not fire";
+
+    // Each key must do what the manager's own operation does; firing goes last, it ends the turn.
+    const struct {
+        std::uint16_t Key;
+        void (*Direct)(Tmanager&);
+    } keys[] = {
+        {37, [](Tmanager& t) { t.DrivePlayer(true); }},
+        {39, [](Tmanager& t) { t.DrivePlayer(false); }},
+        {38, [](Tmanager& t) { t.TurnBarrel(true); }},
+        {40, [](Tmanager& t) { t.TurnBarrel(false); }},
+        {96, [](Tmanager& t) { t.FirePlayer(); }},
+    };
+    for (const auto& k : keys) {
+        const auto start = PlayerSnapshot(m);
+        Game->KeyDown(k.Key);
+        if (PlayerSnapshot(m) == start) {
+            k.Direct(m);
+            EXPECT_EQ(PlayerSnapshot(m), start) << "key " << k.Key << " did not reach the manager";
+        }
+        EXPECT_EQ(Game->CurrentScreen(), gsBattle);
+    }
+}
+
+namespace {
+
+class BadFonts : public testing::Test {
+protected:
+    void SetUp() override {
+        Dir = fs::temp_directory_path() / ("pellmore-fonts-" + std::to_string(::getpid()));
+        fs::create_directories(Dir);
+        SavedAppDir = AppDir;
+        AppDir = Dir.string() + "/";
+    }
+    void TearDown() override {
+        AppDir = SavedAppDir;
+        fs::remove_all(Dir);
+    }
+
+    void WriteFonts(const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(Dir / "fonts.txt", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+
+    static std::vector<std::uint8_t> PackOf(int images, bool packed = false) {
+        TBT tiny;
+        tiny.SetSize(3, 2);
+        std::vector<std::vector<std::uint8_t>> records(images, ImageRecord(tiny, false));
+        return PackFile(records, packed);
+    }
+
+    // The end of the last packed entry overwritten: its zlib stream no longer checks out.
+    static std::vector<std::uint8_t> DamagedPack() {
+        std::vector<std::uint8_t> bytes = PackOf(4, true);
+        std::fill(bytes.end() - 6, bytes.end(), 0x5A);
+        return bytes;
+    }
+
+    fs::path Dir;
+    std::string SavedAppDir;
+};
+
+} // namespace
+
+TEST_F(BadFonts, StartUpRaisesAssetErrorNamingTheFileAndLeavesNoGlobals) {
+    const struct {
+        const char* Case;
+        bool Write;
+        std::vector<std::uint8_t> Bytes;
+    } cases[] = {
+        {"missing", false, {}},
+        {"not a pack", true, {'j', 'u', 'n', 'k', 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"damaged entry", true, DamagedPack()},
+        {"three images", true, PackOf(3)},
+        {"strips without glyphs", true, PackOf(4)},
+    };
+    for (const auto& c : cases) {
+        fs::remove(Dir / "fonts.txt");
+        if (c.Write) {
+            WriteFonts(c.Bytes);
+        }
+        try {
+            TGame game;
+            ADD_FAILURE() << c.Case << ": start-up went on";
+        } catch (const EAssetError& e) {
+            EXPECT_NE(std::string(e.what()).find("fonts.txt"), std::string::npos)
+                << c.Case << ": " << e.what();
+        }
+        EXPECT_EQ(PlayerProf, nullptr) << c.Case;
+        EXPECT_EQ(LineFont, nullptr) << c.Case;
+    }
+}
