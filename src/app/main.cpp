@@ -5,11 +5,13 @@
 #include "app/frameloop.h"
 #include "app/keymap.h"
 #include "app/paintbox.h"
+#include "audio/_sound.h"
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/random.h"
+#include "profile/profile.h"
 #include "screens/_tgame.h"
 
 #include <QCloseEvent>
@@ -59,7 +61,11 @@ void TMainForm::FormCreate() {
     QuitRequested = false;
 }
 
+// Until the settings panel lands, the game starts at once for the nameless player.
 void TMainForm::StartGame() {
+    PlayerProf->Load("");
+    PlayerProf->ComposeRecords();
+    SoundManager->PlayMenuSong();
     Running = true;
     RunLoop();
 }

@@ -163,7 +163,9 @@ void KeyedRow(const uint32_t* s, uint32_t* d, int32_t n, uint32_t key) {
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = Load4(s + i);
         const __m128i keyed = _mm_cmpeq_epi32(sv, keyv);
-        // Only the colour bits of the drawn pixels change: flip exactly those that differ.
+        // Branch-free: sprites switch between key and colour every few pixels, and a mispredicted
+        // skip costs more than reading and rewriting four unchanged destination pixels. Only the
+        // colour bits of the drawn pixels change: flip exactly those that differ.
         const __m128i dv = Load4(d + i);
         const __m128i kept = _mm_or_si128(keyed, alphaBits);
         Store4(d + i, _mm_xor_si128(dv, _mm_andnot_si128(kept, _mm_xor_si128(dv, sv))));

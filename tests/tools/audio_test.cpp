@@ -200,7 +200,8 @@ private:
     }
     TMidiTrack Track() {
         Expect("MTrk");
-        std::size_t end = Pos + BigEndian(4);
+        std::uint32_t length = BigEndian(4);
+        std::size_t end = Pos + length;
         TMidiTrack track;
         std::uint32_t tick = 0;
         std::uint8_t running = 0;

@@ -9,12 +9,12 @@ TSongDef GallopSong() {
     song.Beats = 6;
     song.Unit = 8;
     song.Swing = 50;
-    song.Lead = {40, 100, 64, 60, 0, {}};
+    song.Lead = {40, 127, 64, 60, 0, {}};
     song.Counter = {60, 80, 44, 60, 0, {}, -12};
-    song.Harmony = {48, 80, 90, 60, 52, {"..x.x...x.x.", "x.xx.xx.xx.x"}};
-    song.Bass = {42, 95, 64, 40, 36, {"1---5-1---5-", "1-1-1-5-5-5-"}};
+    song.Harmony = {48, 98, 90, 60, 52, {"..x.x...x.x.", "x.xx.xx.xx.x"}};
+    song.Bass = {42, 116, 64, 40, 36, {"1---5-1---5-", "1-1-1-5-5-5-"}};
     song.Drums = {8,
-                  95,
+                  89,
                   50,
                   49,
                   {{"36 x.....x.....", "38 ......x.....", "42 x.x.x.x.x.x."},
@@ -27,11 +27,11 @@ TSongDef GallopSong() {
                       "Am | Am | G | G | F | F | E | E"},
                      {"a2",
                       "A4e C5e E5e A5q E5e | C6q. A5q. | B5e A5e G5e D5q G5e | B5q. G5q. | "
-                      "A5e B5e C6e F5q C6e | D6q C6e B5q A5e | G#5e A5e B5e E6q D6e | C6q. A5q.",
+                      "A5e B5e C6e F5q C6e | D6q C6e A5q F5e | G#5e A5e B5e E6q D6e | C6q. A5q.",
                       "Am | Am | G | G | F | Dm | E7 | Am"},
                      {"b",
-                      "C5q E5e G5q C6e | B5e A5e G5e E5q. | D5q G5e B5q D6e | C6e B5e A5e G5q. | "
-                      "A5q C6e E6q C6e | B5e A5e G#5e A5q. | A5q F5e C6q A5e | B5q. G#5q.",
+                      "C5q E5e G5q C6e | C6e B5e A5e G5q. | D5q G5e B5q D6e | D6e C6e B5e G5q. | "
+                      "A5q C6e E6q C6e | C6e B5e G#5e A5q. | A5q F5e C6q A5e | B5q. G#5q.",
                       "C | C | G | G | Am | Am | F | E"}};
     song.Form = {{"intro", "HB", 1, false},        {"a", "LHB", 1, false},
                  {"a2", "LCHB", 1, true},          {"b", "LHB", 2, false, 1},
@@ -48,10 +48,10 @@ TSongDef ShuffleSong() {
     song.Beats = 4;
     song.Unit = 4;
     song.Swing = 62;
-    song.Lead = {66, 100, 64, 50, 0, {}};
-    song.Counter = {57, 75, 40, 50, 0, {}, -12};
+    song.Lead = {66, 119, 64, 50, 0, {}};
+    song.Counter = {57, 97, 40, 50, 0, {}, -12};
     song.Harmony = {16, 70, 90, 50, 55, {"....x-.x....x-.x", "x-..x-..x-..x-.."}};
-    song.Bass = {32, 100, 64, 30, 31, {"1---3---5---3---", "1---5---8---5---"}};
+    song.Bass = {32, 84, 64, 30, 31, {"1---3---5---3---", "1---5---8---5---"}};
     song.Drums = {32,
                   90,
                   50,
@@ -89,12 +89,12 @@ TSongDef ChipSong() {
     song.Beats = 4;
     song.Unit = 4;
     song.Swing = 50;
-    song.Lead = {80, 88, 64, 40, 0, {}};
-    song.Counter = {81, 58, 36, 40, 60, {"1231231231231231"}};
-    song.Harmony = {50, 62, 92, 60, 54, {"x-------x-------"}};
-    song.Bass = {39, 100, 64, 20, 30, {"1.1.8.1.1.8.1.8.", "1.8.1.8.1.8.1.8."}};
+    song.Lead = {80, 63, 64, 40, 0, {}};
+    song.Counter = {81, 53, 36, 40, 60, {"1231231231231231"}};
+    song.Harmony = {50, 39, 92, 60, 54, {"x-------x-------"}};
+    song.Bass = {39, 79, 64, 20, 30, {"1.1.8.1.1.8.1.8.", "1.8.1.8.1.8.1.8."}};
     song.Drums = {24,
-                  95,
+                  90,
                   40,
                   49,
                   {{"36 x.....x...x.....", "38 ....X.......X...", "42 x.x.x.x.x.x.x.x."},
@@ -129,11 +129,11 @@ TSongDef OrchestraSong() {
     song.Unit = 4;
     song.Swing = 50;
     song.Lead = {61, 100, 64, 80, 0, {}};
-    song.Counter = {52, 70, 40, 90, 57, {"x-------x-------"}};
-    song.Harmony = {48, 85, 80, 70, 50, {"1213121312131213", "x.x.x.x.x.x.x.x."}};
-    song.Bass = {43, 100, 64, 50, 33, {"1.1.1.1.1.1.1.1.", "1-1-1-1-1-1-5-5-"}};
+    song.Counter = {52, 80, 40, 90, 57, {"x-------x-------"}};
+    song.Harmony = {48, 107, 80, 70, 50, {"1213121312131213", "x.x.x.x.x.x.x.x."}};
+    song.Bass = {43, 113, 64, 50, 33, {"1.1.1.1.1.1.1.1.", "1-1-1-1-1-1-5-5-"}};
     song.Drums = {16,
-                  95,
+                  83,
                   70,
                   49,
                   {{"36 x.....x.x.......", "41 x..x..x.x..x..x.", "38 ....X.......X..."},

@@ -60,16 +60,13 @@ inline std::string PngName(std::size_t index) {
     return name;
 }
 
-// Index of a file named like 007.png, or -1.
+// Index of a file named like 007.png, or -1 for any other name.
 inline long IndexOfName(const std::string& name) {
-    if (name.size() < 7 || name.substr(name.size() - 4) != ".png") {
+    if (name.size() != 7 || name.substr(3) != ".png" ||
+        name.find_first_not_of("0123456789") != 3) {
         return -1;
     }
-    std::string digits = name.substr(0, name.size() - 4);
-    if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) {
-        return -1;
-    }
-    return std::stol(digits);
+    return std::stol(name.substr(0, 3));
 }
 
 inline std::map<long, std::filesystem::path> NumberedPngs(const std::string& dir) {
