@@ -38,6 +38,11 @@ public:
     // EDecompressionError after the image was resized.
     void LoadFromStream(TMemoryStream& stream);
 
+    // Each draws this image (or a rectangle of it) onto dst with its top-left corner at (x, y),
+    // clipped to dst. DrawAlpha blends by the source alpha, a transparent pixel leaving dst as it
+    // was; DrawKeyed leaves out pixels equal to key and keeps dst's alpha; DrawRectKeyed leaves
+    // out pixels of key's colour (any alpha) and copies the rest whole. A rectangle reaching
+    // outside this image draws only its part inside.
     void DrawAlpha(TBT& dst, std::int32_t x, std::int32_t y) const;
     void DrawKeyed(TBT& dst, std::int32_t x, std::int32_t y, std::uint32_t key) const;
     void DrawRectKeyed(TBT& dst, std::int32_t x, std::int32_t y, std::int32_t srcX,
@@ -45,5 +50,5 @@ public:
 };
 
 // Copies all four bytes of every pixel of src (32-bit) into dst (32-bit) with src's top-left
-// corner at (x, y), clipped to dst.
+// corner at (x, y), clipped to dst. Raises std::invalid_argument when either is not 32-bit.
 void CopyBitmapPixels(const TBitmap& src, TBitmap& dst, std::int32_t x, std::int32_t y);

@@ -33,8 +33,9 @@ TMemoryStream Unpacked(const std::string& fileName) {
 
 struct TDecoded {
     int Rate = 0;
+    int Channels = 0;
     std::vector<float> Samples; // channels interleaved
-    double Seconds() const { return static_cast<double>(Samples.size()) / Rate; }
+    double Seconds() const { return static_cast<double>(Samples.size()) / (Rate * Channels); }
 };
 
 sf_count_t SourceLength(void* user) {
@@ -71,10 +72,14 @@ TDecoded Decode(TMemoryStream& stream) {
         throw std::runtime_error(std::string("libsndfile: ") + sf_strerror(nullptr));
     }
     TDecoded decoded;
-    decoded.Rate = info.samplerate * info.channels;
+    decoded.Rate = info.samplerate;
+    decoded.Channels = info.channels;
     decoded.Samples.resize(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_float(file, decoded.Samples.data(), info.frames);
+    sf_count_t frames = sf_readf_float(file, decoded.Samples.data(), info.frames);
     sf_close(file);
+    if (frames != info.frames) {
+        throw std::runtime_error("libsndfile: fewer frames than the header promised");
+    }
     return decoded;
 }
 
@@ -96,7 +101,7 @@ double Energy(const TDecoded& sound) {
     for (float sample : sound.Samples) {
         energy += static_cast<double>(sample) * sample;
     }
-    return energy / (sound.Rate > 0 ? sound.Rate : 1);
+    return energy / sound.Channels;
 }
 
 class ForgedEffect : public ::testing::TestWithParam<const char*> {};

@@ -44,7 +44,13 @@ private:
     void ChordVoice(const TSpan& span, const TVoiceDef& voice, bool bass, TVoiceNotes& out);
     void Strike(const TChord& chord, char kind, std::uint32_t start, std::uint32_t end,
                 const TVoiceDef& voice, bool bass, TVoiceNotes& out);
+    struct TDrumLine {
+        int Key;
+        std::string Hits;
+    };
     void DrumPart(const TSpan& span);
+    std::vector<TDrumLine> DrumLines(const std::vector<std::string>& lines) const;
+    void DrumBar(const std::vector<TDrumLine>& lines, std::uint32_t bar, std::uint32_t barIndex);
     void Accent(std::vector<TNote>& notes, int base) const;
     void CheckBars(const std::string& pattern) const;
     void Swing(std::vector<TNote>& notes) const;
@@ -233,26 +239,40 @@ void TArranger::DrumPart(const TSpan& span) {
     if (Song.Drums.Crash != 0) {
         Drums.Notes.push_back({span.Start, TicksPerStep, Song.Drums.Crash, 16});
     }
-    const auto& groove =
+    std::vector<TDrumLine> groove = DrumLines(
         Song.Drums
-            .Grooves[static_cast<std::size_t>(span.Part->Groove - 1) % Song.Drums.Grooves.size()];
-    std::uint32_t steps = BarTicks / TicksPerStep;
+            .Grooves[static_cast<std::size_t>(span.Part->Groove - 1) % Song.Drums.Grooves.size()]);
+    std::vector<TDrumLine> fill = DrumLines(Song.Drums.Fill);
     for (std::uint32_t bar = span.Start; bar < span.End; bar += BarTicks) {
-        bool fill = span.Part->Fill && bar + BarTicks == span.End && !Song.Drums.Fill.empty();
-        std::uint32_t barIndex = (bar - span.Start) / BarTicks;
-        for (const std::string& line : fill ? Song.Drums.Fill : groove) {
-            std::istringstream in(line);
-            int key = 0;
-            std::string hits;
-            in >> key >> hits;
-            CheckBars(hits);
-            for (std::uint32_t s = 0; s < steps; ++s) {
-                char c = hits[(barIndex * steps + s) % hits.size()];
-                int strength = c == 'X' ? 24 : c == 'x' ? 4 : c == 'o' ? -32 : 0;
-                if (c != '.') {
-                    Drums.Notes.push_back(
-                        {bar + s * TicksPerStep, TicksPerStep / 2, key, strength});
-                }
+        bool last = span.Part->Fill && bar + BarTicks == span.End && !fill.empty();
+        DrumBar(last ? fill : groove, bar, (bar - span.Start) / BarTicks);
+    }
+}
+
+std::vector<TArranger::TDrumLine>
+TArranger::DrumLines(const std::vector<std::string>& lines) const {
+    std::vector<TDrumLine> parsed;
+    for (const std::string& line : lines) {
+        std::istringstream in(line);
+        TDrumLine drum{};
+        in >> drum.Key >> drum.Hits;
+        CheckBars(drum.Hits);
+        parsed.push_back(drum);
+    }
+    return parsed;
+}
+
+// Patterns longer than a bar carry on where the previous bar of the part stopped.
+void TArranger::DrumBar(const std::vector<TDrumLine>& lines, std::uint32_t bar,
+                        std::uint32_t barIndex) {
+    std::uint32_t steps = BarTicks / TicksPerStep;
+    for (const TDrumLine& line : lines) {
+        for (std::uint32_t s = 0; s < steps; ++s) {
+            char c = line.Hits[(barIndex * steps + s) % line.Hits.size()];
+            int strength = c == 'X' ? 24 : c == 'x' ? 4 : -32;
+            if (c != '.') {
+                Drums.Notes.push_back(
+                    {bar + s * TicksPerStep, TicksPerStep / 2, line.Key, strength});
             }
         }
     }

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-// Patterns are steps of a sixteenth, whole bars long, and repeat through a part. Chord voices:
-// 'x' the whole chord, '1' to '4' one tone of the voicing from the bottom, 'p' a power chord (root,
-// fifth, octave) from the lowest root, '-' hold, '.' silence. Bass:
-// '1' the bass note, '3' the third, '5' the fifth, '7' the seventh (else the octave), '8' the root
-// an octave up, '-' hold, '.' silence. A hold across a chord change strikes the new chord.
+// Patterns are steps of a sixteenth, whole bars long, and repeat through a part.
+// Chord voices: 'x' the whole chord, '1' to '4' one tone of the voicing from the bottom, 'p' a
+// power chord (root, fifth, octave) from the lowest root, '-' hold, '.' silence.
+// Bass: '1' the bass note, '3' the third, '5' the fifth, '7' the seventh (else the octave), '8'
+// the root an octave up, '-' hold, '.' silence.
+// A hold across a chord change strikes the new chord.
 struct TVoiceDef {
     int Program; // General MIDI, from 0
     int Volume;  // controller 7
@@ -23,10 +24,11 @@ struct TVoiceDef {
     int Double = 0;
 };
 
-// Grooves are lists of lines "36 x...x...x...x...": a key of the General MIDI drum map, then one
-// step per sixteenth (X accent, x normal, o ghost, '.' nothing). The fill replaces the groove in
-// the last bar of a part that asks for one. Crash, when not 0, is struck where a part with drums
-// begins.
+// Grooves are lists of lines "36 x...x...x...x...": a key of the General MIDI drum map (35 and 36
+// kick, 37 side stick, 38 snare, 39 clap, 41 to 50 toms, 42 closed, 44 pedal and 46 open hi-hat,
+// 49 and 57 crash, 51 ride, 54 tambourine), then one step per sixteenth (X accent, x normal,
+// o ghost, '.' nothing). The fill replaces the groove in the last bar of a part that asks for
+// one. Crash, when not 0, is struck where a part with drums begins.
 struct TDrumDef {
     int Kit;
     int Volume;
@@ -44,8 +46,8 @@ struct TSectionDef {
 };
 
 // Voices holds the letters of the voices that play: L lead, C counter, H harmony, B bass. Groove
-// 0 is no drums, n the n-th groove (with a crash on the part's first beat). Variant picks the
-// counter, harmony and bass patterns; Shift moves the melody; Level adds to every velocity.
+// 0 is no drums, n the n-th groove. Variant picks the counter, harmony and bass patterns; Shift
+// moves the melody; Level adds to every velocity.
 struct TPartDef {
     std::string Section;
     std::string Voices;

@@ -9,11 +9,11 @@ TSongDef RockSong() {
     song.Beats = 4;
     song.Unit = 4;
     song.Swing = 50;
-    song.Lead = {29, 114, 64, 50, 0, {}};
-    song.Counter = {18, 88, 40, 50, 52, {"x-------x-------"}};
-    song.Harmony = {30, 70, 90, 40, 40, {"p.p.p.p.p.p.p.p.", "p-------p---p-p-"}};
-    song.Bass = {34, 94, 64, 20, 28, {"1-1-1-1-1-1-1-1-", "1-1-1-1-5-5-8-5-"}};
-    song.Drums = {16,
+    song.Lead = {Gm::OverdrivenGuitar, 114, 64, 50, 0, {}};
+    song.Counter = {Gm::RockOrgan, 88, 40, 50, 52, {"x-------x-------"}};
+    song.Harmony = {Gm::DistortionGuitar, 70, 90, 40, 40, {"p.p.p.p.p.p.p.p.", "p-------p---p-p-"}};
+    song.Bass = {Gm::PickedBass, 94, 64, 20, 28, {"1-1-1-1-1-1-1-1-", "1-1-1-1-5-5-8-5-"}};
+    song.Drums = {Gm::PowerKit,
                   90,
                   40,
                   49,
@@ -53,11 +53,11 @@ TSongDef FolkDanceSong() {
     song.Beats = 2;
     song.Unit = 4;
     song.Swing = 50;
-    song.Lead = {21, 127, 64, 40, 0, {}};
-    song.Counter = {105, 122, 40, 40, 0, {}, -12};
-    song.Harmony = {45, 64, 88, 50, 55, {"..x...x.", "x.x.x.x."}};
-    song.Bass = {58, 124, 64, 30, 33, {"1...5...", "1.5.1.5."}};
-    song.Drums = {8,
+    song.Lead = {Gm::Accordion, 127, 64, 40, 0, {}};
+    song.Counter = {Gm::Banjo, 122, 40, 40, 0, {}, -12};
+    song.Harmony = {Gm::PizzicatoStrings, 64, 88, 50, 55, {"..x...x.", "x.x.x.x."}};
+    song.Bass = {Gm::Tuba, 124, 64, 30, 33, {"1...5...", "1.5.1.5."}};
+    song.Drums = {Gm::RoomKit,
                   80,
                   40,
                   49,
@@ -92,11 +92,11 @@ TSongDef ElectroSong() {
     song.Beats = 4;
     song.Unit = 4;
     song.Swing = 50;
-    song.Lead = {81, 54, 64, 60, 0, {}};
-    song.Counter = {80, 56, 30, 60, 60, {"1.3.2.3.1.3.2.3.", "1323132313231323"}};
-    song.Harmony = {90, 59, 98, 60, 55, {"..x-..x-..x-..x-", "x-----x-----x---"}};
-    song.Bass = {38, 89, 64, 20, 36, {"1.8.1.8.1.8.1.8.", "1-.11-.11-.11-.1"}};
-    song.Drums = {25,
+    song.Lead = {Gm::SawLead, 54, 64, 60, 0, {}};
+    song.Counter = {Gm::SquareLead, 56, 30, 60, 60, {"1.3.2.3.1.3.2.3.", "1323132313231323"}};
+    song.Harmony = {Gm::PolySynth, 59, 98, 60, 55, {"..x-..x-..x-..x-", "x-----x-----x---"}};
+    song.Bass = {Gm::SynthBass, 89, 64, 20, 36, {"1.8.1.8.1.8.1.8.", "1-.11-.11-.11-.1"}};
+    song.Drums = {Gm::Tr808Kit,
                   72,
                   40,
                   49,
@@ -129,11 +129,11 @@ TSongDef MarchSong() {
     song.Beats = 4;
     song.Unit = 4;
     song.Swing = 50;
-    song.Lead = {56, 127, 64, 60, 0, {}};
-    song.Counter = {72, 82, 84, 60, 0, {}, 12};
-    song.Harmony = {60, 99, 44, 60, 53, {"....x-......x-.."}};
-    song.Bass = {58, 114, 64, 40, 34, {"1-......5-......", "1-......1-..5-.."}};
-    song.Drums = {48,
+    song.Lead = {Gm::Trumpet, 127, 64, 60, 0, {}};
+    song.Counter = {Gm::Piccolo, 82, 84, 60, 0, {}, 12};
+    song.Harmony = {Gm::FrenchHorn, 99, 44, 60, 53, {"....x-......x-.."}};
+    song.Bass = {Gm::Tuba, 114, 64, 40, 34, {"1-......5-......", "1-......1-..5-.."}};
+    song.Drums = {Gm::OrchestraKit,
                   95,
                   60,
                   49,

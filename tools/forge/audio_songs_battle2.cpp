@@ -9,11 +9,11 @@ TSongDef GallopSong() {
     song.Beats = 6;
     song.Unit = 8;
     song.Swing = 50;
-    song.Lead = {40, 127, 64, 60, 0, {}};
-    song.Counter = {60, 80, 44, 60, 0, {}, -12};
-    song.Harmony = {48, 98, 90, 60, 52, {"..x.x...x.x.", "x.xx.xx.xx.x"}};
-    song.Bass = {42, 116, 64, 40, 36, {"1---5-1---5-", "1-1-1-5-5-5-"}};
-    song.Drums = {8,
+    song.Lead = {Gm::Violin, 127, 64, 60, 0, {}};
+    song.Counter = {Gm::FrenchHorn, 80, 44, 60, 0, {}, -12};
+    song.Harmony = {Gm::Strings, 98, 90, 60, 52, {"..x.x...x.x.", "x.xx.xx.xx.x"}};
+    song.Bass = {Gm::Cello, 116, 64, 40, 36, {"1---5-1---5-", "1-1-1-5-5-5-"}};
+    song.Drums = {Gm::RoomKit,
                   89,
                   50,
                   49,
@@ -48,11 +48,11 @@ TSongDef ShuffleSong() {
     song.Beats = 4;
     song.Unit = 4;
     song.Swing = 62;
-    song.Lead = {66, 119, 64, 50, 0, {}};
-    song.Counter = {57, 97, 40, 50, 0, {}, -12};
-    song.Harmony = {16, 70, 90, 50, 55, {"....x-.x....x-.x", "x-..x-..x-..x-.."}};
-    song.Bass = {32, 84, 64, 30, 31, {"1---3---5---3---", "1---5---8---5---"}};
-    song.Drums = {32,
+    song.Lead = {Gm::TenorSax, 119, 64, 50, 0, {}};
+    song.Counter = {Gm::Trombone, 97, 40, 50, 0, {}, -12};
+    song.Harmony = {Gm::DrawbarOrgan, 70, 90, 50, 55, {"....x-.x....x-.x", "x-..x-..x-..x-.."}};
+    song.Bass = {Gm::AcousticBass, 84, 64, 30, 31, {"1---3---5---3---", "1---5---8---5---"}};
+    song.Drums = {Gm::JazzKit,
                   90,
                   50,
                   0,
@@ -89,11 +89,11 @@ TSongDef ChipSong() {
     song.Beats = 4;
     song.Unit = 4;
     song.Swing = 50;
-    song.Lead = {80, 63, 64, 40, 0, {}};
-    song.Counter = {81, 53, 36, 40, 60, {"1231231231231231"}};
-    song.Harmony = {50, 39, 92, 60, 54, {"x-------x-------"}};
-    song.Bass = {39, 79, 64, 20, 30, {"1.1.8.1.1.8.1.8.", "1.8.1.8.1.8.1.8."}};
-    song.Drums = {24,
+    song.Lead = {Gm::SquareLead, 63, 64, 40, 0, {}};
+    song.Counter = {Gm::SawLead, 53, 36, 40, 60, {"1231231231231231"}};
+    song.Harmony = {Gm::SynthStrings, 39, 92, 60, 54, {"x-------x-------"}};
+    song.Bass = {Gm::SynthBass2, 79, 64, 20, 30, {"1.1.8.1.1.8.1.8.", "1.8.1.8.1.8.1.8."}};
+    song.Drums = {Gm::ElectronicKit,
                   90,
                   40,
                   49,
@@ -128,11 +128,11 @@ TSongDef OrchestraSong() {
     song.Beats = 4;
     song.Unit = 4;
     song.Swing = 50;
-    song.Lead = {61, 100, 64, 80, 0, {}};
-    song.Counter = {52, 80, 40, 90, 57, {"x-------x-------"}};
-    song.Harmony = {48, 107, 80, 70, 50, {"1213121312131213", "x.x.x.x.x.x.x.x."}};
-    song.Bass = {43, 113, 64, 50, 33, {"1.1.1.1.1.1.1.1.", "1-1-1-1-1-1-5-5-"}};
-    song.Drums = {16,
+    song.Lead = {Gm::BrassSection, 100, 64, 80, 0, {}};
+    song.Counter = {Gm::Choir, 80, 40, 90, 57, {"x-------x-------"}};
+    song.Harmony = {Gm::Strings, 107, 80, 70, 50, {"1213121312131213", "x.x.x.x.x.x.x.x."}};
+    song.Bass = {Gm::Contrabass, 113, 64, 50, 33, {"1.1.1.1.1.1.1.1.", "1-1-1-1-1-1-5-5-"}};
+    song.Drums = {Gm::PowerKit,
                   83,
                   70,
                   49,

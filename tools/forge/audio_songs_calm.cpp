@@ -9,11 +9,11 @@ TSongDef FieldSong() {
     song.Beats = 3;
     song.Unit = 4;
     song.Swing = 50;
-    song.Lead = {73, 100, 64, 60, 0, {}};
-    song.Counter = {49, 68, 40, 80, 50, {"x-----------------------"}};
-    song.Harmony = {24, 109, 88, 50, 52, {"1.2.3.2.3.2.", "1.3.2.3.1.3."}};
-    song.Bass = {32, 95, 64, 30, 38, {"1-------5---"}};
-    song.Drums = {40,
+    song.Lead = {Gm::Flute, 100, 64, 60, 0, {}};
+    song.Counter = {Gm::SlowStrings, 68, 40, 80, 50, {"x-----------------------"}};
+    song.Harmony = {Gm::NylonGuitar, 109, 88, 50, 52, {"1.2.3.2.3.2.", "1.3.2.3.1.3."}};
+    song.Bass = {Gm::AcousticBass, 95, 64, 30, 38, {"1-------5---"}};
+    song.Drums = {Gm::BrushKit,
                   85,
                   50,
                   0,
@@ -48,11 +48,11 @@ TSongDef EveningSong() {
     song.Beats = 4;
     song.Unit = 4;
     song.Swing = 50;
-    song.Lead = {71, 100, 64, 70, 0, {}};
-    song.Counter = {89, 60, 44, 90, 52, {"x---------------"}};
-    song.Harmony = {46, 96, 84, 70, 55, {"1.2.3.2.1.2.3.2.", "1232123212321232"}};
-    song.Bass = {35, 79, 64, 40, 40, {"1-------5-------", "1-----5-1-----5-"}};
-    song.Drums = {32,
+    song.Lead = {Gm::Clarinet, 100, 64, 70, 0, {}};
+    song.Counter = {Gm::WarmPad, 60, 44, 90, 52, {"x---------------"}};
+    song.Harmony = {Gm::Harp, 96, 84, 70, 55, {"1.2.3.2.1.2.3.2.", "1232123212321232"}};
+    song.Bass = {Gm::FretlessBass, 79, 64, 40, 40, {"1-------5-------", "1-----5-1-----5-"}};
+    song.Drums = {Gm::JazzKit,
                   80,
                   50,
                   0,
@@ -88,11 +88,11 @@ TSongDef RecordsSong() {
     song.Beats = 4;
     song.Unit = 4;
     song.Swing = 50;
-    song.Lead = {60, 105, 64, 80, 0, {}};
-    song.Counter = {57, 106, 44, 80, 0, {}, -12};
-    song.Harmony = {48, 80, 84, 90, 53, {"x-------x-------", "x---x---x---x---"}};
-    song.Bass = {58, 83, 64, 60, 34, {"1-------5-------", "1---5---1---5---"}};
-    song.Drums = {48,
+    song.Lead = {Gm::FrenchHorn, 105, 64, 80, 0, {}};
+    song.Counter = {Gm::Trombone, 106, 44, 80, 0, {}, -12};
+    song.Harmony = {Gm::Strings, 80, 84, 90, 53, {"x-------x-------", "x---x---x---x---"}};
+    song.Bass = {Gm::Tuba, 83, 64, 60, 34, {"1-------5-------", "1---5---1---5---"}};
+    song.Drums = {Gm::OrchestraKit,
                   70,
                   90,
                   57,

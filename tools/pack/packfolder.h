@@ -62,8 +62,7 @@ inline std::string PngName(std::size_t index) {
 
 // Index of a file named like 007.png, or -1 for any other name.
 inline long IndexOfName(const std::string& name) {
-    if (name.size() != 7 || name.substr(3) != ".png" ||
-        name.find_first_not_of("0123456789") != 3) {
+    if (name.size() != 7 || name.substr(3) != ".png" || name.find_first_not_of("0123456789") != 3) {
         return -1;
     }
     return std::stol(name.substr(0, 3));
