@@ -4,6 +4,8 @@
 #include "platform/bitmap.h"
 #include "platform/cp1251.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 TGSystemFont* SystemFont = nullptr;
@@ -21,6 +23,14 @@ constexpr std::int32_t SpaceGlyph = -2;
 constexpr std::string_view SignRow = ":/_()-!+[]^&%,=$?#`\";~{}<>|*.\\";
 // Line font glyphs after the letters and digits, from glyph 36 on; 41 serves both quotes.
 constexpr std::string_view SignGlyphs = "!.,:?'-()=/+%<>";
+
+// Positions are summed in 64 bits and clamped, so text placed near the ends of the int32 range is
+// clipped away instead of overflowing.
+std::int32_t Clamped(std::int64_t position) {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(position, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
+}
 
 const std::uint8_t* TopRowPixel(const TBitmap& strip, std::int32_t x) {
     return strip.ScanLine(0) + 4 * x;
@@ -72,10 +82,11 @@ TCell TGSystemFont::CharCell(unsigned char c) {
 }
 
 void TGSystemFont::DrawText(TBT& dst, std::int32_t x, std::int32_t y, std::string_view text) const {
-    std::int32_t pen = x;
+    std::int64_t pen = x;
     for (unsigned char c : UpperCase1251(text)) {
         const TCell cell = CharCell(c);
-        CellImage.DrawRectKeyed(dst, pen, y, cell.SrcX, cell.SrcY, CellSize, CellSize, MagentaKey);
+        CellImage.DrawRectKeyed(dst, Clamped(pen), y, cell.SrcX, cell.SrcY, CellSize, CellSize,
+                                MagentaKey);
         pen += CellSize;
     }
 }
@@ -132,7 +143,7 @@ std::int32_t TGLineFont::TextWidth(std::string_view text) const {
 
 void TGLineFont::DrawText(TBT& dst, std::int32_t x, std::int32_t y, std::string_view text) const {
     WalkText(GlyphImages, text, [&](std::int32_t glyph, std::int32_t pen) {
-        GlyphImages.GetItem(glyph).Image.DrawAlpha(dst, x + pen, y);
+        GlyphImages.GetItem(glyph).Image.DrawAlpha(dst, Clamped(std::int64_t{x} + pen), y);
     });
 }
 
@@ -141,11 +152,11 @@ void TGLineFont::DrawTextRight(TBT& dst, std::int32_t x, std::int32_t y,
     const std::string reversed(text.rbegin(), text.rend());
     WalkText(GlyphImages, reversed, [&](std::int32_t glyph, std::int32_t pen) {
         const TBT& image = GlyphImages.GetItem(glyph).Image;
-        image.DrawAlpha(dst, x - (pen + image.Width + 1), y);
+        image.DrawAlpha(dst, Clamped(std::int64_t{x} - pen - image.Width - 1), y);
     });
 }
 
 void TGLineFont::DrawTextCentered(TBT& dst, std::int32_t x, std::int32_t y,
                                   std::string_view text) const {
-    DrawText(dst, x - TextWidth(text) / 2, y, text);
+    DrawText(dst, Clamped(std::int64_t{x} - TextWidth(text) / 2), y, text);
 }

@@ -274,6 +274,19 @@ TEST(TGLineFont, RightAlignedSpaceAdvancesByGlyphZero) {
     EXPECT_EQ(ColumnsOf(dst, 0, 0), std::make_pair(84, 88));
 }
 
+TEST(TGLineFont, TextAtTheEndsOfTheCoordinateRangeDrawsNothing) {
+    const TGLineFont lineFont = LineFontOf({5, 4});
+    const TGSystemFont systemFont = SystemFontOf(CellPicture());
+    TBT dst = Filled(20, 10, Backdrop);
+    for (int32_t x : {INT32_MAX - 3, INT32_MIN + 3}) {
+        lineFont.DrawText(dst, x, 0, "ABABAB");
+        lineFont.DrawTextRight(dst, x, 0, "ABABAB");
+        lineFont.DrawTextCentered(dst, x, 0, "ABABAB");
+        systemFont.DrawText(dst, x, 0, "ABABAB");
+    }
+    EXPECT_EQ(dst.Pixels, Filled(20, 10, Backdrop).Pixels);
+}
+
 TEST(TGLineFont, MissingGlyphRaisesTheListIndexError) {
     const TGLineFont font = LineFontOf({5, 4});
     TBT dst = Filled(20, 3, Backdrop);
