@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -350,9 +351,9 @@ TEST(ForgedSounds, AreTheSameBytesOnEveryRun) {
         std::filesystem::temp_directory_path() / ("pellmore-audio-" + std::to_string(getpid()));
     std::vector<std::filesystem::path> runs{base / "a", base / "b"};
     for (const auto& dir : runs) {
-        std::string command =
-            "\"" + forge.string() + "\" --out \"" + dir.string() + "\" > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::ostringstream command;
+        command << forge << " --out " << dir << " > /dev/null";
+        ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str();
     }
     int compared = 0;
     for (const auto& entry : std::filesystem::directory_iterator(runs[0] / "sound")) {
