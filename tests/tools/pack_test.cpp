@@ -2,8 +2,10 @@
 // pictures; pictures of the wrong size, gaps in the numbering and bad strips are refused without
 // leaving a file; the red key is normalised; the command line reports a refusal with exit code 1.
 #include "graphics/packlist.h"
+#include "platform/memstream.h"
 #include "tools/pack/packfolder.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

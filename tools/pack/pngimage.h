@@ -2,7 +2,6 @@
 // pictures to the bytes of a pack in the layout forge writes.
 #pragma once
 
-#include "graphics/packwriter.h"
 #include "graphics/tbt.h"
 #include "tools/pack/roles.h"
 
@@ -13,54 +12,13 @@
 
 // All four bytes of every pixel are kept: also the colour of fully transparent pixels, which the
 // red-key pictures rely on.
-inline TBT ImageToTBT(const QImage& picture) {
-    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    TBT result;
-    result.SetSize(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        std::uint32_t* row = result.Row(y);
-        for (int x = 0; x < image.width(); ++x) {
-            QRgb c = line[x];
-            row[x] = static_cast<std::uint32_t>(qRed(c)) | qGreen(c) << 8 | qBlue(c) << 16 |
-                     static_cast<std::uint32_t>(qAlpha(c)) << 24;
-        }
-    }
-    return result;
-}
+TBT ImageToTBT(const QImage& picture);
 
-inline QImage TBTToImage(const TBT& picture) {
-    QImage image(picture.Width, picture.Height, QImage::Format_ARGB32);
-    for (int y = 0; y < picture.Height; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const std::uint32_t* row = picture.Row(y);
-        for (int x = 0; x < picture.Width; ++x) {
-            std::uint32_t p = row[x];
-            line[x] = qRgba(p & 0xFF, p >> 8 & 0xFF, p >> 16 & 0xFF, p >> 24);
-        }
-    }
-    return image;
-}
+QImage TBTToImage(const TBT& picture);
 
 // Brings pixels into the values the game's drawing of the role expects. A paint program may save
 // the key as opaque pure red or as any transparent colour: both become the key.
-inline void FitPixelsToRole(TBT& picture, TPixelRole role) {
-    for (std::uint32_t& p : picture.Pixels) {
-        if (role == TPixelRole::Opaque) {
-            p |= Roles::OpaqueAlpha;
-        } else if (role == TPixelRole::RedKey) {
-            bool key = (p >> 24) < 128 || (p & 0x00FFFFFF) == Roles::RedKey;
-            p = key ? Roles::RedKey : p | Roles::OpaqueAlpha;
-        }
-    }
-}
+void FitPixelsToRole(TBT& picture, TPixelRole role);
 
 // Raw pixel records, each entry packed: the game unpacks the entry and reads the record.
-inline std::vector<std::uint8_t> PackBytes(const std::vector<TBT>& pictures) {
-    std::vector<std::vector<std::uint8_t>> records;
-    records.reserve(pictures.size());
-    for (const TBT& picture : pictures) {
-        records.push_back(ImageRecord(picture, false));
-    }
-    return PackFile(records, true);
-}
+std::vector<std::uint8_t> PackBytes(const std::vector<TBT>& pictures);

@@ -46,7 +46,7 @@ constexpr TImageRole Free(const char* name, std::int32_t maxW, std::int32_t maxH
 // and hulls about (16, 16); strips are cut into 50 x 52 and 20 x 20 cells; weapon icons sit 50
 // pixels apart with their click rectangle at (7, 6) - (44, 44); clouds wrap 100 pixels past the
 // left edge.
-constexpr TImageRole Resource[] = {
+inline constexpr TImageRole Resource[] = {
     Free("ground texture, tiled", Any, Any, TPixelRole::Opaque),
     Free("day sky, stretched", Any, Any, TPixelRole::Opaque),
     Free("dusk sky, stretched", Any, Any, TPixelRole::Opaque),
@@ -94,7 +94,7 @@ constexpr TImageRole Resource[] = {
 };
 
 // The records table needs ten rows of LineFont at a pitch of its height + 4 from row 48 within 320.
-constexpr TImageRole Fonts[] = {
+inline constexpr TImageRole Fonts[] = {
     {"system font, 7 x 7 cells", 224, Any, 28, Any, TPixelRole::MagentaKey},
     {"LineFont strip", 2, Any, 8, 23, TPixelRole::Strip},
     {"LineFont2 strip", 2, Any, 8, 23, TPixelRole::Strip},
@@ -105,45 +105,16 @@ constexpr std::int32_t StripGlyphs = 51;
 constexpr std::uint32_t RedKey = 0x000000FF;
 constexpr std::uint32_t OpaqueAlpha = 0xFF000000;
 
-inline std::span<const TImageRole> Table(bool fonts) {
-    if (fonts) {
-        return Fonts;
-    }
-    return Resource;
-}
+// The resource table, or the fonts table when fonts is set.
+std::span<const TImageRole> Table(bool fonts);
 
-inline bool SizeFits(const TImageRole& role, std::int32_t w, std::int32_t h) {
-    return w >= role.MinWidth && w <= role.MaxWidth && h >= role.MinHeight && h <= role.MaxHeight;
-}
+bool SizeFits(const TImageRole& role, std::int32_t w, std::int32_t h);
 
-inline std::string SizeText(const TImageRole& role) {
-    auto range = [](std::int32_t low, std::int32_t high) {
-        if (low == high) {
-            return std::to_string(low);
-        }
-        return std::to_string(low) + ".." + std::to_string(high);
-    };
-    return range(role.MinWidth, role.MaxWidth) + " x " + range(role.MinHeight, role.MaxHeight);
-}
+// The allowed size as people read it: "28 x 28" or "1..100 x 1..64".
+std::string SizeText(const TImageRole& role);
 
 // The number of glyphs the line font cuts from a strip: runs of non-marker top-row pixels that
 // start after a marker pixel and end before one (compared by red, green and blue only).
-inline std::int32_t StripGlyphCount(const TBT& strip) {
-    if (strip.Width < 2 || strip.Height < 1) {
-        return 0;
-    }
-    const std::uint32_t* top = strip.Row(0);
-    auto isMarker = [&](std::int32_t x) { return ((top[x] ^ top[0]) & 0x00FFFFFF) == 0; };
-    std::int32_t start = strip.Width;
-    std::int32_t count = 0;
-    for (std::int32_t i = 0; i + 1 < strip.Width; ++i) {
-        if (isMarker(i) && !isMarker(i + 1)) {
-            start = i;
-        } else if (!isMarker(i) && isMarker(i + 1) && i > start) {
-            ++count;
-        }
-    }
-    return count;
-}
+std::int32_t StripGlyphCount(const TBT& strip);
 
 } // namespace Roles

@@ -1,0 +1,41 @@
+// startup_bench.cpp: program start to the first frame: every asset loaded, every sprite set and
+// both background landscapes built by TGame, then one frame composed onto the window's surface.
+#include "platform/appdir.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/guiapp.h"
+#include "screens/_tgame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The same bytes as one frame, as the baseline of this machine's speed in this run.
+void FrameMemcpy(benchmark::State& state) {
+    std::vector<char> from(684 * 320 * 4, 1);
+    std::vector<char> to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(FrameMemcpy);
+
+void StartToFirstFrame(benchmark::State& state) {
+    MakeGuiApplicationIfMissing();
+    AppDir = PELLMORE_GAME_DIR "/";
+    TBitmap surface(684, 320);
+    for (auto _ : state) {
+        TGame game;
+        game.Compose(surface.Canvas());
+        benchmark::DoNotOptimize(surface.DibBits());
+    }
+}
+BENCHMARK(StartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
