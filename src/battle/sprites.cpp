@@ -2,15 +2,12 @@
 #include "battle/sprites.h"
 
 #include "battle/manager.h"
-#include "graphics/asseterror.h"
-#include "graphics/packstream.h"
+#include "graphics/assetpack.h"
 #include "platform/appdir.h"
-#include "platform/memstream.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <numbers>
 #include <string>
 
@@ -22,26 +19,6 @@ constexpr std::uint32_t RedBackground = 0x00FF0000;
 
 std::uint32_t* PixelRow(TBitmap& bitmap, std::int32_t y) {
     return reinterpret_cast<std::uint32_t*>(bitmap.ScanLine(y));
-}
-
-void LoadResourcePack(TPackListTBT& resources) {
-    std::string fileName = AppPath("resource.txt");
-    try {
-        resources.LoadFromFile(fileName);
-    } catch (const EStreamError&) {
-        // A pack that ends before its directory says is there to read is damaged, not missing.
-        bool present = std::filesystem::is_regular_file(fileName);
-        throw EAssetError(fileName +
-                          (present ? " is unreadable or damaged." : " is missing or unreadable."));
-    } catch (const EDecompressionError&) {
-        throw EAssetError(fileName + " is damaged.");
-    }
-    std::int32_t found = resources.Count();
-    if (found < ImagesNeeded) {
-        throw EAssetError(fileName + " holds " + std::to_string(found) +
-                          (found == 1 ? " image" : " images") + "; the game needs " +
-                          std::to_string(ImagesNeeded) + ".");
-    }
 }
 
 void TakeImage(const TPackListTBT& resources, std::int32_t index, TBitmap& picture) {
@@ -143,7 +120,7 @@ void MakeGrey(TBitmap& bitmap) {
 }
 
 void Tmanager::BuildSprites() {
-    LoadResourcePack(Resources);
+    LoadAssetPack(Resources, AppPath("resource.txt"), ImagesNeeded);
     TBitmap picture;
     TBitmap frame;
     for (std::int32_t i = 4; i <= 7; ++i) {

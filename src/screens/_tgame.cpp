@@ -5,15 +5,14 @@
 #include "audio/_sound.h"
 #include "battle/manager.h"
 #include "graphics/asseterror.h"
+#include "graphics/assetpack.h"
 #include "graphics/fonts.h"
 #include "graphics/packlist.h"
-#include "graphics/packstream.h"
 #include "graphics/tbt.h"
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/keys.h"
-#include "platform/memstream.h"
 #include "profile/profile.h"
 #include "screens/buttons.h"
 
@@ -102,21 +101,8 @@ void TGame::Create() {
     PaintCorners(PlayerProf->RecordsBackground);
 }
 
-// The loaders raise stream and decompression errors without saying which file; the player
-// needs to know it is fonts.txt.
 void TGame::LoadFontPack() {
-    const std::string path = AppPath(FontsFile);
-    try {
-        FontPack->LoadFromFile(path);
-    } catch (const EStreamError&) {
-        throw EAssetError(path + " is missing or unreadable.");
-    } catch (const EDecompressionError&) {
-        throw EAssetError(path + " is damaged.");
-    }
-    if (FontPack->Count() < FontImages) {
-        throw EAssetError(path + " holds " + std::to_string(FontPack->Count()) +
-                          " images; the game needs " + std::to_string(FontImages) + ".");
-    }
+    LoadAssetPack(*FontPack, AppPath(FontsFile), FontImages);
 }
 
 // A strip that yields too few glyphs would raise an index error in the middle of a frame;
