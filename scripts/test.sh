@@ -9,12 +9,12 @@ export QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null
 files=$(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror $files
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPELLMORE_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPELLMORE_SANITIZE=ON -DBUILD_TESTING=ON
 cmake --build build-asan -j"$(nproc)"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"

@@ -2,6 +2,7 @@
 // the bitmap-to-bitmap pixel copy.
 #include "graphics/tbt.h"
 #include "platform/bitmap.h"
+#include "tests/graphics/filled.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@ namespace {
 using std::uint32_t;
 
 constexpr uint32_t Backdrop = 0x80402010u;
-
-TBT Filled(int w, int h, uint32_t value) {
-    TBT image;
-    image.SetSize(w, h);
-    std::fill(image.Pixels.begin(), image.Pixels.end(), value);
-    return image;
-}
 
 TBT Row(const std::vector<uint32_t>& words) {
     TBT image;

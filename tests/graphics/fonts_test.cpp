@@ -2,6 +2,7 @@
 // alignment.
 #include "graphics/fonts.h"
 #include "platform/bitmap.h"
+#include "tests/graphics/filled.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@ using std::int32_t;
 using std::uint32_t;
 
 constexpr uint32_t Backdrop = 0xFF101010u;
-
-TBT Filled(int w, int h, uint32_t value) {
-    TBT image;
-    image.SetSize(w, h);
-    std::fill(image.Pixels.begin(), image.Pixels.end(), value);
-    return image;
-}
 
 // 224 x 28 with every pixel naming its own place, alpha 0x11 so that the whole word is seen.
 TBT CellPicture() {
