@@ -122,6 +122,8 @@ std::pair<int, int> InkColumns(const QImage& glyph) {
 
 } // namespace
 
+// The first ink column of every glyph shares the marker column before its run (only the top row
+// marks), so outlined letters stand one column closer than their runs alone would allow.
 QImage LineFontStrip(int height, bool titles) {
     TFontStyle style = StyleFor(height, titles);
     QFont font(DejaVuFamily("DejaVuSans-Bold"));
@@ -132,20 +134,19 @@ QImage LineFontStrip(int height, bool titles) {
     for (const char* c = GlyphOrder; *c != 0; ++c) {
         QImage glyph = Glyph(font, style, *c, height);
         auto [first, last] = InkColumns(glyph);
-        glyphs.push_back(glyph.copy(first, 0, last - first + 1, height));
-        width += glyphs.back().width() + 1;
+        glyphs.push_back(glyph.copy(first, 0, std::max(last - first + 1, 2), height));
+        width += glyphs.back().width();
     }
     QImage strip = NewPicture(width, height);
-    strip.setPixel(0, 0, MarkerColour);
-    int x = 1;
+    int x = 0;
     for (const QImage& glyph : glyphs) {
         for (int gx = 0; gx < glyph.width(); ++gx, ++x) {
-            strip.setPixel(x, 0, RunColour);
+            strip.setPixel(x, 0, gx == 0 ? MarkerColour : RunColour);
             for (int y = 1; y < height; ++y) {
                 strip.setPixel(x, y, glyph.pixel(gx, y));
             }
         }
-        strip.setPixel(x++, 0, MarkerColour);
     }
+    strip.setPixel(x, 0, MarkerColour);
     return strip;
 }
