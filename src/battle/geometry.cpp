@@ -1,7 +1,9 @@
 // geometry.cpp: the shared geometry routines of the battle simulation.
 #include "battle/geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -9,8 +11,14 @@ constexpr double Pi = std::numbers::pi;
 constexpr double TwoPi = 2.0 * std::numbers::pi;
 } // namespace
 
+// A position that has run off to infinity or NaN must not become undefined behaviour in the cast.
 std::int32_t Round(double value) {
-    return static_cast<std::int32_t>(std::nearbyint(value));
+    if (std::isnan(value)) {
+        return 0;
+    }
+    constexpr double Low = std::numeric_limits<std::int32_t>::min();
+    constexpr double High = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(std::nearbyint(value), Low, High));
 }
 
 bool PointInRect(double px, double py, double left, double top, double right, double bottom) {

@@ -8,6 +8,8 @@
 #include "platform/memstream.h"
 
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 
 void LoadAssetPack(TPackListTBT& pack, const std::string& fileName, std::int32_t imagesNeeded) {
     try {
@@ -18,6 +20,11 @@ void LoadAssetPack(TPackListTBT& pack, const std::string& fileName, std::int32_t
         throw EAssetError(fileName +
                           (present ? " is unreadable or damaged." : " is missing or unreadable."));
     } catch (const EDecompressionError&) {
+        throw EAssetError(fileName + " is damaged.");
+    } catch (const std::bad_alloc&) {
+        // A damaged header or stream can ask for more pixels than any machine holds.
+        throw EAssetError(fileName + " is damaged.");
+    } catch (const std::length_error&) {
         throw EAssetError(fileName + " is damaged.");
     }
     std::int32_t found = pack.Count();

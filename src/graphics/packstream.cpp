@@ -11,11 +11,22 @@
 namespace {
 
 // Inflates one zlib stream from the front of input; whatever follows its end is not looked at.
-std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& input) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) {
-        throw EDecompressionError();
+// Frees zlib's inflate state also when growing the output runs out of memory.
+struct TInflateState {
+    z_stream Z{};
+    TInflateState() {
+        if (inflateInit(&Z) != Z_OK) {
+            throw EDecompressionError();
+        }
     }
+    ~TInflateState() { inflateEnd(&Z); }
+    TInflateState(const TInflateState&) = delete;
+    TInflateState& operator=(const TInflateState&) = delete;
+};
+
+std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& input) {
+    TInflateState state;
+    z_stream& z = state.Z;
     std::vector<std::uint8_t> output(input.size() * 4 + 256);
     z.next_in = const_cast<Bytef*>(input.data());
     z.avail_in = static_cast<uInt>(input.size());
@@ -29,12 +40,10 @@ std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& input) {
         // Z_BUF_ERROR here means the input ran out before the end: truncated data.
         result = inflate(&z, Z_NO_FLUSH);
     }
-    const uLong produced = z.total_out;
-    inflateEnd(&z);
     if (result != Z_STREAM_END) {
         throw EDecompressionError();
     }
-    output.resize(produced);
+    output.resize(z.total_out);
     return output;
 }
 

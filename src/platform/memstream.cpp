@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 void TMemoryStream::SetSize(std::size_t size) {
     Bytes.resize(size);
@@ -42,14 +42,21 @@ void TMemoryStream::Write(const void* buffer, std::size_t count) {
     Position += count;
 }
 
+// Only a regular file is read: a folder opens as a stream that reports an absurd size, and
+// istream::read turns a failing read into a state bit instead of the library's own exception.
 void TMemoryStream::LoadFromFile(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) {
+    std::error_code error;
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(fileName, error)) {
+        file.open(fileName, std::ios::binary);
+    }
+    auto size = std::filesystem::file_size(fileName, error);
+    if (!file || error) {
         throw EStreamError("Cannot open file \"" + fileName + "\"");
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                    std::istreambuf_iterator<char>());
-    if (file.bad()) {
+    std::vector<std::uint8_t> bytes(size);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (!file || file.gcount() != static_cast<std::streamsize>(size)) {
         throw EStreamError("Cannot read file \"" + fileName + "\"");
     }
     Bytes = std::move(bytes);

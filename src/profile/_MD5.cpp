@@ -96,7 +96,9 @@ std::string MD5Hex(std::string_view text) {
     // final block, which is a second one when fewer than 8 bytes are left after the marker.
     const std::size_t tail = text.size() - whole;
     block.fill(0);
-    std::memcpy(block.data(), text.data() + whole, tail);
+    if (tail > 0) {
+        std::memcpy(block.data(), text.data() + whole, tail);
+    }
     block[tail] = 0x80;
     if (tail >= 56) {
         Transform(state, block);

@@ -246,6 +246,6 @@ void TGame::Compose(TCanvas& canvas) {
         BattleImage->CopyToBitmapFast(*FrameBitmap);
         break;
     }
-    const TRect all{0, 0, FrameBitmap->Width(), FrameBitmap->Height()};
-    canvas.CopyRect(all, *FrameBitmap, all);
+    // The frame and the surface are the same size: an unscaled copy of the whole rectangle.
+    canvas.Draw(0, 0, *FrameBitmap);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -102,4 +104,10 @@ TEST(Round, SendsHalvesToEven) {
     EXPECT_EQ(Round(3.5), 4);
     EXPECT_EQ(Round(-2.5), -2);
     EXPECT_EQ(Round(-2.6), -3);
+}
+
+TEST(Round, KeepsPositionsThatRanAwayInsideTheIntegerRange) {
+    EXPECT_EQ(Round(std::nan("")), 0);
+    EXPECT_EQ(Round(1e300), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(Round(-HUGE_VAL), std::numeric_limits<std::int32_t>::min());
 }

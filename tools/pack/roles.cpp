@@ -2,6 +2,9 @@
 // glyphs a line-font strip marks.
 #include "tools/pack/roles.h"
 
+#include "graphics/fonts.h"
+#include "platform/bitmap.h"
+
 namespace Roles {
 
 std::span<const TImageRole> Table(bool fonts) {
@@ -25,22 +28,13 @@ std::string SizeText(const TImageRole& role) {
     return range(role.MinWidth, role.MaxWidth) + " x " + range(role.MinHeight, role.MaxHeight);
 }
 
+// Cut exactly as the game cuts it, so the tool and the game can never disagree.
 std::int32_t StripGlyphCount(const TBT& strip) {
-    if (strip.Width < 2 || strip.Height < 1) {
-        return 0;
-    }
-    const std::uint32_t* top = strip.Row(0);
-    auto isMarker = [&](std::int32_t x) { return ((top[x] ^ top[0]) & 0x00FFFFFF) == 0; };
-    std::int32_t start = strip.Width;
-    std::int32_t count = 0;
-    for (std::int32_t i = 0; i + 1 < strip.Width; ++i) {
-        if (isMarker(i) && !isMarker(i + 1)) {
-            start = i;
-        } else if (!isMarker(i) && isMarker(i + 1) && i > start) {
-            ++count;
-        }
-    }
-    return count;
+    TBitmap bitmap;
+    strip.CopyToBitmap(bitmap);
+    TGLineFont font;
+    font.LoadFromBitmap(bitmap);
+    return font.GlyphImages.Count();
 }
 
 } // namespace Roles
