@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct TSwitches;
+
 // Copies of the manager's phase fields that the game screens read after every frame.
 struct TBattleState {
     std::int32_t Phase = 0;
@@ -56,7 +58,8 @@ public:
     std::int32_t StageTimer = 0; // frames left of the current banner
     std::int32_t Side = 0;       // phases 0, 1: side to act; phase 2: 1 = the player won
     TWeaponTable Weapons = CreationWeapons;
-    TPackListTBT Resources; // every image of resource.txt, in file order
+    TPackListTBT Resources;              // every image of resource.txt, in file order
+    const TSwitches* Switches = nullptr; // the panel's switches; none in tools and tests
 
     // Loads resource.txt and builds every sprite set. Raises EAssetError naming the file when it
     // is missing, damaged or holds fewer than 44 images.

@@ -3,6 +3,10 @@
 
 TPlayerProf* PlayerProf = nullptr;
 
+void TPlayerProf::ListNames(std::vector<std::string>& items) {
+    items.clear();
+}
+
 void TPlayerProf::Load(const std::string& newName) {
     Name = newName;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TProfileStats {
     std::int32_t TotalWins = 0;
@@ -28,6 +29,9 @@ public:
     TBT RecordsBackground;
     TBT RecordsImage;
 
+    // The lower-cased names stored in profiles/, at most 24, in directory order; creates the
+    // folder when it is missing. Needs no instance: the settings panel calls it before the game.
+    static void ListNames(std::vector<std::string>& items);
     void Load(const std::string& newName);
     void RoundWon(std::int32_t points);
     void AdvanceRound();

@@ -89,7 +89,8 @@ void TGame::Create() {
     LoadFonts(work);
     Manager = std::make_unique<Tmanager>();
     Manager->SetSize(w, h);
-    OwnSoundManager = std::make_unique<TSoundManager>();
+    Manager->Switches = &Switches;
+    OwnSoundManager = std::make_unique<TSoundManager>(Switches);
     SoundManager = OwnSoundManager.get();
 
     Manager->NewGame();

@@ -1,6 +1,7 @@
 // _tgame.h: TGame, the screen state machine and owner of every long-lived game object.
 #pragma once
 
+#include "platform/switches.h"
 #include "screens/gamescreen.h"
 
 #include <cstdint>
@@ -19,6 +20,9 @@ class TSoundManager;
 
 class TGame {
 public:
+    // Declared first: the sound manager and the battle read it until the very end.
+    TSwitches Switches;
+
     // Raises EAssetError (graphics/asseterror.h) when an asset file is missing, damaged or
     // incomplete; the message names the file.
     TGame();
