@@ -2,6 +2,7 @@
 #include "battle/landscape.h"
 
 #include "battle/manager.h"
+#include "graphics/assetlayout.h"
 #include "platform/bitmap.h"
 #include "platform/random.h"
 
@@ -14,8 +15,6 @@ namespace {
 constexpr std::int32_t ShadeDepth = 42;
 constexpr std::uint8_t CurveMark = 200;
 constexpr std::uint8_t BandMark = 255;
-// White with a zero fourth byte, the one value of air in the ground picture.
-constexpr std::uint32_t AirPixel = 0x00FFFFFF;
 
 std::uint32_t* PixelRow(TBitmap& bitmap, std::int32_t y) {
     return reinterpret_cast<std::uint32_t*>(bitmap.ScanLine(y));
@@ -117,7 +116,7 @@ void Tmanager::BuildLandscape() {
 }
 
 void Tmanager::PaintGroundTexture(TBitmap& texture) {
-    Resources.GetItem(0).Image.CopyToBitmap(texture);
+    Resources.GetItem(Asset::GroundTexture).Image.CopyToBitmap(texture);
     GroundBitmap.SetSize(Width, Height);
     TileBitmap(GroundBitmap.Canvas(), texture, {0, 0, Width, Height});
     GroundBitmap.SetPixelFormat(TPixelFormat::Bits32);
@@ -126,7 +125,7 @@ void Tmanager::PaintGroundTexture(TBitmap& texture) {
 // One of three skies with equal chances: the tile repeated, or either picture stretched.
 void Tmanager::PaintSky(TBitmap& texture) {
     std::int32_t kind = Random(3);
-    static constexpr std::int32_t Source[3] = {3, 2, 1};
+    static constexpr std::int32_t Source[3] = {Asset::OvercastSky, Asset::DuskSky, Asset::DaySky};
     Resources.GetItem(Source[kind]).Image.CopyToBitmap(texture);
     SkyBitmap.SetSize(Width, Height);
     TRect whole{0, 0, Width, Height};
@@ -169,7 +168,7 @@ void Tmanager::FillAndShade() {
             std::uint8_t* pixel = ground + 4 * x;
             solid[x] = solid[x] || mask[x] == 1;
             if (!solid[x]) {
-                std::memcpy(pixel, &AirPixel, 4);
+                std::memcpy(pixel, &Asset::AirKey, 4);
                 continue;
             }
             mask[x] = 1;

@@ -5,6 +5,7 @@
 #include "audio/_sound.h"
 #include "battle/manager.h"
 #include "graphics/asseterror.h"
+#include "graphics/assetlayout.h"
 #include "graphics/assetpack.h"
 #include "graphics/fonts.h"
 #include "graphics/packlist.h"
@@ -23,8 +24,6 @@ bool QuitRequested = false;
 namespace {
 
 constexpr const char* FontsFile = "fonts.txt";
-constexpr std::int32_t FontImages = 4; // system font, two line-font strips, logo
-constexpr std::int32_t LineFontGlyphs = 51;
 constexpr std::int32_t CornerMargin = 8;
 
 template <class T> void ReleaseGlobal(T*& global, const std::unique_ptr<T>& own) {
@@ -103,26 +102,27 @@ void TGame::Create() {
 }
 
 void TGame::LoadFontPack() {
-    LoadAssetPack(*FontPack, AppPath(FontsFile), FontImages);
+    LoadAssetPack(*FontPack, AppPath(FontsFile), Asset::FontCount);
 }
 
 // A strip that yields too few glyphs would raise an index error in the middle of a frame;
 // refusing it here names the file instead.
 void TGame::LoadFonts(TBitmap& work) {
-    FontPack->GetItem(0).Image.CopyToBitmap(work);
+    FontPack->GetItem(Asset::SystemFont).Image.CopyToBitmap(work);
     SystemFont->LoadFromBitmap(work);
     TGLineFont* lineFonts[] = {LineFont, LineFont2};
     for (std::int32_t i = 0; i < 2; ++i) {
-        FontPack->GetItem(i + 1).Image.CopyToBitmap(work);
+        FontPack->GetItem(Asset::LineFont + i).Image.CopyToBitmap(work);
         lineFonts[i]->LoadFromBitmap(work);
         const std::int32_t glyphs = lineFonts[i]->GlyphImages.Count();
-        if (glyphs < LineFontGlyphs) {
+        if (glyphs < Asset::StripGlyphs) {
             throw EAssetError(AppPath(FontsFile) + ": the font strip of image " +
-                              std::to_string(i + 1) + " gives " + std::to_string(glyphs) +
-                              " glyphs; the font needs " + std::to_string(LineFontGlyphs) + ".");
+                              std::to_string(Asset::LineFont + i) + " gives " +
+                              std::to_string(glyphs) + " glyphs; the font needs " +
+                              std::to_string(Asset::StripGlyphs) + ".");
         }
     }
-    FontPack->GetItem(3).Image.CopyToBitmap(work);
+    FontPack->GetItem(Asset::Logo).Image.CopyToBitmap(work);
     LogoImage->LoadFromBitmap(work);
 }
 

@@ -33,9 +33,7 @@ class GameScreens : public testing::Test {
 protected:
     void SetUp() override {
         const fs::path dir = PELLMORE_GAME_DIR;
-        if (!fs::exists(dir / "fonts.txt") || !fs::exists(dir / "resource.txt")) {
-            GTEST_SKIP() << "the forged assets are not in " << dir;
-        }
+        ASSERT_TRUE(fs::exists(dir / "fonts.txt") && fs::exists(dir / "resource.txt")) << dir;
         AppDir = dir.string() + "/";
         QuitRequested = false;
         Game = std::make_unique<TGame>();

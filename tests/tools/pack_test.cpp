@@ -1,6 +1,7 @@
 // pack_test.cpp: pellmore-pack: extracting the forged packs and building them again gives the same
 // pictures; pictures of the wrong size, gaps in the numbering and bad strips are refused without
 // leaving a file; the red key is normalised; the command line reports a refusal with exit code 1.
+#include "graphics/assetlayout.h"
 #include "graphics/packlist.h"
 #include "platform/memstream.h"
 #include "tools/pack/packfolder.h"
@@ -83,7 +84,7 @@ TEST_F(PackTool, ExtractThenBuildGivesTheSamePicturesForBothPacks) {
 
 TEST_F(PackTool, ListShowsEverySizeAndThePacking) {
     std::vector<TPackEntryInfo> entries = ListPack(GameDir + "resource.txt");
-    ASSERT_EQ(entries.size(), 44u);
+    ASSERT_EQ(entries.size(), std::size_t(Asset::ResourceCount));
     EXPECT_EQ(entries[41].Width, 50);
     EXPECT_EQ(entries[41].Height, 312);
     EXPECT_TRUE(entries[41].EntryPacked);
@@ -175,9 +176,7 @@ TEST_F(PackTool, RedKeyPicturesGetTheExactKeyWhateverThePaintProgramSaved) {
 
 TEST_F(PackTool, CommandLineReportsARefusalWithExitCodeOne) {
     const std::string tool = GameDir + "pellmore-pack";
-    if (!fs::exists(tool)) {
-        GTEST_SKIP() << "pellmore-pack is not built";
-    }
+    ASSERT_TRUE(fs::exists(tool)) << tool;
     std::string dir = ExtractedResources();
     fs::remove(dir + "/030.png");
     std::string command = tool + " build " + dir + " " + Path("out.txt") + " 2>" + Path("err.txt");
