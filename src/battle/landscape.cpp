@@ -85,8 +85,11 @@ std::vector<TPoint> BezierPoints(const TControlPoints& points, std::int32_t segm
         float y = 0.0f;
         for (std::int32_t j = 0; j <= 12; ++j) {
             auto weight = static_cast<float>(binomial[j] * Power(1.0 - t, j) * Power(t, 12 - j));
-            x += weight * static_cast<float>(points[j].X);
-            y += weight * static_cast<float>(points[j].Y);
+            // Each product is added at full precision and only the running sum is rounded to
+            // single precision; rounding the product as well moves ties such as 85.5 (i = 42 on
+            // evenly spread points) to the other pixel.
+            x = static_cast<float>(x + static_cast<long double>(weight) * points[j].X);
+            y = static_cast<float>(y + static_cast<long double>(weight) * points[j].Y);
         }
         curve[i] = {static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y))};
     }
