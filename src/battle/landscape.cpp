@@ -16,10 +16,6 @@ constexpr std::int32_t ShadeDepth = 42;
 constexpr std::uint8_t CurveMark = 200;
 constexpr std::uint8_t BandMark = 255;
 
-std::uint32_t* PixelRow(TBitmap& bitmap, std::int32_t y) {
-    return reinterpret_cast<std::uint32_t*>(bitmap.ScanLine(y));
-}
-
 std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
 }
@@ -51,7 +47,7 @@ void CopyLeftEdge(TBitmap& curve) {
         return;
     }
     for (std::int32_t y = 0; y < curve.Height(); ++y) {
-        std::uint32_t* row = PixelRow(curve, y);
+        std::uint32_t* row = curve.PixelRow(y);
         row[0] = row[1];
     }
 }

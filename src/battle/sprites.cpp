@@ -14,10 +14,6 @@
 
 namespace {
 
-std::uint32_t* PixelRow(TBitmap& bitmap, std::int32_t y) {
-    return reinterpret_cast<std::uint32_t*>(bitmap.ScanLine(y));
-}
-
 void TakeImage(const TPackListTBT& resources, std::int32_t index, TBitmap& picture) {
     resources.GetItem(index).Image.CopyToBitmap(picture);
 }
@@ -29,7 +25,7 @@ void MakeFrame(TBitmap& frame, std::int32_t width, std::int32_t height) {
 
 void FillRed(TBitmap& bitmap) {
     for (std::int32_t y = 0; y < bitmap.Height(); ++y) {
-        std::fill_n(PixelRow(bitmap, y), bitmap.Width(), Asset::RedKeyBitmap);
+        std::fill_n(bitmap.PixelRow(y), bitmap.Width(), Asset::RedKeyBitmap);
     }
 }
 
@@ -82,7 +78,7 @@ void RotateInto(const TBitmap& source, TBitmap& target, std::int32_t x0, std::in
     std::int32_t yFrom = std::max(0, -y0);
     std::int32_t yTo = std::min(h, target.Height() - y0);
     for (std::int32_t y = yFrom; y < yTo; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(target.ScanLine(y0 + y));
+        std::uint32_t* row = target.PixelRow(y0 + y);
         // Doubled coordinates keep the pixel centres whole, so the rounding below is exact.
         double ry = 2.0 * (y - c) + 1.0;
         for (std::int32_t x = xFrom; x < xTo; ++x) {

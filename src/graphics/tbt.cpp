@@ -74,9 +74,7 @@ template <typename TRowOp>
 void ForEachClippedRow(const TBT& src, TBT& dst, const TClip& clip, TRowOp rowOp) {
     const uint32_t* s = src.Row(clip.SrcY) + clip.SrcX;
     uint32_t* d = dst.Row(clip.DstY) + clip.DstX;
-    const std::size_t srcStep = static_cast<std::size_t>(src.RowBytes) / 4;
-    const std::size_t dstStep = static_cast<std::size_t>(dst.RowBytes) / 4;
-    for (int32_t row = 0; row < clip.H; ++row, s += srcStep, d += dstStep) {
+    for (int32_t row = 0; row < clip.H; ++row, s += src.RowStep(), d += dst.RowStep()) {
         rowOp(s, d, clip.W);
     }
 }

@@ -5,11 +5,10 @@
 #include "graphics/fonts.h"
 #include "graphics/packlist.h"
 #include "platform/bitmap.h"
+#include "tests/support/tempfolder.h"
 #include "tools/pack/roles.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -177,13 +176,13 @@ std::vector<char> FileBytes(const std::string& file) {
 TEST(Forge, WritesTheSamePackBytesOnEveryRun) {
     const std::string forge = GameDir + "../tools/forge";
     ASSERT_TRUE(fs::exists(forge));
-    fs::path dir = fs::temp_directory_path() / ("pellmore-forge-" + std::to_string(getpid()));
+    TTempFolder temp;
+    const fs::path dir = temp.Path();
     std::string command = forge + " --out " + dir.string() + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const char* name : {"resource.txt", "fonts.txt"}) {
         EXPECT_TRUE(FileBytes((dir / name).string()) == FileBytes(GameDir + name)) << name;
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -4,13 +4,13 @@
 #include "graphics/assetlayout.h"
 #include "graphics/packlist.h"
 #include "platform/memstream.h"
+#include "tests/support/tempfolder.h"
 #include "tools/pack/packfolder.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,18 +28,9 @@ const std::string GameDir = PELLMORE_GAME_DIR "/";
 // A fresh folder per test, so that tests may run side by side.
 class PackTool : public ::testing::Test {
 protected:
-    fs::path Work;
+    TTempFolder Work;
 
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Work = fs::temp_directory_path() /
-               ("pellmore-pack-" + std::string(info->name()) + "-" + std::to_string(getpid()));
-        fs::remove_all(Work);
-        fs::create_directories(Work);
-    }
-    void TearDown() override { fs::remove_all(Work); }
-
-    std::string Path(const std::string& name) const { return (Work / name).string(); }
+    std::string Path(const std::string& name) const { return Work.File(name); }
 
     // The forged resource pack, extracted into "png".
     std::string ExtractedResources() {
@@ -136,7 +127,7 @@ TEST_F(PackTool, RefusesBadFoldersAndLeavesThePackAlone) {
         fs::copy_file(GameDir + "resource.txt", existing, fs::copy_options::overwrite_existing);
         EXPECT_THROW(BuildPack(Path("png"), existing, false), EPackToolError);
         EXPECT_TRUE(FileBytes(existing) == FileBytes(GameDir + "resource.txt"));
-        for (const auto& entry : fs::directory_iterator(Work)) {
+        for (const auto& entry : fs::directory_iterator(Work.Path())) {
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
         }
     }
