@@ -59,8 +59,8 @@ void TGame::ReleaseGlobals() {
 
 void TGame::Create() {
     TBitmap work(0, 0, TPixelFormat::Bits32);
-    FrameWidth = 684;
-    FrameHeight = 320;
+    FrameWidth = GameFrameWidth;
+    FrameHeight = GameFrameHeight;
     const auto w = static_cast<std::int32_t>(FrameWidth);
     const auto h = static_cast<std::int32_t>(FrameHeight);
     FrameBitmap = std::make_unique<TBitmap>();
@@ -141,29 +141,29 @@ void TGame::ShowMenu() {
 
 void TGame::Click(std::int32_t x, std::int32_t y) {
     switch (Buttons->HitTest(x, y, Screen, FrameBitmap->Width(), FrameBitmap->Height())) {
-    case 0:
+    case bcGame:
         Screen = gsBattle;
         Manager->NewGame();
         SoundManager->PlayBattleSong();
         break;
-    case 1:
+    case bcExit:
         QuitRequested = true;
         break;
-    case 3:
-    case 5:
+    case bcGameOverExit:
+    case bcRoundWonExit:
         ShowMenu();
         break;
-    case 4:
+    case bcNextRound:
         Screen = gsBattle;
         PlayerProf->AdvanceRound();
         Manager->NextRound();
         SoundManager->PlayBattleSong();
         break;
-    case 6:
+    case bcRecords:
         Screen = gsRecords;
         SoundManager->PlayRecordsSong();
         break;
-    case -1:
+    case bcNone:
         if (Screen == gsBattle) {
             Manager->ClickBattle(x, y);
         }
