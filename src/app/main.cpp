@@ -38,11 +38,7 @@ TMainForm::TMainForm()
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-TMainForm::~TMainForm() {
-    if (FPSCounter == OwnFPSCounter.get()) {
-        FPSCounter = nullptr;
-    }
-}
+TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
     AppDir = ExecutableDir();
@@ -50,8 +46,7 @@ void TMainForm::FormCreate() {
     Game = std::make_unique<TGame>();
     Running = false;
     FrameRate = 36;
-    OwnFPSCounter = std::make_unique<TFPS>();
-    FPSCounter = OwnFPSCounter.get();
+    OwnFPSCounter.Make();
     QuitRequested = false;
 }
 

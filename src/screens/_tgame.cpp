@@ -26,36 +26,16 @@ namespace {
 constexpr const char* FontsFile = "fonts.txt";
 constexpr std::int32_t CornerMargin = 8;
 
-template <class T> void ReleaseGlobal(T*& global, const std::unique_ptr<T>& own) {
-    if (global == own.get()) {
-        global = nullptr;
-    }
-}
-
 } // namespace
 
-TGame::TGame() {
-    // A failed start-up must not leave the globals pointing at objects that are gone.
-    try {
-        Create();
-    } catch (...) {
-        ReleaseGlobals();
-        throw;
-    }
+// When Create raises, the members made so far go again, and with them the globals they set.
+TGame::TGame()
+    : OwnPlayerProf(PlayerProf), OwnSystemFont(SystemFont), OwnLineFont(LineFont),
+      OwnLineFont2(LineFont2), OwnSoundManager(SoundManager) {
+    Create();
 }
 
-TGame::~TGame() {
-    Manager.reset();
-    ReleaseGlobals();
-}
-
-void TGame::ReleaseGlobals() {
-    ReleaseGlobal(PlayerProf, OwnPlayerProf);
-    ReleaseGlobal(SystemFont, OwnSystemFont);
-    ReleaseGlobal(LineFont, OwnLineFont);
-    ReleaseGlobal(LineFont2, OwnLineFont2);
-    ReleaseGlobal(SoundManager, OwnSoundManager);
-}
+TGame::~TGame() = default;
 
 void TGame::Create() {
     TBitmap work(0, 0, TPixelFormat::Bits32);
@@ -73,24 +53,19 @@ void TGame::Create() {
     BattleImage->SetSize(FrameBitmap->Width(), FrameBitmap->Height());
     Screen = gsMenu;
     Buttons = std::make_unique<TGButtons>();
-    OwnPlayerProf = std::make_unique<TPlayerProf>();
-    PlayerProf = OwnPlayerProf.get();
+    OwnPlayerProf.Make();
     PlayerProf->RecordsBackground.SetSize(w, h);
     PlayerProf->RecordsImage.SetSize(w, h);
-    OwnSystemFont = std::make_unique<TGSystemFont>();
-    SystemFont = OwnSystemFont.get();
-    OwnLineFont = std::make_unique<TGLineFont>();
-    LineFont = OwnLineFont.get();
-    OwnLineFont2 = std::make_unique<TGLineFont>();
-    LineFont2 = OwnLineFont2.get();
+    OwnSystemFont.Make();
+    OwnLineFont.Make();
+    OwnLineFont2.Make();
     LogoImage = std::make_unique<TBT>();
     LoadFontPack();
     LoadFonts(work);
     Manager = std::make_unique<Tmanager>();
     Manager->SetSize(w, h);
     Manager->Switches = &Switches;
-    OwnSoundManager = std::make_unique<TSoundManager>(Switches);
-    SoundManager = OwnSoundManager.get();
+    OwnSoundManager.Make(Switches);
 
     Manager->NewGame();
     Manager->DrawPreview(*TitleImage);
