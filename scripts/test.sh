@@ -9,9 +9,11 @@ export QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null
 files=$(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror $files
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+# Its own folder: scripts/run.sh builds a Release game into build/, and switching between the two
+# must not rebuild everything.
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+cmake --build build-test -j"$(nproc)"
+ctest --test-dir build-test --output-on-failure -j"$(nproc)"
 
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

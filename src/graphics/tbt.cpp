@@ -7,7 +7,10 @@
 #include "platform/bitmap.h"
 #include "platform/memstream.h"
 
+// x86-64 always has SSE2; elsewhere the scalar loops below do all the work.
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -79,6 +82,7 @@ void ForEachClippedRow(const TBT& src, TBT& dst, const TClip& clip, TRowOp rowOp
     }
 }
 
+#if defined(__SSE2__)
 __m128i Load4(const uint32_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
@@ -113,13 +117,6 @@ __m128i BlendFour(__m128i s, __m128i d, __m128i alpha, __m128i clear) {
     return _mm_or_si128(_mm_srli_epi16(sumRB, 8), _mm_andnot_si128(lowBytes, sumGA));
 }
 
-uint32_t BlendPixel(uint32_t s, uint32_t d) {
-    const __m128i blended =
-        BlendFour(_mm_cvtsi32_si128(static_cast<int>(s)), _mm_cvtsi32_si128(static_cast<int>(d)),
-                  _mm_cvtsi32_si128(static_cast<int>(s >> 24)), _mm_setzero_si128());
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(blended));
-}
-
 // With a = 255 the formula reduces to c - 1 for every colour and the destination alpha, 0 staying
 // 0: one saturating subtraction.
 __m128i BlendOpaqueFour(__m128i s, __m128i d) {
@@ -128,11 +125,26 @@ __m128i BlendOpaqueFour(__m128i s, __m128i d) {
         _mm_or_si128(_mm_andnot_si128(alphaBits, s), _mm_and_si128(alphaBits, d));
     return _mm_subs_epu8(merged, _mm_set1_epi8(1));
 }
+#endif
+
+// The same sums as BlendFour, one channel at a time: (s * a + d * (255 - a)) >> 8 for the
+// colours and (d * 255) >> 8 for the alpha.
+uint32_t BlendPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    uint32_t out = ((d >> 24) * 255 >> 8) << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t sc = (s >> shift) & 0xFFu;
+        const uint32_t dc = (d >> shift) & 0xFFu;
+        out |= ((sc * a + dc * (255 - a)) >> 8) << shift;
+    }
+    return out;
+}
 
 // A transparent source pixel leaves its destination as it was; a group of four transparent
 // pixels does not even read it.
 void AlphaRow(const uint32_t* s, uint32_t* d, int32_t n) {
     int32_t i = 0;
+#if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = Load4(s + i);
         const __m128i alpha = _mm_srli_epi32(sv, 24);
@@ -147,6 +159,7 @@ void AlphaRow(const uint32_t* s, uint32_t* d, int32_t n) {
             Store4(d + i, BlendFour(sv, dv, alpha, clear));
         }
     }
+#endif
     for (; i < n; ++i) {
         if ((s[i] & AlphaBits) != 0) {
             d[i] = BlendPixel(s[i], d[i]);
@@ -155,9 +168,10 @@ void AlphaRow(const uint32_t* s, uint32_t* d, int32_t n) {
 }
 
 void KeyedRow(const uint32_t* s, uint32_t* d, int32_t n, uint32_t key) {
+    int32_t i = 0;
+#if defined(__SSE2__)
     const __m128i keyv = _mm_set1_epi32(static_cast<int>(key));
     const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(AlphaBits));
-    int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = Load4(s + i);
         const __m128i keyed = _mm_cmpeq_epi32(sv, keyv);
@@ -168,6 +182,7 @@ void KeyedRow(const uint32_t* s, uint32_t* d, int32_t n, uint32_t key) {
         const __m128i kept = _mm_or_si128(keyed, alphaBits);
         Store4(d + i, _mm_xor_si128(dv, _mm_andnot_si128(kept, _mm_xor_si128(dv, sv))));
     }
+#endif
     for (; i < n; ++i) {
         if (s[i] != key) {
             d[i] = (d[i] & AlphaBits) | (s[i] & ColourBits);
@@ -176,9 +191,10 @@ void KeyedRow(const uint32_t* s, uint32_t* d, int32_t n, uint32_t key) {
 }
 
 void RectKeyedRow(const uint32_t* s, uint32_t* d, int32_t n, uint32_t key) {
+    int32_t i = 0;
+#if defined(__SSE2__)
     const __m128i colourBits = _mm_set1_epi32(static_cast<int>(ColourBits));
     const __m128i keyv = _mm_set1_epi32(static_cast<int>(key & ColourBits));
-    int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = Load4(s + i);
         const __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(sv, colourBits), keyv);
@@ -189,6 +205,7 @@ void RectKeyedRow(const uint32_t* s, uint32_t* d, int32_t n, uint32_t key) {
             Store4(d + i, _mm_or_si128(_mm_and_si128(keyed, dv), _mm_andnot_si128(keyed, sv)));
         }
     }
+#endif
     for (; i < n; ++i) {
         if ((s[i] & ColourBits) != (key & ColourBits)) {
             d[i] = s[i];
@@ -202,8 +219,9 @@ uint32_t SwapRedBlue(uint32_t p) {
 }
 
 void SwapRedBlueRow(const uint32_t* s, std::uint8_t* d, int32_t n) {
-    const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
     int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
     for (; i + 4 <= n; i += 4) {
         const __m128i p = Load4(s + i);
         // Red and blue sit in the low bytes of the two 16-bit halves: swapping halves swaps them.
@@ -212,6 +230,7 @@ void SwapRedBlueRow(const uint32_t* s, std::uint8_t* d, int32_t n) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i),
                          _mm_or_si128(_mm_and_si128(p, greenAlpha), swapped));
     }
+#endif
     for (; i < n; ++i) {
         const uint32_t swapped = SwapRedBlue(s[i]);
         std::memcpy(d + 4 * i, &swapped, 4);
