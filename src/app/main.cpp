@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QSettings>
 #include <QWindow>
 
 #include <utility>
@@ -25,6 +26,15 @@ namespace {
 
 constexpr int SurfaceWidth = 684;
 constexpr int SurfaceHeight = 320;
+
+// The settings panel will own cfg.txt; until then its "debug" key alone is read here. A missing
+// key or a value that is not a number leaves the overlay on, as a fresh installation has it.
+bool ReadDebugSwitch() {
+    const QSettings ini(QString::fromStdString(AppDir + "cfg.txt"), QSettings::IniFormat);
+    bool isNumber = false;
+    const int value = ini.value("default/debug").toInt(&isNumber);
+    return !isNumber || value != 0;
+}
 
 } // namespace
 
@@ -54,6 +64,7 @@ void TMainForm::FormCreate() {
     AppDir = ExecutableDir();
     Randomize();
     Game = std::make_unique<TGame>();
+    Game->Switches.ShowDebug = ReadDebugSwitch();
     Running = false;
     FrameRate = 36;
     OwnFPSCounter = std::make_unique<TFPS>();
