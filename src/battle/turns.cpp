@@ -2,3 +2,7 @@
 #include "battle/manager.h"
 
 void Tmanager::UpdateWorld() {}
+
+void Tmanager::EndTurn() {
+    TurnOver = true;
+}
