@@ -164,6 +164,9 @@ public:
 
     // The computer opponent (computer.cpp): one frame of its turn while its clock runs.
     void ComputerStep(TTank& tank);
+    // Sets the shooter's AiHasSolution and, when an angle of the fan reaches the target, its
+    // AiTargetAngle (relative to the hull, spoilt by the AiAccuracy error) and AiNeedsPlan.
+    void FindFiringSolution(TTank& shooter, const TTank& target);
 
     // Tank placement and ground following (placement.cpp).
     void PlaceTank(TTank& tank);
@@ -176,6 +179,12 @@ public:
     void DrawBanner(TBT& target);
 
 private:
+    void PlanComputerTurn(TTank& tank);
+    void AimAndFire(TTank& tank);
+    void Manoeuvre(TTank& tank);
+    void ChooseFirstDrive(TTank& tank);
+    void DriveComputer(TTank& tank);
+    void SearchAfterDrive(TTank& tank);
     // Asks the sound manager, when there is one, for a sound effect.
     void PlayEffect(std::int32_t effect);
     void DrawTank(TBT& target, const TTank& tank, const TPackListTBT& barrels,
