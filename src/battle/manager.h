@@ -25,6 +25,8 @@ enum TRoundStage : std::int32_t {
     StageIntroBanner = 4,
 };
 enum TSide : std::int32_t { SidePlayer = 0, SideComputer = 1 };
+// What Side holds once the round is over.
+enum TRoundWinner : std::int32_t { WinnerComputer = 0, WinnerPlayer = 1 };
 
 // Copies of the manager's phase fields that the game screens read after every frame.
 struct TBattleState {
@@ -152,6 +154,12 @@ public:
     void UpdateClouds();
     void DrawClouds(TBT& target);
     void UpdateWind();
+    // Solid ground at the pixel; everything outside the field is air. Wide coordinates, so that a
+    // tank that has fallen without end can still look one row further down.
+    bool IsGround(std::int64_t x, std::int64_t y) const {
+        return x >= 0 && y >= 0 && x < GroundMask.Width && y < GroundMask.Height &&
+               GroundMask.Pixels[static_cast<std::size_t>(y * GroundMask.Width + x)] == 1;
+    }
     // First row with ground in column x, -1 when the column has none or lies outside the field.
     std::int32_t GroundRow(std::int32_t x) const;
 
@@ -187,6 +195,12 @@ private:
     void SearchAfterDrive(TTank& tank);
     // Asks the sound manager, when there is one, for a sound effect.
     void PlayEffect(std::int32_t effect);
+    void StepIntro();
+    void StepBattle();
+    void StepRoundOver();
+    void HitGround(TShell& shell);
+    // A fresh height for a cloud, in the upper fifth of the sky and a little above it.
+    double CloudRow() const;
     void DrawTank(TBT& target, const TTank& tank, const TPackListTBT& barrels,
                   const TPackListTBT& hulls) const;
     void ApplyProgression(std::int32_t round);
