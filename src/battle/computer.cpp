@@ -24,11 +24,6 @@ constexpr std::int32_t RandomDrive = 32;
 constexpr std::int32_t DriveForward = 1;
 constexpr std::int32_t DriveBackward = 2;
 
-// Distances on the field are small and finite, so the cast is defined.
-std::int32_t Trunc(double value) {
-    return static_cast<std::int32_t>(value);
-}
-
 // Forward runs along the hull, to the right on level ground, for both tanks.
 std::int32_t DirectionTowards(const TTank& from, const TTank& to) {
     return from.X > to.X ? DriveBackward : DriveForward;
