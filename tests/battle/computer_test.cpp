@@ -66,6 +66,40 @@ protected:
 
 } // namespace
 
+// With an accuracy of a million the error is below a millionth of a radian: the found angle itself.
+TEST_F(TComputerTest, SolutionOnFlatGroundHitsWithTheErrorAtZero) {
+    struct TCase {
+        double ComputerX, PlayerX;
+        std::int32_t Weapon;
+    };
+    const TCase cases[] = {
+        {250.0, 100.0, 0}, {330.0, 100.0, 0}, {100.0, 330.0, 0},
+        {400.0, 100.0, 1}, {550.0, 100.0, 3},
+    };
+    Tmanager& m = *Manager;
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(std::to_string(k.ComputerX) + " at " + std::to_string(k.PlayerX));
+        m.Shells.clear();
+        Stand(m.Computer, k.ComputerX);
+        Stand(m.Player, k.PlayerX);
+        m.SettleTanks();
+        m.SelectWeapon(m.Computer, k.Weapon);
+        m.Computer.AiAccuracy = 1000000;
+        m.FindFiringSolution(m.Computer, m.Player);
+        ASSERT_TRUE(m.Computer.AiHasSolution);
+
+        m.Player.Health = 100;
+        m.Computer.HasFired = false;
+        m.Computer.BarrelAngle = m.Computer.AiTargetAngle;
+        ASSERT_TRUE(m.LaunchShell(m.Computer));
+        for (std::int32_t frame = 0; frame < 60 && !m.Shells.empty(); ++frame) {
+            m.MoveShells();
+            m.CheckHits();
+        }
+        EXPECT_EQ(m.Player.Health, 100 - m.Computer.ShotDamage);
+    }
+}
+
 TEST_F(TComputerTest, TooCloseItDrivesAwayFirstAndNeverFires) {
     Tmanager& m = *Manager;
     TTank& c = m.Computer;

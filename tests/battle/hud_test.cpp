@@ -7,6 +7,7 @@
 #include "tests/graphics/filled.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,40 @@ TEST_F(THudTest, BannerOfEachStateShowsItsTextFontAndRow) {
         EXPECT_EQ(banner->X, 342);
         EXPECT_EQ(banner->Y, c.Y);
     }
+}
+
+// Frame by frame from a new game, the player idle: the banner each frame shows after its step.
+TEST_F(THudTest, BannersAndCountdownOverAnIntroATurnAndAResult) {
+    auto manager = MakeManager();
+    Tmanager& m = *manager;
+    Profile.Name = "Bob";
+    m.NewGame();
+    std::vector<std::string> expected(1, ""); // frame 0: before the first frame
+    const auto add = [&](std::int32_t frames, const std::string& text) {
+        expected.insert(expected.end(), static_cast<std::size_t>(frames), text);
+    };
+    add(59, "New game");
+    add(1, "");
+    add(60, "Bob step up");
+    add(2, "11"); // the turn banner's timer at 0, then the turn's first frame before the clock
+    add(36, "10");
+    add(36, "9");
+    add(10, "8");
+    const std::size_t turnFrames = expected.size();
+    add(99, "Bob win!");
+    add(5, "");
+
+    TBT target = Filled(684, 320, Backdrop);
+    for (std::size_t frame = 1; frame < expected.size(); ++frame) {
+        if (frame == turnFrames) {
+            m.Computer.Health = 0;
+        }
+        m.DrawFrame(target);
+        const std::optional<THudItem> banner = BannerItem(m, L);
+        EXPECT_EQ(banner ? banner->Text : std::string(), expected[frame]) << "frame " << frame;
+    }
+    EXPECT_EQ(m.Phase, 2);
+    EXPECT_EQ(m.Stage, 0);
 }
 
 TEST_F(THudTest, OverlayIsDrawnOnlyWhileItsSwitchIsOn) {
