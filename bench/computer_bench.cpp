@@ -1,8 +1,10 @@
 // computer_bench.cpp: the computer's aiming search in its worst case, where no angle of the fan
-// reaches the target and every one of the 24 x 50 flight positions is sampled, beside a memcpy of
-// one 684 x 320 frame as the baseline.
+// reaches the target and every one of the 24 x 50 flight positions is sampled, and the arena's
+// headless computer turns, beside a memcpy of one 684 x 320 frame as the baseline.
 #include "battle/manager.h"
 #include "platform/appdir.h"
+#include "platform/random.h"
+#include "tools/arena/arena.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +47,23 @@ void BM_FindFiringSolutionWorstCase(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FindFiringSolutionWorstCase)->Unit(benchmark::kMicrosecond);
+
+// Whole computer turns as the arena plays them, banners, flights and new rounds included; the
+// items per second are turns per second.
+void BM_ArenaTurns(benchmark::State& state) {
+    const auto level = static_cast<std::int32_t>(state.range(0));
+    constexpr std::int32_t Turns = 60;
+    Tmanager manager;
+    manager.SetSize(FrameWidth, FrameHeight);
+    TArena arena(manager);
+    SetReplaySeed(1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(arena.PlayLevel(level, Turns).Hits);
+    }
+    SetReplaySeed(std::nullopt);
+    state.SetItemsProcessed(state.iterations() * Turns);
+}
+BENCHMARK(BM_ArenaTurns)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

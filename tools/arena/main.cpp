@@ -109,7 +109,12 @@ void WriteFrames(Tmanager& manager, const TOptions& options) {
         char name[16];
         std::snprintf(name, sizeof name, "%04d.png", ++count);
         const std::string path = (std::filesystem::path(options.PngDir) / name).string();
-        if (!TBTToImage(frame).save(QString::fromStdString(path), "PNG")) {
+        // The screen ignores the fourth byte, which the battle's drawing leaves mostly at 0.
+        TBT opaque = frame;
+        for (std::uint32_t& pixel : opaque.Pixels) {
+            pixel |= 0xFF000000u;
+        }
+        if (!TBTToImage(opaque).save(QString::fromStdString(path), "PNG")) {
             throw std::runtime_error("cannot write " + path);
         }
     };
