@@ -2,6 +2,7 @@
 // shell is left, the end of a round and who opens it.
 #include "fixture.h"
 
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -244,4 +245,40 @@ TEST_F(Turns, AWholeRoundPlaysThroughDrawFrameToTheEndOfTheResultBanner) {
     EXPECT_EQ(state.Side, 1);
     EXPECT_EQ(Profile.Stats.GameWins, 1);
     EXPECT_LT(frames, 5000);
+}
+
+TEST_F(Turns, FramesGoOnWithTanksAndShellsFarOutsideTheField) {
+    auto manager = MakeManager();
+    Tmanager& m = *manager;
+    m.NewGame();
+    TBT frame;
+    frame.SetSize(684, 320);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double huge = 1e300;
+    const double places[][2] = {
+        {-huge, 50.0}, {huge, huge}, {50.0, -huge}, {nan, nan}, {-30.0, 900.0}};
+    for (const auto& place : places) {
+        m.Phase = PhaseBattle;
+        m.Stage = StagePlay;
+        m.Side = SidePlayer;
+        m.Player.X = place[0];
+        m.Player.Y = place[1];
+        m.Player.OnGround = true;
+        m.Player.BarrelAngle = nan;
+        m.Player.HasFired = false;
+        m.Computer.X = place[1];
+        m.Computer.Y = place[0];
+        m.DrivePlayer(false);
+        m.TurnBarrel(true);
+        m.FirePlayer();
+        auto shell = std::make_unique<TShell>();
+        shell->X = shell->X0 = 300.0;
+        shell->Y = shell->Y0 = -1e9;
+        shell->Alive = true;
+        m.Shells.push_back(std::move(shell));
+        for (int n = 0; n < 5; ++n) {
+            m.DrawFrame(frame);
+        }
+    }
+    EXPECT_EQ(frame.Width, 684);
 }
