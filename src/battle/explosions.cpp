@@ -67,8 +67,8 @@ void Tmanager::DrawExplosions(TBT& target) {
     for (const auto& explosion : Explosions) {
         std::int32_t frame = explosion->State / 2;
         if (frame < ExplosionFrameCount) {
-            DrawFrameAt(ExplosionFrames, frame, target, Round(explosion->X) - 25,
-                        Round(explosion->Y) - 26);
+            DrawFrameAt(ExplosionFrames, frame, target, SpriteCorner(explosion->X, 25),
+                        SpriteCorner(explosion->Y, 26));
         }
     }
 }
@@ -99,6 +99,7 @@ void Tmanager::DrawSmoke(TBT& target) {
     for (const auto& puff : Smoke) {
         double lifePerFrame = puff->Param / static_cast<double>(SmokeFramesPerSet);
         std::int32_t frame = Trunc(puff->Count / lifePerFrame) + SmokeFramesPerSet * puff->Kind;
-        DrawFrameAt(SmokeFrames, frame, target, Round(puff->X) - 10, Round(puff->Y) - 10);
+        DrawFrameAt(SmokeFrames, frame, target, SpriteCorner(puff->X, 10),
+                    SpriteCorner(puff->Y, 10));
     }
 }

@@ -29,6 +29,10 @@ std::int32_t Trunc(double value) {
     return ClampToInt(std::trunc(value));
 }
 
+std::int32_t SpriteCorner(double value, std::int32_t offset) {
+    return ClampToInt(static_cast<double>(Round(value)) - offset);
+}
+
 bool PointInRect(double px, double py, double left, double top, double right, double bottom) {
     return left < px && px < right && top < py && py < bottom;
 }

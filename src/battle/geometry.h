@@ -8,6 +8,9 @@
 std::int32_t Round(double value);
 // The whole part, dropping the fraction towards zero.
 std::int32_t Trunc(double value);
+// Round(value) - offset: where a sprite's corner goes. It stops at the ends of the int32 range
+// instead of overflowing for an object that has run off far outside the field.
+std::int32_t SpriteCorner(double value, std::int32_t offset);
 // Strict on all four sides: a point on an edge is outside.
 bool PointInRect(double px, double py, double left, double top, double right, double bottom);
 double TruncDistance(double x1, double y1, double x2, double y2);

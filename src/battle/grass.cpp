@@ -99,8 +99,8 @@ void Tmanager::DrawGrass(TBT& target) {
         bool tuft = IsTuft(item->Kind);
         const TPackListTBT& sprites = tuft ? GrassSprites : PlantSprites;
         std::int32_t frame = RotationFrame24(tuft ? item->Kind : item->Kind - 4, item->Angle);
-        std::int32_t left = Round(item->X) - (tuft ? 10 : 2);
-        sprites.GetItem(frame).Image.DrawKeyed(target, left, Round(item->Y) - item->Param,
+        std::int32_t left = SpriteCorner(item->X, tuft ? 10 : 2);
+        sprites.GetItem(frame).Image.DrawKeyed(target, left, SpriteCorner(item->Y, item->Param),
                                                SpriteKey);
     }
 }

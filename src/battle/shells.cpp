@@ -129,7 +129,8 @@ void Tmanager::DrawShells(TBT& target) {
     std::int32_t top = ShellImage.Height / 2;
     for (const auto& shell : Shells) {
         if (shell->Alive) {
-            ShellImage.DrawKeyed(target, Round(shell->X) - left, Round(shell->Y) - top, ShellKey);
+            ShellImage.DrawKeyed(target, SpriteCorner(shell->X, left), SpriteCorner(shell->Y, top),
+                                 ShellKey);
         }
     }
 }

@@ -133,9 +133,9 @@ void Tmanager::DrawTank(TBT& target, const TTank& tank, const TPackListTBT& barr
                         const TPackListTBT& hulls) const {
     TPointF pivot = BarrelPivot(tank);
     barrels.GetItem(RotationFrame64(tank.HullAngle + tank.BarrelAngle))
-        .Image.DrawAlpha(target, Round(pivot.X) - 14, Round(pivot.Y) - 14);
+        .Image.DrawAlpha(target, SpriteCorner(pivot.X, 14), SpriteCorner(pivot.Y, 14));
     hulls.GetItem(RotationFrame64(tank.HullAngle))
-        .Image.DrawAlpha(target, Round(tank.X) - 16, Round(tank.Y) - 16);
+        .Image.DrawAlpha(target, SpriteCorner(tank.X, 16), SpriteCorner(tank.Y, 16));
 }
 
 void Tmanager::DrawWeaponPanel(TBT& target) {
