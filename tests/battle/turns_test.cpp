@@ -121,6 +121,9 @@ TEST_F(Turns, TheComputersTurnRunsOnItsClockToo) {
     M->Stage = StagePlay;
     M->Side = SideComputer;
     M->TurnTimer = 360;
+    // Neither a plan to follow nor one to make: the computer waits out its clock.
+    M->Computer.AiNeedsPlan = false;
+    M->Computer.AiStage = 0;
     for (int frame = 0; frame < 361; ++frame) {
         M->UpdateWorld();
     }
