@@ -33,7 +33,7 @@ std::int32_t DirectionAway(const TTank& from, const TTank& to) {
     return from.X > to.X ? DriveForward : DriveBackward;
 }
 
-// Up to one radian either way at accuracy 1, a tenth of that at 10.
+// From -5 to +4 fifths of a radian, divided by the accuracy: at most a radian at level 1.
 double AimingError(std::int32_t accuracy) {
     return (Random(10) - 5) / (5.0 * accuracy);
 }
