@@ -18,9 +18,23 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QSettings>
 #include <QWindow>
 
 #include <utility>
+
+namespace {
+
+// The settings panel will own cfg.txt; until then its "debug" key alone is read here. A missing
+// key or a value that is not a number leaves the overlay on, as a fresh installation has it.
+bool ReadDebugSwitch() {
+    const QSettings ini(QString::fromStdString(AppDir + "cfg.txt"), QSettings::IniFormat);
+    bool isNumber = false;
+    const int value = ini.value("default/debug").toInt(&isNumber);
+    return !isNumber || value != 0;
+}
+
+} // namespace
 
 TMainForm::TMainForm()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -44,6 +58,7 @@ void TMainForm::FormCreate() {
     AppDir = ExecutableDir();
     Randomize();
     Game = std::make_unique<TGame>();
+    Game->Switches.ShowDebug = ReadDebugSwitch();
     Running = false;
     FrameRate = 36;
     OwnFPSCounter.Make();

@@ -9,16 +9,28 @@
 namespace {
 constexpr double Pi = std::numbers::pi;
 constexpr double TwoPi = 2.0 * std::numbers::pi;
-} // namespace
 
 // A position that has run off to infinity or NaN must not become undefined behaviour in the cast.
-std::int32_t Round(double value) {
-    if (std::isnan(value)) {
+std::int32_t ClampToInt(double whole) {
+    if (std::isnan(whole)) {
         return 0;
     }
     constexpr double Low = std::numeric_limits<std::int32_t>::min();
     constexpr double High = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(std::clamp(std::nearbyint(value), Low, High));
+    return static_cast<std::int32_t>(std::clamp(whole, Low, High));
+}
+} // namespace
+
+std::int32_t Round(double value) {
+    return ClampToInt(std::nearbyint(value));
+}
+
+std::int32_t Trunc(double value) {
+    return ClampToInt(std::trunc(value));
+}
+
+std::int32_t SpriteCorner(double value, std::int32_t offset) {
+    return ClampToInt(static_cast<double>(Round(value)) - offset);
 }
 
 bool PointInRect(double px, double py, double left, double top, double right, double bottom) {
@@ -47,6 +59,10 @@ double ScreenAngle(double x1, double y1, double x2, double y2) {
         return Pi + a;
     }
     return dy > 0.0 ? a : TwoPi + a;
+}
+
+double WorldAngle(double x1, double y1, double x2, double y2) {
+    return TwoPi - ScreenAngle(x1, y1, x2, y2);
 }
 
 double NormalizeAngle(double a) {

@@ -6,6 +6,11 @@
 
 // Nearest whole number, halves to the even neighbour.
 std::int32_t Round(double value);
+// The whole part, dropping the fraction towards zero.
+std::int32_t Trunc(double value);
+// Round(value) - offset: where a sprite's corner goes. It stops at the ends of the int32 range
+// instead of overflowing for an object that has run off far outside the field.
+std::int32_t SpriteCorner(double value, std::int32_t offset);
 // Strict on all four sides: a point on an edge is outside.
 bool PointInRect(double px, double py, double left, double top, double right, double bottom);
 double TruncDistance(double x1, double y1, double x2, double y2);
@@ -20,3 +25,6 @@ bool AnglesClose(double a, double b, double tolerance);
 std::int32_t TurnDirection(double target, double current, double tolerance);
 std::int32_t RotationFrame64(double angle);
 std::int32_t RotationFrame24(std::int32_t kind, double angle);
+// Counter-clockwise world angle of the vector from (x1, y1) to (x2, y2): 2pi - ScreenAngle, so a
+// vector straight to the right gives 2pi.
+double WorldAngle(double x1, double y1, double x2, double y2);

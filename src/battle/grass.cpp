@@ -1,11 +1,15 @@
-// grass.cpp: the grass tufts and small plants planted along the ground at the start of a round.
+// grass.cpp: the grass tufts and small plants planted along the ground at the start of a round,
+// and their flight once an impact has knocked them loose.
 #include "battle/manager.h"
 
 #include "battle/geometry.h"
 #include "platform/random.h"
 
+#include <cmath>
+
 namespace {
 constexpr std::uint32_t SpriteKey = 0x000000FF;
+constexpr std::int32_t Flying = 1;
 
 // Grass tufts are kinds 0 to 3; the small plants 4 to 10 come from their own sprite set.
 bool IsTuft(std::int32_t kind) {
@@ -57,13 +61,46 @@ void Tmanager::CreateGrass() {
     }
 }
 
+// Anchored plants never move. The test uses the item's current position, so a plant already in
+// the air is kicked again when it passes another impact; its flight step goes on.
+void Tmanager::KickGrass(std::int32_t x, std::int32_t y, double direction, double strength,
+                         std::int32_t radius) {
+    for (const auto& item : Grass) {
+        if (!PointInRect(x, y, item->X - radius, item->Y - radius, item->X + radius,
+                         item->Y + radius) ||
+            TruncDistance(item->X, item->Y, x, y) > radius || item->Anchored) {
+            continue;
+        }
+        item->State = Flying;
+        item->Heading = direction + (Random(10) - 5) / 10.0;
+        item->Speed += strength * (Random(10) - 5) / 20.0;
+        if (Random(2) == 1) {
+            item->Spin = -item->Spin;
+        }
+    }
+}
+
+// Flying items spin and fall until they leave the field; they never land.
+void Tmanager::UpdateGrass() {
+    for (const auto& item : Grass) {
+        if (item->State != Flying) {
+            continue;
+        }
+        double fall = item->Count / 20.0;
+        item->X += std::cos(item->Heading) * item->Speed;
+        item->Y += std::sin(item->Heading) * item->Speed + 9.81 * fall * fall / 2.0;
+        ++item->Count;
+        item->Angle += item->Spin;
+    }
+}
+
 void Tmanager::DrawGrass(TBT& target) {
     for (const auto& item : Grass) {
         bool tuft = IsTuft(item->Kind);
         const TPackListTBT& sprites = tuft ? GrassSprites : PlantSprites;
         std::int32_t frame = RotationFrame24(tuft ? item->Kind : item->Kind - 4, item->Angle);
-        std::int32_t left = Round(item->X) - (tuft ? 10 : 2);
-        sprites.GetItem(frame).Image.DrawKeyed(target, left, Round(item->Y) - item->Param,
+        std::int32_t left = SpriteCorner(item->X, tuft ? 10 : 2);
+        sprites.GetItem(frame).Image.DrawKeyed(target, left, SpriteCorner(item->Y, item->Param),
                                                SpriteKey);
     }
 }

@@ -1,8 +1,161 @@
 // hud.cpp: the battle's head-up text, the centre banners and the debug overlay.
+#include "battle/hud.h"
+
+#include "app/_fps.h"
+#include "battle/geometry.h"
 #include "battle/manager.h"
+#include "graphics/fonts.h"
+#include "platform/switches.h"
+#include "profile/profile.h"
 
-void Tmanager::DrawDebugInfo(TBT&) {}
+#include <string_view>
 
-void Tmanager::DrawHudText(TBT&) {}
+namespace {
 
-void Tmanager::DrawBanner(TBT&) {}
+// The overlay's text sits in 7-pixel cells, one row every 11 pixels from the bottom.
+constexpr std::int32_t DebugRow = 11;
+
+std::string Numbered(std::string_view label, std::int64_t value) {
+    return std::string(label) + std::to_string(value);
+}
+
+std::string PlayerName() {
+    return PlayerProf ? PlayerProf->Name : std::string();
+}
+
+std::int32_t GameRound() {
+    return PlayerProf ? PlayerProf->Stats.GameRound : 0;
+}
+
+std::string RoundText() {
+    return Numbered("round ", std::int64_t{GameRound()} + 1);
+}
+
+// Fonts are absent in tools and tests that run the battle without a screen.
+const TGLineFont* LineFontOf(THudFont font) {
+    return font == THudFont::Line ? LineFont : LineFont2;
+}
+
+void DrawItem(TBT& target, const THudItem& item) {
+    if (item.Font == THudFont::System) {
+        if (SystemFont) {
+            SystemFont->DrawText(target, item.X, item.Y, item.Text);
+        }
+        return;
+    }
+    const TGLineFont* font = LineFontOf(item.Font);
+    if (!font) {
+        return;
+    }
+    switch (item.Align) {
+    case THudAlign::Left:
+        font->DrawText(target, item.X, item.Y, item.Text);
+        break;
+    case THudAlign::Right:
+        font->DrawTextRight(target, item.X, item.Y, item.Text);
+        break;
+    case THudAlign::Centre:
+        font->DrawTextCentered(target, item.X, item.Y, item.Text);
+        break;
+    }
+}
+
+std::int32_t LineHeight() {
+    return LineFont ? LineFont->LineHeight : 0;
+}
+
+std::optional<THudItem> IntroBanner(const Tmanager& m) {
+    if (m.Stage != 4 || m.StageTimer <= 0) {
+        return std::nullopt;
+    }
+    std::string text = GameRound() <= 0 ? std::string("New game") : RoundText();
+    return THudItem{std::move(text), THudFont::Line, THudAlign::Centre, m.Width / 2, m.Height / 2};
+}
+
+// The turn banner and the countdown take turns: never both on one frame.
+THudItem TurnBanner(const Tmanager& m, std::int32_t lineHeight) {
+    const std::int32_t centre = m.Width / 2;
+    if (m.Stage == 1 && m.StageTimer > 0) {
+        std::string who = m.Side == 0 ? PlayerName() : std::string("Computer");
+        return {who + " step up", THudFont::Line, THudAlign::Centre, centre, lineHeight + 8};
+    }
+    return {std::to_string(TurnCountdown(m.TurnTimer)), THudFont::Line2, THudAlign::Centre, centre,
+            lineHeight + 12};
+}
+
+std::optional<THudItem> ResultBanner(const Tmanager& m, std::int32_t lineHeight) {
+    if ((m.Stage != 2 && m.Stage != 3) || m.StageTimer <= 0) {
+        return std::nullopt;
+    }
+    std::string text = m.Side == 1 ? PlayerName() + " win!" : std::string("Computer Win!");
+    return THudItem{std::move(text), THudFont::Line, THudAlign::Centre, m.Width / 2,
+                    lineHeight + 12};
+}
+
+bool DebugShown(const Tmanager& m) {
+    return m.Switches && m.Switches->ShowDebug;
+}
+
+} // namespace
+
+std::int32_t TurnCountdown(std::int32_t turnTimer) {
+    return turnTimer / 36 + 1;
+}
+
+std::optional<THudItem> BannerItem(const Tmanager& manager, std::int32_t lineHeight) {
+    switch (manager.Phase) {
+    case 0:
+        return IntroBanner(manager);
+    case 1:
+        return TurnBanner(manager, lineHeight);
+    case 2:
+        return ResultBanner(manager, lineHeight);
+    default:
+        return std::nullopt;
+    }
+}
+
+void Tmanager::DrawDebugInfo(TBT& target) {
+    if (!DebugShown(*this)) {
+        return;
+    }
+    const double fps = FPSCounter ? FPSCounter->GetFPS() : 0.0;
+    const auto row = [this](std::int32_t k) { return Height - DebugRow * k; };
+    const auto column = [this](std::int32_t n) { return Width - 8 - 7 * n; };
+    const THudItem lines[] = {
+        {Numbered("fps: ", Round(fps)), THudFont::System, THudAlign::Left, column(8), row(1)},
+        {Numbered("smoke: ", static_cast<std::int64_t>(Smoke.size())), THudFont::System,
+         THudAlign::Left, column(10), row(2)},
+        {Numbered("wreck: ", static_cast<std::int64_t>(Wreck.size())), THudFont::System,
+         THudAlign::Left, column(10), row(3)},
+        {Numbered("grass: ", static_cast<std::int64_t>(Grass.size())), THudFont::System,
+         THudAlign::Left, column(10), row(4)},
+        {Numbered("eax: ", Phase), THudFont::System, THudAlign::Left, column(8), row(8)},
+        {Numbered("ebx: ", Stage), THudFont::System, THudAlign::Left, column(8), row(7)},
+        {Numbered("ecx: ", StageTimer), THudFont::System, THudAlign::Left, column(8), row(6)},
+        {Numbered("edx: ", Side), THudFont::System, THudAlign::Left, column(8), row(5)},
+        {Numbered("counter: ", TurnTimer), THudFont::System, THudAlign::Left, column(12), row(9)},
+    };
+    for (const THudItem& line : lines) {
+        DrawItem(target, line);
+    }
+}
+
+void Tmanager::DrawHudText(TBT& target) {
+    const std::int32_t lineHeight = LineHeight();
+    if (Phase > 0) {
+        DrawItem(target, {RoundText(), THudFont::Line, THudAlign::Centre, Width / 2, 4});
+    }
+    DrawItem(target, {PlayerName(), THudFont::Line, THudAlign::Left, 4, 4});
+    DrawItem(target, {Numbered("helth: ", Player.Health), THudFont::Line2, THudAlign::Left, 4,
+                      lineHeight + 6});
+    DrawItem(target, {"Computer", THudFont::Line, THudAlign::Right, Width - 4, 4});
+    DrawItem(target, {Numbered("helth: ", Computer.Health), THudFont::Line2, THudAlign::Right,
+                      Width - 4, lineHeight + 6});
+}
+
+void Tmanager::DrawBanner(TBT& target) {
+    if (const std::optional<THudItem> banner = BannerItem(*this, LineHeight())) {
+        DrawItem(target, *banner);
+    }
+}

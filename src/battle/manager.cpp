@@ -1,6 +1,7 @@
 // manager.cpp: Tmanager's construction, size, state, and the round and game lifecycle.
 #include "battle/manager.h"
 
+#include "audio/_sound.h"
 #include "profile/profile.h"
 
 #include <numbers>
@@ -129,5 +130,14 @@ void Tmanager::RefillAmmo() {
         if (Weapons[slot].Available) {
             Weapons[slot].Ammo += Refill[slot];
         }
+    }
+}
+
+void Tmanager::PlayEffect(std::int32_t effect) {
+    if (effect >= 0 && effect < static_cast<std::int32_t>(EffectsRequested.size())) {
+        ++EffectsRequested[static_cast<std::size_t>(effect)];
+    }
+    if (SoundManager) {
+        SoundManager->PlayEffect(effect);
     }
 }

@@ -7,9 +7,26 @@
 #include "graphics/tbt.h"
 #include "platform/bitmap.h"
 
+#include <array>
 #include <cstdint>
 
 struct TSwitches;
+
+// The phases of a round, the stages within them and the sides, with the values the game screens
+// read from TBattleState. Stage 0 means "the side to act plays" in a battle and "finished" once
+// the round is over.
+enum TRoundPhase : std::int32_t { PhaseIntro = 0, PhaseBattle = 1, PhaseOver = 2 };
+enum TRoundStage : std::int32_t {
+    StagePlay = 0,
+    StageFinished = 0,
+    StageTurnBanner = 1,
+    StagePlayerWon = 2,
+    StageComputerWon = 3,
+    StageIntroBanner = 4,
+};
+enum TSide : std::int32_t { SidePlayer = 0, SideComputer = 1 };
+// What Side holds once the round is over.
+enum TRoundWinner : std::int32_t { WinnerComputer = 0, WinnerPlayer = 1 };
 
 // Copies of the manager's phase fields that the game screens read after every frame.
 struct TBattleState {
@@ -60,6 +77,8 @@ public:
     TWeaponTable Weapons = CreationWeapons;
     TPackListTBT Resources;              // every image of resource.txt, in file order
     const TSwitches* Switches = nullptr; // the panel's switches; none in tools and tests
+    // How often each sound effect has been asked for since the manager was made.
+    std::array<std::int32_t, 12> EffectsRequested{};
 
     // Loads resource.txt and builds every sprite set. Raises EAssetError naming the file when it
     // is missing, damaged or holds fewer than 44 images.
@@ -91,34 +110,76 @@ public:
     void TurnBarrel(bool up);
     void FirePlayer();
     void ClickBattle(std::int32_t x, std::int32_t y);
+    void DriveTank(TTank& tank, bool backward);
     void SelectWeapon(TTank& tank, std::int32_t weapon);
+    void FallBackWeapon();
+    // False when the tank has already fired this turn.
+    bool LaunchShell(TTank& tank);
     void DrawTanks(TBT& target);
     void DrawWeaponPanel(TBT& target);
+    // Phase 1, no banner up, the player's side to act.
+    bool PlayersTurn() const;
 
     // Shells (shells.cpp).
-    void DrawShells(TBT& target);
+    void MoveShells();
     void CheckHits();
+    void HitTank(TTank& tank, TShell& shell, bool inAir);
+    void RemoveDead();
+    void DrawShells(TBT& target);
 
-    // Explosions, smoke and flying dirt (wreck.cpp).
-    void CreateWreck();
-    void DrawWreck(TBT& target);
+    // Explosions and smoke (explosions.cpp).
+    // Clockwise screen angle pointing away from the ground surface at column x.
+    double GroundNormal(std::int32_t x) const;
+    void AddExplosion(std::int32_t x, std::int32_t y);
+    void UpdateExplosions();
     void DrawExplosions(TBT& target);
+    void AddSmoke(std::int32_t x, std::int32_t y, std::int32_t kind, std::int32_t drifting);
+    void UpdateSmoke();
     void DrawSmoke(TBT& target);
 
-    // Grass and clouds (grass.cpp, clouds.cpp).
+    // The pool of flying dirt (wreck.cpp).
+    void CreateWreck();
+    void ThrowDirt(std::int32_t x, std::int32_t y, double direction, double strength,
+                   std::int32_t spread, std::int32_t count);
+    void UpdateWreck();
+    void DrawWreck(TBT& target);
+
+    // Grass, clouds and wind (grass.cpp, clouds.cpp, wind.cpp).
     void CreateGrass();
+    void KickGrass(std::int32_t x, std::int32_t y, double direction, double strength,
+                   std::int32_t radius);
+    void UpdateGrass();
     void DrawGrass(TBT& target);
     void CreateClouds();
+    void UpdateClouds();
     void DrawClouds(TBT& target);
+    void UpdateWind();
+    // Solid ground at the pixel; everything outside the field is air. Wide coordinates, so that a
+    // tank that has fallen without end can still look one row further down.
+    bool IsGround(std::int64_t x, std::int64_t y) const {
+        return x >= 0 && y >= 0 && x < GroundMask.Width && y < GroundMask.Height &&
+               GroundMask.Pixels[static_cast<std::size_t>(y * GroundMask.Width + x)] == 1;
+    }
     // First row with ground in column x, -1 when the column has none or lies outside the field.
     std::int32_t GroundRow(std::int32_t x) const;
 
     // Turns and rounds (turns.cpp).
     void UpdateWorld();
+    void TurnStep();
+    void EndTurn();
+    void PassTurn();
+    void CheckRoundEnd();
+
+    // The computer opponent (computer.cpp): one frame of its turn while its clock runs.
+    void ComputerStep(TTank& tank);
+    // Sets the shooter's AiHasSolution and, when an angle of the fan reaches the target, its
+    // AiTargetAngle (relative to the hull, spoilt by the AiAccuracy error) and AiNeedsPlan.
+    void FindFiringSolution(TTank& shooter, const TTank& target);
 
     // Tank placement and ground following (placement.cpp).
     void PlaceTank(TTank& tank);
     void SettleTanks();
+    void FollowGround(TTank& tank);
 
     // Head-up text, banners and the debug overlay (hud.cpp).
     void DrawDebugInfo(TBT& target);
@@ -126,6 +187,22 @@ public:
     void DrawBanner(TBT& target);
 
 private:
+    void PlanComputerTurn(TTank& tank);
+    void AimAndFire(TTank& tank);
+    void Manoeuvre(TTank& tank);
+    void ChooseFirstDrive(TTank& tank);
+    void DriveComputer(TTank& tank);
+    void SearchAfterDrive(TTank& tank);
+    // Asks the sound manager, when there is one, for a sound effect.
+    void PlayEffect(std::int32_t effect);
+    void StepIntro();
+    void StepBattle();
+    void StepRoundOver();
+    void HitGround(TShell& shell);
+    // A fresh height for a cloud, in the upper fifth of the sky and a little above it.
+    double CloudRow() const;
+    void DrawTank(TBT& target, const TTank& tank, const TPackListTBT& barrels,
+                  const TPackListTBT& hulls) const;
     void ApplyProgression(std::int32_t round);
     void RefillAmmo();
     void DrawSky(TBT& target) const;

@@ -1,17 +1,93 @@
-// tanks.cpp: the player's controls, the choice of weapon, and the drawing of tanks and the weapon
-// panel.
+// tanks.cpp: the player's controls, the choice of weapon, launching shells, and the drawing of
+// tanks and the weapon panel.
 #include "battle/manager.h"
 
-void Tmanager::DrivePlayer(bool) {}
+#include "battle/ballistics.h"
+#include "battle/geometry.h"
+#include "graphics/fonts.h"
 
-void Tmanager::TurnBarrel(bool) {}
+#include <charconv>
+#include <cmath>
+#include <string_view>
 
-void Tmanager::FirePlayer() {}
+namespace {
+constexpr std::int32_t WeaponCount = 4;
+constexpr std::int32_t PanelPitch = 50;
 
-void Tmanager::ClickBattle(std::int32_t, std::int32_t) {}
+std::int32_t LineHeightOf(const TGLineFont* font) {
+    return font ? font->LineHeight : 0;
+}
+
+// The icon of a weapon slot: locked, selected, stocked or empty, four icons per weapon.
+std::int32_t PanelIcon(const TWeaponSlot& slot, std::int32_t weapon, bool selected) {
+    if (!slot.Available) {
+        return 4 * weapon;
+    }
+    if (selected) {
+        return 4 * weapon + 3;
+    }
+    return 4 * weapon + (slot.Ammo > 0 ? 2 : 1);
+}
+} // namespace
+
+bool Tmanager::PlayersTurn() const {
+    return Phase == PhaseBattle && Stage == StagePlay && Side == SidePlayer;
+}
+
+void Tmanager::DrivePlayer(bool backward) {
+    if (PlayersTurn()) {
+        DriveTank(Player, backward);
+    }
+}
+
+// One pixel along the hull, so a tank climbs and descends slopes; ground following settles it.
+void Tmanager::DriveTank(TTank& tank, bool backward) {
+    if (!tank.OnGround) {
+        return;
+    }
+    double d = backward ? -1.0 : 1.0;
+    tank.X += d * std::cos(-tank.HullAngle);
+    tank.Y += d * std::sin(-tank.HullAngle);
+}
+
+void Tmanager::TurnBarrel(bool up) {
+    if (PlayersTurn()) {
+        Player.BarrelAngle += up ? Player.BarrelStep : -Player.BarrelStep;
+    }
+}
+
+void Tmanager::FirePlayer() {
+    if (!PlayersTurn()) {
+        return;
+    }
+    TWeaponSlot& slot = Weapons[Player.Weapon];
+    // Weapon 0 never runs dry; the others refuse silently and leave the turn running.
+    if (Player.Weapon != 0 && slot.Ammo < 1) {
+        return;
+    }
+    if (LaunchShell(Player)) {
+        --slot.Ammo;
+        FallBackWeapon();
+    }
+    EndTurn();
+}
+
+void Tmanager::ClickBattle(std::int32_t x, std::int32_t y) {
+    if (!PlayersTurn()) {
+        return;
+    }
+    std::int32_t base = Height - 59 - LineHeightOf(LineFont2);
+    for (std::int32_t i = 0; i < WeaponCount; ++i) {
+        if (PointInRect(x, y, PanelPitch * i + 8, base + 6, PanelPitch * i + 45, base + 44)) {
+            SelectWeapon(Player, i);
+            FallBackWeapon();
+            return;
+        }
+    }
+}
 
 void Tmanager::SelectWeapon(TTank& tank, std::int32_t weapon) {
-    if (weapon < 0 || weapon > 3) {
+    if (weapon < 0 || weapon >= WeaponCount) {
         return;
     }
     const TWeaponSlot& slot = Weapons[static_cast<std::size_t>(weapon)];
@@ -21,6 +97,70 @@ void Tmanager::SelectWeapon(TTank& tank, std::int32_t weapon) {
     tank.ShotBlast = WeaponBlast[static_cast<std::size_t>(weapon)];
 }
 
-void Tmanager::DrawTanks(TBT&) {}
+// A locked or emptied weapon hands over to weapon 0, which is never left by this rule.
+void Tmanager::FallBackWeapon() {
+    if (Player.Weapon != 0 && Weapons[Player.Weapon].Ammo <= 0) {
+        SelectWeapon(Player, 0);
+    }
+}
 
-void Tmanager::DrawWeaponPanel(TBT&) {}
+bool Tmanager::LaunchShell(TTank& tank) {
+    if (tank.HasFired) {
+        return false;
+    }
+    TPointF muzzle = Muzzle(tank);
+    auto shell = std::make_unique<TShell>();
+    shell->X = shell->X0 = shell->PrevX = muzzle.X;
+    shell->Y = shell->Y0 = shell->PrevY = muzzle.Y;
+    shell->Angle = tank.HullAngle + tank.BarrelAngle;
+    shell->Speed = tank.ShotSpeed;
+    shell->Alive = true;
+    shell->Damage = tank.ShotDamage;
+    shell->Blast = tank.ShotBlast;
+    tank.HasFired = true;
+    Shells.push_back(std::move(shell));
+    PlayEffect(tank.Weapon);
+    return true;
+}
+
+void Tmanager::DrawTanks(TBT& target) {
+    DrawTank(target, Player, PlayerBarrels, PlayerHulls);
+    DrawTank(target, Computer, ComputerBarrels, ComputerHulls);
+}
+
+// The hull is drawn last so that it covers the foot of the barrel.
+void Tmanager::DrawTank(TBT& target, const TTank& tank, const TPackListTBT& barrels,
+                        const TPackListTBT& hulls) const {
+    TPointF pivot = BarrelPivot(tank);
+    barrels.GetItem(RotationFrame64(tank.HullAngle + tank.BarrelAngle))
+        .Image.DrawAlpha(target, SpriteCorner(pivot.X, 14), SpriteCorner(pivot.Y, 14));
+    hulls.GetItem(RotationFrame64(tank.HullAngle))
+        .Image.DrawAlpha(target, SpriteCorner(tank.X, 16), SpriteCorner(tank.Y, 16));
+}
+
+void Tmanager::DrawWeaponPanel(TBT& target) {
+    if (!PlayersTurn()) {
+        return;
+    }
+    std::int32_t base = Height - 59 - LineHeightOf(LineFont2);
+    for (std::int32_t i = 0; i < WeaponCount; ++i) {
+        const TWeaponSlot& slot = Weapons[static_cast<std::size_t>(i)];
+        WeaponIcons.GetItem(PanelIcon(slot, i, Player.Weapon == i))
+            .Image.DrawAlpha(target, PanelPitch * i + 1, base);
+    }
+    if (!LineFont2) {
+        return;
+    }
+    for (std::int32_t i = 0; i < WeaponCount; ++i) {
+        const TWeaponSlot& slot = Weapons[static_cast<std::size_t>(i)];
+        if (!slot.Available) {
+            continue;
+        }
+        // Digits on the stack: the panel is drawn every frame and must not allocate.
+        char digits[12];
+        auto end = std::to_chars(digits, digits + sizeof digits, slot.Ammo).ptr;
+        LineFont2->DrawTextCentered(
+            target, PanelPitch * i + 26, Height - 8 - LineFont2->LineHeight,
+            std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+}

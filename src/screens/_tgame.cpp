@@ -175,7 +175,9 @@ void TGame::KeyDown(std::uint16_t key) {
     case vkDown:
         Manager->TurnBarrel(false);
         break;
+    // Space fires as well: without a keypad, or with Num Lock off, keypad 0 never arrives.
     case vkNumpad0:
+    case vkSpace:
         Manager->FirePlayer();
         break;
     default:

@@ -119,3 +119,21 @@ std::unique_ptr<Tmanager> BattleTest::MakeManager() const {
     manager->SetSize(684, 320);
     return manager;
 }
+
+void WorldTest::SetUp() {
+    BattleTest::SetUp();
+    M = MakeManager();
+    M->NewGame();
+    Resize(200, 100);
+}
+
+void WorldTest::Resize(std::int32_t width, std::int32_t height) {
+    M->SetSize(width, height);
+    M->ClearObjects();
+}
+
+void WorldTest::PlayersTurn() {
+    M->Phase = PhaseBattle;
+    M->Stage = StagePlay;
+    M->Side = SidePlayer;
+}

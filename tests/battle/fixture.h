@@ -41,3 +41,27 @@ protected:
     TPlayerProf Profile;
     std::vector<TBT> Images = FixtureImages();
 };
+
+// A battle on a small synthetic terrain: a new game whose round objects are cleared, on a field of
+// the given size with no ground until a test draws some.
+class WorldTest : public BattleTest {
+protected:
+    void SetUp() override;
+    void Resize(std::int32_t width, std::int32_t height);
+    // Ground wherever solid(x, y) is true.
+    template <typename Solid> void DrawGround(Solid solid) {
+        for (std::int32_t y = 0; y < M->Height; ++y) {
+            for (std::int32_t x = 0; x < M->Width; ++x) {
+                M->GroundMask.PutPixel(x, y, solid(x, y) ? 1u : 0u);
+            }
+        }
+    }
+    // Ground from row top down, over the whole width.
+    void FlatGround(std::int32_t top) {
+        DrawGround([top](std::int32_t, std::int32_t y) { return y >= top; });
+    }
+    // The player's turn, running, with no banner up.
+    void PlayersTurn();
+
+    std::unique_ptr<Tmanager> M;
+};

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -150,41 +149,82 @@ TEST_F(GameScreens, GameOverExitButtonReturnsToMenu) {
 }
 
 // What a battle key can change in the manager on the player's turn.
-static auto PlayerSnapshot(const Tmanager& m) {
-    return std::make_tuple(m.Player.X, m.Player.BarrelAngle, m.Player.HasFired, m.Shells.size(),
-                           m.TurnOver, m.Player.Weapon);
+struct TPlayerView {
+    double X;
+    double BarrelAngle;
+    bool HasFired;
+    std::size_t Shells;
+    bool TurnOver;
+};
+
+static TPlayerView PlayerView(const Tmanager& m) {
+    return {m.Player.X, m.Player.BarrelAngle, m.Player.HasFired, m.Shells.size(), m.TurnOver};
 }
 
-TEST_F(GameScreens, BattleKeysReachTheManagerAndOrdinaryZeroDoesNothing) {
-    Game->Click(ColumnX, GameY);
-    Tmanager& m = Game->BattleManager();
+// The player's turn on level ground, so that a drive moves exactly one pixel sideways.
+static void PlayersTurnOnFlatGround(Tmanager& m) {
+    for (std::int32_t y = 0; y < m.GroundMask.Height; ++y) {
+        for (std::int32_t x = 0; x < m.GroundMask.Width; ++x) {
+            m.GroundMask.PutPixel(x, y, y >= 250 ? 1 : 0);
+        }
+    }
+    m.PlaceTank(m.Player);
+    m.SettleTanks();
     m.Phase = 1;
     m.Stage = 0;
     m.Side = 0;
+    m.Player.HasFired = false;
+    m.TurnOver = false;
+    m.Shells.clear();
+}
 
-    const auto before = PlayerSnapshot(m);
-    Game->KeyDown(48);
-    EXPECT_EQ(PlayerSnapshot(m), before) << "the ordinary 0 key must not fire";
-
-    // Each key must do what the manager's own operation does; firing goes last, it ends the turn.
+TEST_F(GameScreens, EachBattleKeyHasItsOwnEffect) {
+    Game->Click(ColumnX, GameY);
+    Tmanager& m = Game->BattleManager();
     const struct {
         std::uint16_t Key;
-        void (*Direct)(Tmanager&);
+        const char* Name;
+        double Moved;
+        double Turned;
+        bool Fires;
     } keys[] = {
-        {37, [](Tmanager& t) { t.DrivePlayer(true); }},
-        {39, [](Tmanager& t) { t.DrivePlayer(false); }},
-        {38, [](Tmanager& t) { t.TurnBarrel(true); }},
-        {40, [](Tmanager& t) { t.TurnBarrel(false); }},
-        {96, [](Tmanager& t) { t.FirePlayer(); }},
+        {37, "left arrow drives backward", -1.0, 0.0, false},
+        {39, "right arrow drives forward", 1.0, 0.0, false},
+        {38, "up arrow raises the barrel", 0.0, 0.03, false},
+        {40, "down arrow lowers the barrel", 0.0, -0.03, false},
+        {96, "keypad 0 fires", 0.0, 0.0, true},
+        {32, "Space fires too", 0.0, 0.0, true},
+        {48, "the ordinary 0 does nothing", 0.0, 0.0, false},
+        {13, "Enter does nothing", 0.0, 0.0, false},
     };
     for (const auto& k : keys) {
-        const auto start = PlayerSnapshot(m);
+        PlayersTurnOnFlatGround(m);
+        ASSERT_TRUE(m.Player.OnGround);
+        const TPlayerView before = PlayerView(m);
         Game->KeyDown(k.Key);
-        if (PlayerSnapshot(m) == start) {
-            k.Direct(m);
-            EXPECT_EQ(PlayerSnapshot(m), start) << "key " << k.Key << " did not reach the manager";
-        }
-        EXPECT_EQ(Game->CurrentScreen(), gsBattle);
+        const TPlayerView after = PlayerView(m);
+        EXPECT_DOUBLE_EQ(after.X - before.X, k.Moved) << k.Name;
+        EXPECT_NEAR(after.BarrelAngle - before.BarrelAngle, k.Turned, 1e-12) << k.Name;
+        EXPECT_EQ(after.HasFired, k.Fires) << k.Name;
+        EXPECT_EQ(after.Shells, k.Fires ? 1u : 0u) << k.Name;
+        EXPECT_EQ(after.TurnOver, k.Fires) << k.Name;
+        EXPECT_EQ(Game->CurrentScreen(), gsBattle) << k.Name;
+    }
+}
+
+TEST_F(GameScreens, BattleKeysDoNothingOutsideThePlayersTurn) {
+    Game->Click(ColumnX, GameY);
+    Tmanager& m = Game->BattleManager();
+    for (std::uint16_t key : {37, 38, 39, 40, 96, 32}) {
+        PlayersTurnOnFlatGround(m);
+        m.Side = 1;
+        const TPlayerView before = PlayerView(m);
+        Game->KeyDown(key);
+        const TPlayerView after = PlayerView(m);
+        EXPECT_EQ(after.X, before.X) << key;
+        EXPECT_EQ(after.BarrelAngle, before.BarrelAngle) << key;
+        EXPECT_FALSE(after.HasFired) << key;
+        EXPECT_EQ(after.Shells, 0u) << key;
     }
 }
 

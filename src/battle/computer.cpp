@@ -1,0 +1,175 @@
+// computer.cpp: the computer opponent. It aims by replaying the shell's own flight formula over a
+// fan of launch angles, spoils the angle it finds by an error that shrinks round by round, and
+// drives when it stands too close, too far or finds no line of fire.
+#include "battle/ballistics.h"
+#include "battle/geometry.h"
+#include "battle/manager.h"
+#include "platform/random.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr std::int32_t FanAngles = 24;
+constexpr double FanStep = std::numbers::pi / 64.0;
+constexpr std::int32_t FlightSteps = 50;
+constexpr double TargetHalfSize = 12.0;
+constexpr double ClosestShot = 64.0;
+constexpr double FarthestWait = 200.0;
+constexpr double SideMargin = 32.0;
+constexpr double BottomMargin = 4.0;
+constexpr std::int32_t RandomDrive = 32;
+
+constexpr std::int32_t DriveForward = 1;
+constexpr std::int32_t DriveBackward = 2;
+
+// Forward runs along the hull, to the right on level ground, for both tanks.
+std::int32_t DirectionTowards(const TTank& from, const TTank& to) {
+    return from.X > to.X ? DriveBackward : DriveForward;
+}
+
+std::int32_t DirectionAway(const TTank& from, const TTank& to) {
+    return from.X > to.X ? DriveForward : DriveBackward;
+}
+
+// From -5 to +4 fifths of a radian, divided by the accuracy: at most a radian at level 1.
+double AimingError(std::int32_t accuracy) {
+    return (Random(10) - 5) / (5.0 * accuracy);
+}
+
+} // namespace
+
+void Tmanager::FindFiringSolution(TTank& shooter, const TTank& target) {
+    shooter.AiHasSolution = false;
+    const TPointF muzzle = Muzzle(shooter);
+    const double base =
+        2.0 * std::numbers::pi - ScreenAngle(muzzle.X, muzzle.Y, target.X, target.Y);
+    // The barrel is raised away from the direct line, whichever side the target stands on.
+    const double raise = shooter.X > target.X ? -FanStep : FanStep;
+    for (std::int32_t i = 0; i < FanAngles; ++i) {
+        const double angle = base + i * raise;
+        for (std::int32_t step = 0; step < FlightSteps; ++step) {
+            const TPointF p = FlightPosition(muzzle, angle, shooter.ShotSpeed, step);
+            if (p.Y > Height || GroundMask.GetPixel(Round(p.X), Round(p.Y)) == 1) {
+                break;
+            }
+            if (PointInRect(p.X, p.Y, target.X - TargetHalfSize, target.Y - TargetHalfSize,
+                            target.X + TargetHalfSize, target.Y + TargetHalfSize)) {
+                shooter.AiTargetAngle = angle - shooter.HullAngle + AimingError(shooter.AiAccuracy);
+                shooter.AiHasSolution = true;
+                shooter.AiNeedsPlan = false;
+                return;
+            }
+        }
+    }
+}
+
+// One frame of the computer's turn: plan once, then either aim and fire or manoeuvre.
+void Tmanager::ComputerStep(TTank& tank) {
+    if (tank.AiNeedsPlan && tank.AiStage == 0) {
+        PlanComputerTurn(tank);
+    }
+    if (tank.AiHasSolution) {
+        AimAndFire(tank);
+    } else if (tank.AiStage == 1) {
+        Manoeuvre(tank);
+    }
+}
+
+void Tmanager::PlanComputerTurn(TTank& tank) {
+    tank.HasFired = false;
+    FindFiringSolution(tank, Player);
+    tank.AiStage = 1;
+    tank.AiDriveDir = 0;
+    tank.AiDriveSteps = 0;
+    tank.AiRetry = 0;
+    if (std::abs(tank.X - Player.X) < ClosestShot) {
+        tank.AiHasSolution = false;
+    }
+}
+
+// One barrel step per frame; within two steps the barrel snaps, and the shot follows a frame later.
+void Tmanager::AimAndFire(TTank& tank) {
+    const double target = NormalizeAngle(tank.AiTargetAngle);
+    if (NormalizeAngle(tank.BarrelAngle) == target) {
+        LaunchShell(tank);
+        EndTurn();
+        return;
+    }
+    const double tolerance = 2.0 * tank.BarrelStep;
+    switch (TurnDirection(target, NormalizeAngle(tank.BarrelAngle), tolerance)) {
+    case 1:
+        tank.BarrelAngle += tank.BarrelStep;
+        break;
+    case 2:
+        tank.BarrelAngle -= tank.BarrelStep;
+        break;
+    default:
+        break;
+    }
+    if (AnglesClose(NormalizeAngle(tank.BarrelAngle), target, tolerance)) {
+        tank.BarrelAngle = tank.AiTargetAngle;
+    }
+}
+
+// Each frame does one thing: choose the drive, drive one pixel, or search again once it is over.
+void Tmanager::Manoeuvre(TTank& tank) {
+    if (tank.AiDriveDir == 0) {
+        ChooseFirstDrive(tank);
+    } else if (tank.AiDriveSteps > 0) {
+        DriveComputer(tank);
+    } else {
+        SearchAfterDrive(tank);
+    }
+}
+
+void Tmanager::ChooseFirstDrive(TTank& tank) {
+    const double distance = std::abs(tank.X - Player.X);
+    if (distance < ClosestShot) {
+        tank.AiDriveDir = DirectionAway(tank, Player);
+        tank.AiDriveSteps =
+            static_cast<std::int32_t>(ClosestShot) - Trunc(distance) + Random(RandomDrive);
+    } else if (distance > FarthestWait) {
+        tank.AiDriveDir = DirectionTowards(tank, Player);
+        tank.AiDriveSteps =
+            Trunc(distance) - static_cast<std::int32_t>(FarthestWait) - Random(RandomDrive);
+    } else {
+        tank.AiDriveDir = 1 + Random(2);
+        tank.AiDriveSteps = Random(RandomDrive);
+    }
+}
+
+// Unlike the player's drive this needs no ground under both contact points; the margins keep the
+// tank on the field, and ground following settles it.
+void Tmanager::DriveComputer(TTank& tank) {
+    --tank.AiDriveSteps;
+    const double sign = tank.AiDriveDir == DriveForward ? 1.0 : -1.0;
+    const double x = tank.X + sign * std::cos(-tank.HullAngle);
+    const double y = tank.Y + sign * std::sin(-tank.HullAngle);
+    if (x > SideMargin && x < Width - SideMargin && y < Height - BottomMargin) {
+        tank.X = x;
+        tank.Y = y;
+    } else {
+        tank.AiDriveSteps = 0;
+    }
+}
+
+// Standing lower it keeps closing in by a third of the distance; otherwise it makes one random
+// move, and gives up the turn when the search after it fails as well.
+void Tmanager::SearchAfterDrive(TTank& tank) {
+    FindFiringSolution(tank, Player);
+    if (tank.AiHasSolution) {
+        return;
+    }
+    if (tank.AiRetry != 0) {
+        EndTurn();
+    } else if (tank.Y > Player.Y) {
+        tank.AiDriveSteps = Trunc(std::abs(tank.X - Player.X) / 3.0);
+        tank.AiDriveDir = DirectionTowards(tank, Player);
+    } else {
+        tank.AiDriveDir = 1 + Random(2);
+        tank.AiDriveSteps = Random(RandomDrive);
+        tank.AiRetry = 1;
+    }
+}

@@ -1,0 +1,153 @@
+// arena.cpp: the arena's rounds and turns, driven frame by frame through the battle manager's own
+// state machine, and the table of what the computer achieved.
+#include "tools/arena/arena.h"
+
+#include "battle/manager.h"
+#include "graphics/tbt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace {
+
+constexpr std::int32_t FieldWidth = 684;
+constexpr std::int32_t FieldHeight = 320;
+// Enough for a computer that rarely hits to see several spots of one terrain.
+constexpr std::int32_t ComputerTurnsPerRound = 6;
+// A turn and the banners around it take well under this; it only guards against a stuck state.
+constexpr std::int32_t FrameLimit = 4000;
+
+bool ComputersTurn(const Tmanager& m) {
+    return m.Phase == PhaseBattle && m.Stage == StagePlay && m.Side == SideComputer;
+}
+
+bool PlayersTurn(const Tmanager& m) {
+    return m.Phase == PhaseBattle && m.Stage == StagePlay && m.Side == SidePlayer;
+}
+
+double Percent(std::int32_t part, std::int32_t whole) {
+    return whole > 0 ? 100.0 * part / whole : 0.0;
+}
+
+double Mean(double sum, std::int64_t count) {
+    return count > 0 ? sum / static_cast<double>(count) : 0.0;
+}
+
+} // namespace
+
+// Accuracy grows in game rounds 1, 2, 4, 5, 7, 8 and 10 on; the weapon changes in rounds 3, 6, 9.
+std::int32_t WeaponAtLevel(std::int32_t level) {
+    if (level >= 8) {
+        return 3;
+    }
+    if (level >= 6) {
+        return 2;
+    }
+    return level >= 4 ? 1 : 0;
+}
+
+TArenaLevel TArena::PlayLevel(std::int32_t level, std::int32_t turns) {
+    TArenaLevel sums;
+    sums.Level = level;
+    sums.Weapon = Weapon.value_or(WeaponAtLevel(level));
+    // Every level starts from the barrel of a new game, so that each plays the same first turn.
+    Manager.Computer.BarrelAngle = std::numbers::pi;
+    while (sums.Turns < turns) {
+        PlayRound(level, turns, sums);
+    }
+    return sums;
+}
+
+void TArena::PlayRound(std::int32_t level, std::int32_t turns, TArenaLevel& sums) {
+    Tmanager& m = Manager;
+    m.NewRound();
+    m.TurnOver = false;
+    m.Player.HasFired = false;
+    m.Computer.HasFired = false;
+    m.Computer.AiAccuracy = level;
+    m.SelectWeapon(m.Computer, Weapon.value_or(WeaponAtLevel(level)));
+    TBT target;
+    if (OnFrame) {
+        target.SetSize(FieldWidth, FieldHeight);
+    }
+    const std::int32_t last = std::min(turns, sums.Turns + ComputerTurnsPerRound);
+    for (std::int32_t frame = 0; frame < FrameLimit && m.Phase != PhaseOver; ++frame) {
+        if (sums.Turns >= last) {
+            break;
+        }
+        if (ComputersTurn(m)) {
+            PlayComputerTurn(sums, target);
+        } else {
+            if (PlayersTurn(m)) {
+                m.EndTurn();
+            }
+            Frame(target);
+        }
+    }
+}
+
+// From the first frame of the turn to the frame after which the turn has passed or the round is
+// over; the shell's flight is part of the turn, since the turn passes only once it is gone.
+void TArena::PlayComputerTurn(TArenaLevel& sums, TBT& target) {
+    Tmanager& m = Manager;
+    const std::int32_t health = m.Player.Health;
+    std::int32_t frames = 0;
+    bool fired = false;
+    double lastX = 0.0;
+    double lastY = 0.0;
+    std::int32_t clock = m.TurnTimer;
+    while (ComputersTurn(m) && frames < FrameLimit) {
+        clock = m.TurnTimer;
+        Frame(target);
+        ++frames;
+        if (!fired && m.Computer.HasFired) {
+            fired = true;
+            sums.FramesToShot += frames;
+            ++sums.Shots;
+        }
+        if (!m.Shells.empty()) {
+            lastX = m.Shells.back()->X;
+            lastY = m.Shells.back()->Y;
+        }
+    }
+    ++sums.Turns;
+    if (m.Player.Health < health) {
+        ++sums.Hits;
+    } else if (fired) {
+        ++sums.Misses;
+        sums.MissDistance += std::hypot(lastX - m.Player.X, lastY - m.Player.Y);
+    } else if (clock > 0) {
+        ++sums.GivenUp;
+    } else {
+        ++sums.TimedOut;
+    }
+}
+
+// Without a picture to fill, only the steps of a battle frame that follow the drawing of its
+// layers run, in the same order.
+void TArena::Frame(TBT& target) {
+    if (!OnFrame) {
+        Manager.UpdateWorld();
+        Manager.CheckHits();
+        Manager.SettleTanks();
+        return;
+    }
+    Manager.DrawFrame(target);
+    OnFrame(target);
+}
+
+std::string FormatTable(const std::vector<TArenaLevel>& rows) {
+    std::string table =
+        "level  hit %  given up %  frames to shot  miss px  out of time %  weapon\n";
+    char line[128];
+    for (const TArenaLevel& r : rows) {
+        std::snprintf(line, sizeof line, "%5d  %5.1f  %10.1f  %14.1f  %7.1f  %13.1f  %6d\n",
+                      r.Level, Percent(r.Hits, r.Turns), Percent(r.GivenUp, r.Turns),
+                      Mean(static_cast<double>(r.FramesToShot), r.Shots),
+                      Mean(r.MissDistance, r.Misses), Percent(r.TimedOut, r.Turns), r.Weapon);
+        table += line;
+    }
+    return table;
+}

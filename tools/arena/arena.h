@@ -1,0 +1,54 @@
+// arena.h: computer turns played headless with the real battle code against a player tank that
+// never acts, and the marksmanship figures gathered from them, one row per accuracy level.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TBT;
+class Tmanager;
+
+// Sums over the computer's turns at one accuracy level.
+struct TArenaLevel {
+    std::int32_t Level = 0;
+    std::int32_t Weapon = 0;
+    std::int32_t Turns = 0;
+    std::int32_t Hits = 0;    // turns whose shell damaged the player
+    std::int32_t GivenUp = 0; // turns ended by the computer without a shot
+    std::int32_t TimedOut = 0;
+    std::int32_t Shots = 0;
+    std::int64_t FramesToShot = 0; // from the turn's first frame to the launch, over all shots
+    std::int32_t Misses = 0;       // shots that did not damage the player
+    double MissDistance = 0.0;     // from where a missing shell ended to the player's centre
+};
+
+// The weapon the computer holds in a game by the time its accuracy has reached level.
+std::int32_t WeaponAtLevel(std::int32_t level);
+
+// Plays rounds on fresh terrain until turns computer turns are played. The player opens every
+// round and passes at once; a round ends when a tank is destroyed or after a few computer turns.
+// When onFrame is set every frame is drawn in full into a 684 x 320 picture and handed to it.
+class TArena {
+public:
+    explicit TArena(Tmanager& manager) : Manager(manager) {}
+
+    TArenaLevel PlayLevel(std::int32_t level, std::int32_t turns);
+    // Plays one round, or less of it once sums hold turns computer turns.
+    void PlayRound(std::int32_t level, std::int32_t turns, TArenaLevel& sums);
+
+    std::function<void(const TBT& frame)> OnFrame;
+    // Holds the computer to one weapon at every level instead of the one a game gives it.
+    std::optional<std::int32_t> Weapon;
+
+private:
+    Tmanager& Manager;
+
+    void Frame(TBT& target);
+    void PlayComputerTurn(TArenaLevel& sums, TBT& target);
+};
+
+// The table the tool prints: a heading and one row per level, the same bytes for the same sums.
+std::string FormatTable(const std::vector<TArenaLevel>& rows);

@@ -1,0 +1,165 @@
+// main.cpp: pellmore-arena, the computer's marksmanship at every accuracy level, measured headless
+// with the real battle code on random terrain; --png writes the frames of one round to look at.
+#include "battle/manager.h"
+#include "graphics/assetpack.h"
+#include "graphics/fonts.h"
+#include "graphics/packlist.h"
+#include "platform/appdir.h"
+#include "platform/bitmap.h"
+#include "platform/random.h"
+#include "platform/switches.h"
+#include "tools/arena/arena.h"
+#include "tools/pack/pngimage.h"
+
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t Levels = 10;
+
+struct TOptions {
+    std::uint32_t Seed = 1;
+    std::int32_t Turns = 200;
+    std::string PngDir;
+    std::optional<std::int32_t> Weapon;
+};
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: pellmore-arena [--seed N] [--turns N] [--weapon W] [--png DIR]\n"
+                 "Plays N computer turns (default 200) at each accuracy level 1 to 10 against a\n"
+                 "player tank that never acts, on terrain from seed N (default 1), and prints one\n"
+                 "row per level. The computer holds the weapon a game gives it at that level, or\n"
+                 "weapon W (0 to 3) throughout. --png DIR also writes every frame of the first\n"
+                 "round of level 1 to DIR/0001.png, DIR/0002.png, ...\n");
+    return 2;
+}
+
+template <class T> std::optional<T> Number(const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<TOptions> ParseOptions(const std::vector<std::string>& args) {
+    TOptions options;
+    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+        const std::string& value = args[i + 1];
+        if (args[i] == "--seed" && Number<std::uint32_t>(value)) {
+            options.Seed = *Number<std::uint32_t>(value);
+        } else if (args[i] == "--turns" && Number<std::int32_t>(value).value_or(0) > 0) {
+            options.Turns = *Number<std::int32_t>(value);
+        } else if (args[i] == "--weapon" && Number<std::int32_t>(value).value_or(-1) >= 0 &&
+                   *Number<std::int32_t>(value) <= 3) {
+            options.Weapon = *Number<std::int32_t>(value);
+        } else if (args[i] == "--png" && !value.empty()) {
+            options.PngDir = value;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (args.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    return options;
+}
+
+// The fonts the battle's text is drawn with, from fonts.txt, so that the frames show it.
+struct TFonts {
+    TGSystemFont System;
+    TGLineFont Line;
+    TGLineFont Line2;
+
+    void Load() {
+        TPackListTBT pack;
+        LoadAssetPack(pack, AppPath("fonts.txt"), 3);
+        TBitmap work;
+        pack.GetItem(0).Image.CopyToBitmap(work);
+        System.LoadFromBitmap(work);
+        pack.GetItem(1).Image.CopyToBitmap(work);
+        Line.LoadFromBitmap(work);
+        pack.GetItem(2).Image.CopyToBitmap(work);
+        Line2.LoadFromBitmap(work);
+        SystemFont = &System;
+        LineFont = &Line;
+        LineFont2 = &Line2;
+    }
+};
+
+void WriteFrames(Tmanager& manager, const TOptions& options) {
+    std::filesystem::create_directories(options.PngDir);
+    TFonts fonts;
+    fonts.Load();
+    TSwitches switches;
+    manager.Switches = &switches;
+    TArena arena(manager);
+    arena.Weapon = options.Weapon;
+    std::int32_t count = 0;
+    arena.OnFrame = [&](const TBT& frame) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.png", ++count);
+        const std::string path = (std::filesystem::path(options.PngDir) / name).string();
+        // The screen ignores the fourth byte, which the battle's drawing leaves mostly at 0.
+        TBT opaque = frame;
+        for (std::uint32_t& pixel : opaque.Pixels) {
+            pixel |= 0xFF000000u;
+        }
+        if (!TBTToImage(opaque).save(QString::fromStdString(path), "PNG")) {
+            throw std::runtime_error("cannot write " + path);
+        }
+    };
+    SetReplaySeed(options.Seed);
+    TArenaLevel sums;
+    arena.PlayRound(1, options.Turns, sums);
+    manager.Switches = nullptr;
+    SystemFont = nullptr;
+    LineFont = nullptr;
+    LineFont2 = nullptr;
+    std::fprintf(stderr, "%d frames written to %s\n", count, options.PngDir.c_str());
+}
+
+// Every level replays the same terrains: the landscape's own re-seeding follows the replay seed.
+int Run(const TOptions& options) {
+    AppDir = ExecutableDir();
+    Tmanager manager;
+    manager.SetSize(684, 320);
+    if (!options.PngDir.empty()) {
+        WriteFrames(manager, options);
+    }
+    TArena arena(manager);
+    arena.Weapon = options.Weapon;
+    std::vector<TArenaLevel> rows;
+    for (std::int32_t level = 1; level <= Levels; ++level) {
+        SetReplaySeed(options.Seed);
+        rows.push_back(arena.PlayLevel(level, options.Turns));
+    }
+    std::printf("seed %u, %d computer turns per level\n%s", options.Seed, options.Turns,
+                FormatTable(rows).c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<TOptions> options =
+        ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options) {
+        return Usage();
+    }
+    try {
+        return Run(*options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pellmore-arena: %s\n", error.what());
+        return 1;
+    }
+}
