@@ -38,15 +38,10 @@ std::string TPlayerProf::ProfilesDir() {
     return AppPath("profiles\\");
 }
 
-bool TPlayerProf::ListProfileFiles(std::vector<std::string>& fileNames) {
+std::vector<std::string> TPlayerProf::ProfileFileNames(const std::string& dir) {
     namespace fs = std::filesystem;
-    const fs::path dir = ProfilesDir();
+    std::vector<std::string> fileNames;
     std::error_code error;
-    if (!fs::is_directory(dir, error)) {
-        fs::create_directory(dir, error);
-        return false;
-    }
-    fileNames.clear();
     // An entry that cannot be examined, or a listing that breaks off, costs only those entries.
     for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
         std::error_code typeError;
@@ -55,6 +50,17 @@ bool TPlayerProf::ListProfileFiles(std::vector<std::string>& fileNames) {
             fileNames.push_back(fileName);
         }
     }
+    return fileNames;
+}
+
+bool TPlayerProf::ListProfileFiles(std::vector<std::string>& fileNames) {
+    const std::string dir = ProfilesDir();
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error)) {
+        std::filesystem::create_directory(dir, error);
+        return false;
+    }
+    fileNames = ProfileFileNames(dir);
     return true;
 }
 

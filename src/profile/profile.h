@@ -25,8 +25,10 @@ public:
 
     // AppDir + "profiles/".
     static std::string ProfilesDir();
-    // The profile file names in profiles/ (regular files whose extension, lower-cased, is
-    // ".txt"), in directory order. Creates the folder and returns false when it is missing.
+    // The profile file names in dir (regular files, or links to them, whose extension,
+    // lower-cased, is ".txt"), in directory order; none when dir cannot be listed.
+    static std::vector<std::string> ProfileFileNames(const std::string& dir);
+    // ProfileFileNames of profiles/. Creates the folder and returns false when it is missing.
     static bool ListProfileFiles(std::vector<std::string>& fileNames);
     // Reads the record of the file at path, without any digest check. Returns false, rec
     // untouched, when the file is missing, not a regular file, damaged or shorter than a record.
