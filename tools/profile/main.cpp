@@ -62,7 +62,7 @@ int Show(const std::vector<std::string>& paths) {
                         r.Rec.Hash.c_str());
             std::printf("  all games    %d points, %d rounds won (second count %d), %d lost\n",
                         s.TotalPoints, s.TotalWins, s.TotalWins2, s.TotalLosses);
-            std::printf("  this game    round %d, %d points, %d rounds won\n", s.GameRound + 1,
+            std::printf("  this game    %d rounds passed, %d points, %d rounds won\n", s.GameRound,
                         s.GamePoints, s.GameWins);
             std::printf("  reserved     %d %d\n", s.Reserved1, s.Reserved2);
         }
