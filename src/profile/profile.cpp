@@ -15,8 +15,6 @@ TPlayerProf* PlayerProf = nullptr;
 namespace {
 
 constexpr std::size_t MaxListedNames = 24;
-// A packed record takes a few hundred bytes; anything read past this is not a profile of ours.
-constexpr std::size_t MaxProfileFileBytes = 64 * 1024;
 constexpr std::string_view ProfileExtension = ".txt";
 
 bool HasProfileExtension(const std::string& fileName) {
@@ -66,12 +64,11 @@ bool TPlayerProf::ListProfileFiles(std::vector<std::string>& fileNames) {
 
 bool TPlayerProf::ReadRecord(const std::string& path, TProfileRec& rec) {
     TMemoryStream stream;
-    if (!ReadFileAtMost(path, MaxProfileFileBytes, stream.Bytes)) {
+    if (!ReadFileAtMost(path, MaxFileBytes, stream.Bytes)) {
         return false;
     }
     try {
-        // One byte past a record is enough to read it whole and tell whether anything follows.
-        UnpackStreamAtMost(stream, TProfileRec::Size + 1);
+        UnpackStreamAtMost(stream, UnpackLimit);
     } catch (const EDecompressionError&) {
         return false;
     }

@@ -15,6 +15,11 @@ public:
     // Longer names are cut here and should be cut where they are typed: the file name and the
     // digest stored inside the file are both made from the cut name, so they always agree.
     static constexpr std::size_t MaxNameLength = TProfileRec::NameCapacity;
+    // A packed record takes a few hundred bytes: a file is read no further than this, and
+    // unpacked no further than one byte past a record (enough to tell whether anything follows),
+    // so a hostile file can neither fill memory nor hold up start-up.
+    static constexpr std::size_t MaxFileBytes = 64 * 1024;
+    static constexpr std::size_t UnpackLimit = TProfileRec::Size + 1;
 
     std::string FileStem; // MD5Hex of the lower-cased Name; empty until Load
     TProfileStats Stats;

@@ -1,32 +1,26 @@
-// profilecheck.cpp: the verdict on one profile file, with the game's own reading limits.
+// profilecheck.cpp: the verdict on one profile file, read within the game's own limits so the
+// tool sees a file as the game does.
 #include "tools/profile/profilecheck.h"
 
 #include "graphics/packstream.h"
 #include "platform/fileread.h"
 #include "platform/memstream.h"
 #include "profile/_MD5.h"
+#include "profile/profile.h"
 
 #include <filesystem>
-
-namespace {
-
-// The same limits as the game's reader, so the tool sees a file as the game does.
-constexpr std::size_t MaxFileBytes = 64 * 1024;
-constexpr std::size_t InflateLimit = TProfileRec::Size + 1;
-
-} // namespace
 
 TProfileReport CheckProfileFile(const std::string& path) {
     TProfileReport report;
     const std::filesystem::path file(path);
     report.FileName = file.filename().string();
     TMemoryStream stream;
-    report.Readable = ReadFileAtMost(path, MaxFileBytes, stream.Bytes);
+    report.Readable = ReadFileAtMost(path, TPlayerProf::MaxFileBytes, stream.Bytes);
     if (!report.Readable) {
         return report;
     }
     try {
-        UnpackStreamAtMost(stream, InflateLimit);
+        UnpackStreamAtMost(stream, TPlayerProf::UnpackLimit);
         report.Unpacked = true;
     } catch (const EDecompressionError&) {
         return report;
