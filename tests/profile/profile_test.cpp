@@ -10,9 +10,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -270,10 +274,11 @@ TEST_F(ProfileStore, DamagedFilesAreSkippedAndKeptWhileTheOthersGoOn) {
 
 namespace {
 
-// Each way of failing is undone by Mend, after which the next save must go through.
+// Each way of failing is undone by Mend, after which the next save must go through. Break
+// returns false when this machine cannot bring that failure about.
 struct TSaveFailure {
     const char* Case;
-    void (*Break)(const fs::path& profiles, const fs::path& file);
+    bool (*Break)(const fs::path& profiles, const fs::path& file);
     void (*Mend)(const fs::path& profiles, const fs::path& file);
 };
 
@@ -284,14 +289,43 @@ struct TFileSizeLimit {
 };
 TFileSizeLimit SizeLimit;
 
+bool CanCreateFileIn(const fs::path& dir) {
+    const fs::path probe = dir / "probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+// Root writes into a folder without write permission all the same, but not into an immutable one.
+bool SetImmutable(const fs::path& dir, bool on) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return done;
+}
+
 const TSaveFailure SaveFailures[] = {
     {"read-only folder",
      [](const fs::path& profiles, const fs::path&) {
          fs::permissions(profiles,
                          fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                          fs::perm_options::remove);
+         if (CanCreateFileIn(profiles)) {
+             SetImmutable(profiles, true);
+         }
+         return !CanCreateFileIn(profiles);
      },
      [](const fs::path& profiles, const fs::path&) {
+         SetImmutable(profiles, false);
          fs::permissions(profiles, fs::perms::owner_write, fs::perm_options::add);
      }},
     {"disk full",
@@ -300,7 +334,7 @@ const TSaveFailure SaveFailures[] = {
          getrlimit(RLIMIT_FSIZE, &SizeLimit.Saved);
          rlimit tiny = SizeLimit.Saved;
          tiny.rlim_cur = 8;
-         setrlimit(RLIMIT_FSIZE, &tiny);
+         return setrlimit(RLIMIT_FSIZE, &tiny) == 0;
      },
      [](const fs::path&, const fs::path&) {
          setrlimit(RLIMIT_FSIZE, &SizeLimit.Saved);
@@ -309,7 +343,7 @@ const TSaveFailure SaveFailures[] = {
     {"file name taken by a folder",
      [](const fs::path&, const fs::path& file) {
          fs::rename(file, file.string() + ".kept");
-         fs::create_directory(file);
+         return fs::create_directory(file);
      },
      [](const fs::path&, const fs::path& file) {
          fs::remove(file);
@@ -318,27 +352,17 @@ const TSaveFailure SaveFailures[] = {
     {"folder removed",
      [](const fs::path& profiles, const fs::path&) {
          fs::rename(profiles, profiles.string() + ".kept");
+         return true;
      },
      [](const fs::path& profiles, const fs::path&) {
          fs::rename(profiles.string() + ".kept", profiles);
      }},
 };
 
-// Root writes into read-only folders all the same, so that case proves nothing there.
-bool WritesIgnorePermissions(const fs::path& dir) {
-    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
-    const bool ignored = ::access(dir.c_str(), W_OK) == 0;
-    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
-    return ignored;
-}
-
 } // namespace
 
 TEST_F(ProfileStore, AFailedSaveKeepsTheOldFileAndTheGameStateAndTheNextSaveTriesAgain) {
     for (const TSaveFailure& f : SaveFailures) {
-        if (std::string(f.Case) == "read-only folder" && WritesIgnorePermissions(Profiles())) {
-            continue;
-        }
         fs::remove_all(Profiles());
         fs::create_directory(Profiles());
         TPlayerProf prof;
@@ -347,7 +371,11 @@ TEST_F(ProfileStore, AFailedSaveKeepsTheOldFileAndTheGameStateAndTheNextSaveTrie
         const fs::path file = FileOf("dora");
         const TBytes old = ReadAll(file);
 
-        f.Break(Profiles(), file);
+        if (!f.Break(Profiles(), file)) {
+            f.Mend(Profiles(), file);
+            std::printf("%s: cannot be brought about here; not checked\n", f.Case);
+            continue;
+        }
         EXPECT_FALSE(prof.Save()) << f.Case;
         prof.RoundWon(25); // the game goes on
         f.Mend(Profiles(), file);
