@@ -65,9 +65,9 @@ void TMainForm::FormCreate() {
     QuitRequested = false;
 }
 
-// Until the settings panel lands, the game starts at once for the nameless player.
+// Until the settings panel lands, the game starts at once for the player "Player".
 void TMainForm::StartGame() {
-    PlayerProf->Load("");
+    PlayerProf->Load("Player");
     PlayerProf->ComposeRecords();
     SoundManager->PlayMenuSong();
     Running = true;

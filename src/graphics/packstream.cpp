@@ -5,7 +5,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -24,16 +26,21 @@ struct TInflateState {
     TInflateState& operator=(const TInflateState&) = delete;
 };
 
-std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& input) {
+// Stops once limit bytes are out: a reader that needs only the front of the data must not let a
+// small hostile stream inflate to gigabytes.
+std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& input, std::size_t limit) {
     TInflateState state;
     z_stream& z = state.Z;
-    std::vector<std::uint8_t> output(input.size() * 4 + 256);
+    std::vector<std::uint8_t> output(std::min(input.size() * 4 + 256, limit));
     z.next_in = const_cast<Bytef*>(input.data());
     z.avail_in = static_cast<uInt>(input.size());
     int result = Z_OK;
     while (result == Z_OK) {
         if (z.total_out == output.size()) {
-            output.resize(output.size() * 2);
+            if (output.size() == limit) {
+                return output;
+            }
+            output.resize(std::min(output.size() * 2, limit));
         }
         z.next_out = output.data() + z.total_out;
         z.avail_out = static_cast<uInt>(output.size() - z.total_out);
@@ -83,5 +90,13 @@ void UnpackStream(TMemoryStream& stream) {
         stream.Position = 0;
         return;
     }
-    Replace(stream, Inflate(stream.Bytes));
+    Replace(stream, Inflate(stream.Bytes, std::numeric_limits<std::size_t>::max()));
+}
+
+void UnpackStreamAtMost(TMemoryStream& stream, std::size_t limit) {
+    if (stream.Bytes.empty() || limit == 0) {
+        stream.Clear();
+        return;
+    }
+    Replace(stream, Inflate(stream.Bytes, limit));
 }

@@ -1,6 +1,7 @@
 // packstream.h: a stream's whole content to its zlib stream (level 9) and back, in place.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 
 class TMemoryStream;
@@ -20,3 +21,7 @@ void PackStream(TMemoryStream& stream);
 // Bytes after the end of the zlib stream are ignored. Corrupt data raises EDecompressionError
 // and leaves the stream as it was.
 void UnpackStream(TMemoryStream& stream);
+// As UnpackStream, but inflates no more than limit bytes: the stream then holds the first
+// min(limit, unpacked length) bytes. Data past the limit is not looked at, so its damage goes
+// unnoticed; damage before it raises EDecompressionError.
+void UnpackStreamAtMost(TMemoryStream& stream, std::size_t limit);

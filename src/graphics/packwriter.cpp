@@ -4,12 +4,10 @@
 #include "graphics/packformat.h"
 #include "graphics/packstream.h"
 #include "graphics/tbt.h"
+#include "platform/atomicfile.h"
 #include "platform/memstream.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
+#include <span>
 
 namespace {
 
@@ -78,20 +76,7 @@ std::vector<std::uint8_t> PackFile(const std::vector<std::vector<std::uint8_t>>&
 }
 
 void WriteFileAtomically(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-    // The process id keeps two tools writing the same pack from sharing a temporary file.
-    const std::string temporary = fileName + "." + std::to_string(getpid()) + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            std::remove(temporary.c_str());
-            throw EStreamError("Cannot write file \"" + fileName + "\"");
-        }
-    }
-    if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    if (!WriteFileAtomically(fileName, std::span<const std::uint8_t>(bytes))) {
         throw EStreamError("Cannot write file \"" + fileName + "\"");
     }
 }

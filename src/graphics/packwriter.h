@@ -16,6 +16,6 @@ std::vector<std::uint8_t> ImageRecord(const TBT& image, bool packPixels);
 std::vector<std::uint8_t> PackFile(const std::vector<std::vector<std::uint8_t>>& records,
                                    bool packEntries);
 
-// Writes to a temporary file beside fileName, then renames it, so a failure never leaves a half
-// pack. Raises EStreamError.
+// WriteFileAtomically of platform/atomicfile.h for the tools, which stop on the first failure:
+// raises EStreamError instead of returning false.
 void WriteFileAtomically(const std::string& fileName, const std::vector<std::uint8_t>& bytes);

@@ -111,3 +111,35 @@ TEST(UnpackStream, CorruptDataRaisesAndLeavesTheStreamAsItWas) {
         EXPECT_EQ(stream.Position, 3u);
     }
 }
+
+TEST(UnpackStreamAtMost, StopsAtTheLimitOrGivesTheWholeShorterContent) {
+    const TBytes content = Repeated(1000);
+    struct TCase {
+        std::size_t Limit;
+        std::size_t Expected;
+    };
+    const TCase cases[] = {{0, 0}, {1, 1}, {329, 329}, {999, 999}, {1000, 1000}, {5000, 1000}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Limit);
+        TMemoryStream stream = StreamOf(PackedOf(content));
+        UnpackStreamAtMost(stream, c.Limit);
+        EXPECT_EQ(stream.Bytes, TBytes(content.begin(), content.begin() + c.Expected));
+        EXPECT_EQ(stream.Position, c.Expected);
+    }
+}
+
+TEST(UnpackStreamAtMost, AHugelyInflatingStreamTakesNoMoreMemoryThanTheLimit) {
+    // 16 MiB of zeros pack to some 16 KiB; a bigger bomb only makes the test slower to build.
+    TMemoryStream stream = StreamOf(PackedOf(TBytes(16 << 20, 0)));
+    UnpackStreamAtMost(stream, 329);
+    EXPECT_EQ(stream.Bytes, TBytes(329, 0));
+    EXPECT_EQ(stream.Bytes.capacity(), 329u) << "the output buffer grew past the limit";
+}
+
+TEST(UnpackStreamAtMost, DamageBeforeTheLimitStillRaises) {
+    TBytes truncated = PackedOf(Repeated(1000));
+    truncated.resize(truncated.size() / 2);
+    TMemoryStream stream = StreamOf(truncated);
+    EXPECT_THROW(UnpackStreamAtMost(stream, 5000), EDecompressionError);
+    EXPECT_EQ(stream.Bytes, truncated);
+}

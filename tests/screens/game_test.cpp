@@ -7,9 +7,11 @@
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "profile/_MD5.h"
 #include "profile/profile.h"
 #include "screens/_tgame.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/tempappdir.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +34,15 @@ protected:
     void SetUp() override {
         const fs::path dir = PELLMORE_GAME_DIR;
         ASSERT_TRUE(fs::exists(dir / "fonts.txt") && fs::exists(dir / "resource.txt")) << dir;
-        AppDir = dir.string() + "/";
+        // Saves go into a fresh folder that sees the forged assets, never into the game's own.
+        Temp.LinkAssets(dir);
+        fs::create_directory(Temp.Dir / "profiles");
         QuitRequested = false;
         Game = std::make_unique<TGame>();
+        PlayerProf->Load("Tester");
     }
+
+    fs::path ProfileFile() const { return Temp.Dir / "profiles" / (MD5Hex("tester") + ".txt"); }
 
     // Brings the battle to the end of its result banner; side 1 means the player won.
     void EndRound(std::int32_t side) {
@@ -53,6 +60,7 @@ protected:
         return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
     }
 
+    TTempAppDir Temp;
     std::unique_ptr<TGame> Game;
     TBitmap Surface{684, 320, TPixelFormat::Bits32};
 };
@@ -89,6 +97,9 @@ TEST_F(GameScreens, LostRoundShowsGameOverOnTheSameFrameAndCountsTheLoss) {
     Compose();
     EXPECT_EQ(Game->CurrentScreen(), gsGameOver);
     EXPECT_EQ(PlayerProf->Stats.TotalLosses, 1);
+    TProfileRec saved;
+    ASSERT_TRUE(TPlayerProf::ReadRecord(ProfileFile().string(), saved));
+    EXPECT_EQ(saved.Stats.TotalLosses, 1);
     // White screen with the one "Выход" button, nothing of the menu column.
     EXPECT_EQ(SurfaceBgr(10, 10), 0xFFFFFFu);
     EXPECT_EQ(SurfaceBgr(278, 144), 0x000000u);
@@ -120,6 +131,17 @@ TEST_F(GameScreens, WonRoundLeadsToNextRoundOrBackToAFreshGame) {
     Game->Click(ColumnX, GameY);
     EXPECT_EQ(Game->CurrentScreen(), gsBattle);
     EXPECT_EQ(PlayerProf->Stats.GameRound, 0) << "a new game starts at round 1";
+}
+
+TEST_F(GameScreens, LeavingABattleOrTheRoundWonScreenSavesNothing) {
+    Game->Click(ColumnX, GameY);
+    Game->KeyDown(27);
+    Game->Click(ColumnX, GameY);
+    EndRound(1);
+    Compose();
+    Game->Click(ColumnX, RoundWonExitY);
+    EXPECT_EQ(Game->CurrentScreen(), gsMenu);
+    EXPECT_FALSE(fs::exists(ProfileFile()));
 }
 
 TEST_F(GameScreens, BattleGoesOnUntilTheResultBannerHasRunOut) {
