@@ -67,12 +67,14 @@ TMidiSynth::TMidiSynth(const std::string& soundFont, bool live)
         return;
     }
     fluid_settings_setnum(Fluid->Settings, "synth.sample-rate", SampleRate);
+    // The soundfont is large: only the instruments a song picks are read from it, when picked.
+    fluid_settings_setint(Fluid->Settings, "synth.dynamic-sample-loading", 1);
     Fluid->Synth = new_fluid_synth(Fluid->Settings);
-    if (Fluid->Synth == nullptr || soundFont.empty() ||
-        fluid_synth_sfload(Fluid->Synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+    // Without a way to be heard there is no point in reading the soundfont.
+    if (Fluid->Synth == nullptr || soundFont.empty() || (live && !Fluid->StartDriver())) {
         return;
     }
-    FOpened = !live || Fluid->StartDriver();
+    FOpened = fluid_synth_sfload(Fluid->Synth, soundFont.c_str(), 1) != FLUID_FAILED;
 }
 
 TMidiSynth::~TMidiSynth() = default;
