@@ -4,6 +4,7 @@
 #include "tests/audio/soundfixture.h"
 
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -98,7 +99,7 @@ TEST_F(SoundManagerTest, AMissingOrDamagedFileEndsStartUpNamingIt) {
     for (const TCase& c : cases) {
         WriteAllSounds();
         if (c.Bytes.empty()) {
-            std::filesystem::remove(Folder / "sound" / c.File);
+            std::filesystem::remove(Folder.Path() / "sound" / c.File);
         } else if (c.Packed) {
             WriteSound(c.File, c.Bytes);
         } else {

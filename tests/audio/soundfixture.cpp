@@ -7,10 +7,9 @@
 #include "platform/midifile.h"
 #include "tests/platform/smfbytes.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 
 namespace {
@@ -59,12 +58,9 @@ std::vector<std::uint8_t> WaveBytes(std::int32_t frames) {
 void SoundManagerTest::SetUp() {
     // Run straight from the shell as well as from CTest: never a real sound card.
     setenv("ALSOFT_DRIVERS", "null", 0);
-    Folder = std::filesystem::temp_directory_path() /
-             ("pellmore-sound-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(Folder / "sound");
+    std::filesystem::create_directories(Folder.Path() / "sound");
     OldAppDir = AppDir;
-    AppDir = Folder.string() + "/";
+    AppDir = Folder.AsAppDir();
     WriteAllSounds();
 }
 
@@ -82,20 +78,19 @@ void SoundManagerTest::WriteAllSounds() {
 
 void SoundManagerTest::TearDown() {
     AppDir = OldAppDir;
-    std::filesystem::remove_all(Folder);
 }
 
 void SoundManagerTest::WriteSound(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     TMemoryStream stream;
     stream.Write(bytes.data(), bytes.size());
     PackStream(stream);
-    stream.SaveToFile((Folder / "sound" / name).string());
+    stream.SaveToFile((Folder.Path() / "sound" / name).string());
 }
 
 void SoundManagerTest::WriteRaw(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     TMemoryStream stream;
     stream.Write(bytes.data(), bytes.size());
-    stream.SaveToFile((Folder / "sound" / name).string());
+    stream.SaveToFile((Folder.Path() / "sound" / name).string());
 }
 
 std::unique_ptr<TSoundManager> SoundManagerTest::Make(const std::string& audioDevice) {

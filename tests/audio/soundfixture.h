@@ -4,11 +4,11 @@
 
 #include "audio/_sound.h"
 #include "platform/switches.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ protected:
     // Every song is one note of 500 ms and ends at 750 ms.
     static constexpr std::int64_t SongLength = 750000;
 
-    std::filesystem::path Folder;
+    TTempFolder Folder;
     std::string OldAppDir;
     TSwitches Switches;
     std::vector<TMidiMessage> Log;
