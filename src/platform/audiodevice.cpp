@@ -136,6 +136,8 @@ std::uint32_t TAudioDevice::AddSound(const TDecodedSound& sound) {
     if (!AL || sound.Samples.empty() || bytes > MaxBytes) {
         return 0;
     }
+    // The error flag is global and sticky: clear it so the check below is about this buffer.
+    alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     ALenum format = sound.Channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;

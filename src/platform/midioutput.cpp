@@ -54,8 +54,11 @@ TMidiOutput::TMidiOutput() {
     }
 }
 
-TMidiOutput::TMidiOutput(std::vector<TMidiMessage>& log) : Log(&log) {
-    Devices.push_back({RecorderName, TKind::Recorder, 0});
+TMidiOutput::TMidiOutput(std::vector<TMidiMessage>& log, const std::vector<std::string>& names)
+    : Log(&log) {
+    for (const std::string& name : names) {
+        Devices.push_back({name, TKind::Recorder, 0});
+    }
 }
 
 TMidiOutput::~TMidiOutput() {
@@ -89,22 +92,26 @@ bool TMidiOutput::Open() {
         return false;
     }
     const TDevice& device = Devices[static_cast<std::size_t>(Selected)];
-    if (device.Kind == TKind::Recorder) {
-        Recording = true;
-        return true;
+    bool opened = device.Kind == TKind::Recorder ||
+                  (device.Kind == TKind::Synth ? OpenSynth() : OpenPort(device.Port));
+    Opened = opened ? Selected : -1;
+    return opened;
+}
+
+bool TMidiOutput::OpenSynth() {
+    Synth = std::make_unique<TMidiSynth>(GeneralMidiSoundFont(), true);
+    if (!Synth->Opened()) {
+        Synth.reset();
     }
-    if (device.Kind == TKind::Synth) {
-        Synth = std::make_unique<TMidiSynth>(GeneralMidiSoundFont(), true);
-        if (!Synth->Opened()) {
-            Synth.reset();
-        }
-        return Synth != nullptr;
-    }
+    return Synth != nullptr;
+}
+
+bool TMidiOutput::OpenPort(std::uint32_t number) {
     try {
         auto port = std::make_unique<TRtMidi>();
         port->Client = AlsaClient();
         port->Client->setErrorCallback(KeepError, &port->Failed);
-        port->Client->openPort(device.Port, ClientName);
+        port->Client->openPort(number, ClientName);
         if (!port->Failed && port->Client->isPortOpen()) {
             Port = std::move(port);
         }
@@ -115,7 +122,7 @@ bool TMidiOutput::Open() {
 }
 
 void TMidiOutput::Close() {
-    Recording = false;
+    Opened = -1;
     Synth.reset();
     if (Port) {
         Port->Client->closePort();
@@ -124,7 +131,7 @@ void TMidiOutput::Close() {
 }
 
 void TMidiOutput::PutShort(const TMidiMessage& message) {
-    if (Recording) {
+    if (Opened >= 0 && Devices[static_cast<std::size_t>(Opened)].Kind == TKind::Recorder) {
         Log->push_back(message);
     } else if (Synth) {
         Synth->Send(message.Status, message.Data1, message.Data2);

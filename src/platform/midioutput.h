@@ -22,16 +22,17 @@ class TMidiSynth;
 // list is shorter or empty and the port simply never opens.
 class TMidiOutput {
 public:
+    static constexpr const char* SynthName = "Built-in synthesizer (FluidSynth)";
+    static constexpr const char* RecorderName = "Recorder";
+
     TMidiOutput();
-    // For tests: a single device named RecorderName that appends every message to log, which
-    // outlives the port.
-    explicit TMidiOutput(std::vector<TMidiMessage>& log);
+    // For tests: recording devices of the given names; the open one appends every message to
+    // log, which outlives the port.
+    explicit TMidiOutput(std::vector<TMidiMessage>& log,
+                         const std::vector<std::string>& names = {RecorderName});
     ~TMidiOutput();
     TMidiOutput(const TMidiOutput&) = delete;
     TMidiOutput& operator=(const TMidiOutput&) = delete;
-
-    static constexpr const char* SynthName = "Built-in synthesizer (FluidSynth)";
-    static constexpr const char* RecorderName = "Recorder";
 
     std::int32_t DeviceCount() const;
     // Selecting by number makes the device's name readable.
@@ -42,6 +43,8 @@ public:
 
     // Opens the selected device; false, quietly, when it cannot be opened.
     bool Open();
+    // The number of the open device; -1 while none is open.
+    std::int32_t OpenDevice() const { return Opened; }
     void Close();
     // To the open device; dropped while none is open.
     void PutShort(const TMidiMessage& message);
@@ -60,5 +63,8 @@ private:
     std::vector<TMidiMessage>* Log = nullptr;
     std::unique_ptr<TMidiSynth> Synth;
     std::unique_ptr<TRtMidi> Port;
-    bool Recording = false;
+    std::int32_t Opened = -1;
+
+    bool OpenSynth();
+    bool OpenPort(std::uint32_t number);
 };
