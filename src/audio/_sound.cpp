@@ -1,22 +1,145 @@
-// _sound.cpp: the sound manager. Effects and songs arrive with the audio work; until then every
-// call is accepted and plays nothing, so the screens and the battle already make their calls.
+// _sound.cpp: the sound manager's life and its effects: every sound file loaded once at start-up,
+// effects played on 12 channel slots at half volume.
 #include "audio/_sound.h"
 
+#include "graphics/asseterror.h"
+#include "graphics/packstream.h"
+#include "platform/appdir.h"
+#include "platform/audiodevice.h"
+#include "platform/messagebox.h"
+#include "platform/midifile.h"
 #include "platform/switches.h"
+
+#include <new>
+#include <stdexcept>
+#include <utility>
 
 TSoundManager* SoundManager = nullptr;
 
-TSoundManager::TSoundManager(const TSwitches& switches) : Switches(switches) {}
+namespace {
 
-void TSoundManager::PlayEffect(std::int32_t) {}
-void TSoundManager::PlayMenuSong() {}
-void TSoundManager::PlayBattleSong() {}
-void TSoundManager::PlayRecordsSong() {}
+constexpr float EffectVolume = 0.5f;
 
-std::vector<std::string> TSoundManager::MidiDevices() const {
-    return {};
+// In the order they are loaded; songs from index 12 on.
+constexpr std::array<std::pair<std::int32_t, const char*>, 17> SoundFiles{{
+    {0, "sound\\BUTMAIN.txt"},
+    {1, "sound\\cannon1.txt"},
+    {2, "sound\\cannhvy1.txt"},
+    {3, "sound\\largegun.txt"},
+    {10, "sound\\xplomed3.txt"},
+    {11, "sound\\ROCKXPL1.txt"},
+    {12, "sound\\na_pole.txt"},
+    {13, "sound\\moscow.txt"},
+    {14, "sound\\lenin.txt"},
+    {15, "sound\\1.txt"},
+    {16, "sound\\2.txt"},
+    {17, "sound\\3.txt"},
+    {18, "sound\\4.txt"},
+    {19, "sound\\5.txt"},
+    {20, "sound\\6.txt"},
+    {21, "sound\\7.txt"},
+    {22, "sound\\8.txt"},
+}};
+
+constexpr std::int32_t FirstSong = 12;
+
+bool IsEffect(std::int32_t index) {
+    return index < FirstSong;
 }
 
-void TSoundManager::SelectMidiDevice(std::int32_t) {}
-void TSoundManager::OpenMidiDevice() {}
-void TSoundManager::CloseMidiDevice() {}
+} // namespace
+
+std::string AudioErrorText(const std::string& text, std::int32_t code) {
+    return text + "\r\n(Error code: " + std::to_string(code) + ")";
+}
+
+TSoundManager::TSoundManager(const TSwitches& switches) : TSoundManager(switches, "", nullptr) {}
+
+TSoundManager::TSoundManager(const TSwitches& switches, const std::string& audioDevice,
+                             std::vector<TMidiMessage>* midiLog)
+    : Switches(switches) {
+    Audio = std::make_unique<TAudioDevice>(audioDevice);
+    if (!Audio->Opened()) {
+        ShowAudioError("Error initializing audio!");
+    }
+    LoadSounds();
+    ConnectMidi(midiLog);
+}
+
+// Streams play from the device's copy of the sounds, so the device goes before the memory.
+TSoundManager::~TSoundManager() {
+    CloseMidiDevice();
+    MidiFile.reset();
+    MidiOutput.reset();
+    for (std::uint32_t& channel : Channels) {
+        Audio->FreeStream(std::exchange(channel, 0));
+    }
+    Audio.reset();
+    for (TMemoryStream& sound : Sounds) {
+        sound.Clear();
+    }
+}
+
+void TSoundManager::ShowAudioError(const std::string& text) {
+    ShowErrorBox("Error", AudioErrorText(text, Audio->ErrorCode()));
+}
+
+void TSoundManager::LoadSounds() {
+    for (const auto& [index, name] : SoundFiles) {
+        LoadSound(index, AppPath(name));
+    }
+}
+
+// The loaders raise stream and decompression errors without saying which file; the player needs
+// to know which one to restore.
+void TSoundManager::LoadSound(std::int32_t index, const std::string& fileName) {
+    TMemoryStream& sound = Sounds[static_cast<std::size_t>(index)];
+    try {
+        sound.LoadFromFile(fileName);
+        UnpackStream(sound);
+    } catch (const EStreamError&) {
+        throw EAssetError(fileName + " is missing or unreadable.");
+    } catch (const EDecompressionError&) {
+        throw EAssetError(fileName + " is damaged.");
+    } catch (const std::bad_alloc&) {
+        throw EAssetError(fileName + " is damaged.");
+    } catch (const std::length_error&) {
+        throw EAssetError(fileName + " is damaged.");
+    }
+    if (!IsEffect(index)) {
+        return;
+    }
+    TDecodedSound decoded;
+    if (!DecodeSound(sound.Bytes.data(), sound.Size(), decoded)) {
+        throw EAssetError(fileName + " is damaged: it holds no sound the game can play.");
+    }
+    SoundIds[static_cast<std::size_t>(index)] = Audio->AddSound(decoded);
+}
+
+void TSoundManager::PlayEffect(std::int32_t index) {
+    if (!Switches.UseSound || index < 0 || index >= SoundCount) {
+        return;
+    }
+    for (std::int32_t slot = 0; slot < ChannelCount; ++slot) {
+        std::uint32_t& channel = Channels[static_cast<std::size_t>(slot)];
+        if (channel == 0) {
+            StartEffect(slot, index);
+            return;
+        }
+        if (Audio->Length(channel) < Audio->Position(channel) + 2) {
+            Audio->FreeStream(channel);
+            StartEffect(slot, index);
+            return;
+        }
+    }
+}
+
+void TSoundManager::StartEffect(std::int32_t slot, std::int32_t index) {
+    std::uint32_t stream = Audio->CreateStream(SoundIds[static_cast<std::size_t>(index)]);
+    Channels[static_cast<std::size_t>(slot)] = stream;
+    if (stream == 0) {
+        return;
+    }
+    Audio->SetVolume(stream, EffectVolume);
+    Audio->Play(stream);
+}

@@ -1,21 +1,50 @@
 // _sound.h: TSoundManager, effects on up to 12 channels and the looping MIDI songs.
 #pragma once
 
+#include "platform/memstream.h"
+#include "platform/midioutput.h"
+
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class TAudioDevice;
+class TMidiFile;
+struct TSmfEvent;
 struct TSwitches;
+
+// "Text", CR LF, "(Error code: N)": the text of the box shown when audio cannot start.
+std::string AudioErrorText(const std::string& text, std::int32_t code);
 
 class TSoundManager {
 public:
-    // The switches are read at each effect and each song; they outlive the manager.
+    static constexpr std::int32_t SoundCount = 23;
+    static constexpr std::int32_t ChannelCount = 12;
+    static constexpr std::int32_t SongCount = 11;
+
+    // Loads every sound file under AppDir. A missing or damaged file raises EAssetError
+    // (graphics/asseterror.h) naming it. When the audio device cannot be opened the error box is
+    // shown and the manager goes on silent. The switches are read at each effect and each song;
+    // they outlive the manager.
     explicit TSoundManager(const TSwitches& switches);
+    // For tests and tools: effects on the named audio device (empty: the system's default), and
+    // music to a single recording port that appends every message sent to midiLog (when given).
+    TSoundManager(const TSwitches& switches, const std::string& audioDevice,
+                  std::vector<TMidiMessage>* midiLog);
+    ~TSoundManager();
+    TSoundManager(const TSoundManager&) = delete;
+    TSoundManager& operator=(const TSoundManager&) = delete;
 
     void PlayEffect(std::int32_t index);
     void PlayMenuSong();
     void PlayBattleSong();
     void PlayRecordsSong();
+    // Stops the current song and starts song n (0 to 10) from its beginning.
+    void PlaySong(std::uint8_t n);
+    // All Sound Off on the 16 channels of the open device.
+    void SoundOff();
 
     // The MIDI output devices in system order, as the settings panel lists them.
     std::vector<std::string> MidiDevices() const;
@@ -24,8 +53,33 @@ public:
     void OpenMidiDevice();
     void CloseMidiDevice();
 
+    // The player, for a test that ticks it by hand.
+    TMidiFile& MidiPlayer() { return *MidiFile; }
+
+    // State the manager keeps; read by tests, written only by the manager.
+    std::array<std::uint32_t, ChannelCount> Channels{}; // effect streams by slot; 0 = empty
+    bool MidiOpen = false;
+    std::int32_t LastSong = 0; // the battle song started last; 0 before the first
+
 private:
     const TSwitches& Switches;
+    std::array<TMemoryStream, SoundCount> Sounds;
+    // The device's id of each decoded effect; 0 for songs and empty indexes.
+    std::array<std::uint32_t, SoundCount> SoundIds{};
+    std::unique_ptr<TAudioDevice> Audio;
+    std::unique_ptr<TMidiFile> MidiFile;
+    std::unique_ptr<TMidiOutput> MidiOutput;
+    std::vector<std::string> DeviceNames;
+    std::int32_t SelectedDevice = -1;
+
+    void ShowAudioError(const std::string& text);
+    void LoadSounds();
+    void LoadSound(std::int32_t index, const std::string& name);
+    void StartEffect(std::int32_t slot, std::int32_t index);
+    void ConnectMidi(std::vector<TMidiMessage>* midiLog);
+    void SendMidiEvent(const TSmfEvent& event);
+    void SongEnded();
+    std::int32_t RandomBattleSong() const;
 };
 
 // Owned by TGame; set at start-up and never replaced.
