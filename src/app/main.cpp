@@ -5,6 +5,7 @@
 #include "app/frameloop.h"
 #include "app/keymap.h"
 #include "app/paintbox.h"
+#include "app/settingspanel.h"
 #include "audio/_sound.h"
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
@@ -16,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFont>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -34,12 +36,20 @@ TMainForm::TMainForm()
                            Qt::WindowCloseButtonHint),
       Surface(std::make_unique<TBitmap>(SurfaceWidth, SurfaceHeight, TPixelFormat::Bits32)) {
     setWindowTitle("Pellmore");
+    // The panel's controls were laid out for a small 8-point sans serif; a condensed face of
+    // about the same height keeps every caption inside its control.
+    QFont font("DejaVu Sans Condensed");
+    font.setPixelSize(11);
+    setFont(font);
     setFixedSize(SurfaceWidth, SurfaceHeight);
     setFocusPolicy(Qt::StrongFocus);
     PaintBox = new TPaintBox(this, *Surface);
     PaintBox->setGeometry(0, 0, SurfaceWidth, SurfaceHeight);
     PaintBox->OnMouseDown = [this](int x, int y) { PaintBoxMouseDown(x, y); };
     FormCreate();
+    // The frame loop runs inside the "OK" handler, under Qt's event dispatch, which must not see
+    // the game's errors.
+    Panel->StartGame = [this] { Guarded([&] { StartGame(); }); };
     // Key preview: every key passes the form before the control that has the focus.
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -52,8 +62,11 @@ TMainForm::~TMainForm() {
 
 void TMainForm::FormCreate() {
     AppDir = ExecutableDir();
+    Panel = std::make_unique<TSettingsPanel>(*this, AppPath("cfg.txt"));
+    Panel->LoadSettings();
     Randomize();
     Game = std::make_unique<TGame>();
+    Panel->Attach(Game->Switches, *SoundManager);
     Running = false;
     FrameRate = 36;
     OwnFPSCounter = std::make_unique<TFPS>();
@@ -61,9 +74,10 @@ void TMainForm::FormCreate() {
     QuitRequested = false;
 }
 
-// Until the settings panel lands, the game starts at once for the nameless player.
 void TMainForm::StartGame() {
-    PlayerProf->Load("");
+    Panel->Hide();
+    PaintBox->ShowSurface();
+    PlayerProf->Load(Panel->PlayerName());
     PlayerProf->ComposeRecords();
     SoundManager->PlayMenuSong();
     Running = true;
