@@ -53,7 +53,12 @@ bool TSettingsState::SaveSettings() {
     ini.WriteBool(Section, "use_music", FValues.UseMusic);
     ini.WriteBool(Section, "use_sound", FValues.UseSound);
     ini.WriteBool(Section, "debug", FValues.ShowDebug);
-    return ini.UpdateFile();
+    // Changes that did not reach the file are still unsaved: "Сохранить" stays available.
+    if (!ini.UpdateFile()) {
+        EnableSave();
+        return false;
+    }
+    return true;
 }
 
 void TSettingsState::NameChanged(std::string name) {

@@ -33,7 +33,8 @@ public:
     // whenever the music or the sound starts switched on.
     void LoadSettings();
     // Disables "Сохранить", names an unnamed player "Player" and writes cfg.txt, keeping what
-    // else the file holds. False when the file could not be written.
+    // else the file holds. False when the file could not be written; "Сохранить" is then enabled
+    // again.
     bool SaveSettings();
     void EnableSave() { FSaveEnabled = true; }
 

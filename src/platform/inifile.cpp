@@ -6,7 +6,6 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 namespace {
@@ -73,13 +72,21 @@ TIniFile::TIniFile(std::string path) : FPath(std::move(path)) {
 }
 
 void TIniFile::Read() {
+    // A folder or a pipe in the file's place reads as empty (and a save then fails).
     std::error_code error;
-    if (std::filesystem::file_size(FPath, error) > MaxBytes && !error) {
-        TooLarge = true;
+    if (!std::filesystem::is_regular_file(FPath, error)) {
         return;
     }
+    std::uintmax_t size = std::filesystem::file_size(FPath, error);
+    if (error || size > MaxBytes) {
+        TooLarge = !error;
+        return;
+    }
+    // istream::read turns a read error into a state bit; the stream buffer itself would throw.
     std::ifstream file(FPath, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string text(size, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(file.gcount()));
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
