@@ -66,7 +66,8 @@ void TMainForm::FormCreate() {
     Panel->LoadSettings();
     Randomize();
     Game = std::make_unique<TGame>();
-    Panel->Attach(Game->Switches, *SoundManager);
+    Panel->AttachSwitches(Game->Switches);
+    Panel->AttachSound(*SoundManager);
     Running = false;
     FrameRate = 36;
     OwnFPSCounter = std::make_unique<TFPS>();

@@ -139,10 +139,13 @@ void TSettingsPanel::LoadSettings() {
     ShowState();
 }
 
-void TSettingsPanel::Attach(TSwitches& switches, TSoundManager& sound) {
+void TSettingsPanel::AttachSwitches(TSwitches& switches) {
     Switches = &switches;
-    Sound = &sound;
     SwitchClick();
+}
+
+void TSettingsPanel::AttachSound(TSoundManager& sound) {
+    Sound = &sound;
     QSignalBlocker quiet(CB_midi);
     CB_midi->clear();
     for (const std::string& device : sound.MidiDevices()) {

@@ -24,9 +24,11 @@ public:
 
     // Fills the name list with the stored player names and the controls from cfg.txt.
     void LoadSettings();
-    // Once the game exists: its switches follow the check boxes from now on, and the device list
-    // shows the sound manager's MIDI devices with the first chosen, as the manager opened it.
-    void Attach(TSwitches& switches, TSoundManager& sound);
+    // Once the game exists: its switches follow the check boxes from now on.
+    void AttachSwitches(TSwitches& switches);
+    // Once the sound manager exists: the device list shows its MIDI devices with the first chosen,
+    // as the manager opened it, and a choice in the list goes to the manager.
+    void AttachSound(TSoundManager& sound);
     // Hides every control for good.
     void Hide();
     // The name to play under, Windows-1251.
