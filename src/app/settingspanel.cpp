@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,16 +29,34 @@ std::string From(const QString& text) {
     return Utf8ToCp1251(text.toStdString());
 }
 
-// Lets only the characters of the name table into the name, whether typed, pasted or dropped;
-// the text already there (chosen from the list or read from cfg.txt) is left as it is.
+template <class TControl>
+TControl* Make(QWidget* parent, const char* name, int x, int y, int width, int height) {
+    auto* control = new TControl(parent);
+    control->setObjectName(name);
+    control->setGeometry(x, y, width, height);
+    return control;
+}
+
+} // namespace
+
+// Lets only the characters of the name table into the name, whether typed, pasted or dropped.
+// Qt validates every change of the text, so a name chosen from the list, or set by the panel from
+// cfg.txt (after Allow), is recognised and left as it is.
 class TNameFilter : public QValidator {
 public:
-    explicit TNameFilter(QLineEdit& edit) : QValidator(&edit), Before(edit.text()) {
-        connect(&edit, &QLineEdit::textChanged, this,
+    explicit TNameFilter(QComboBox& names)
+        : QValidator(&names), Names(names), Before(names.lineEdit()->text()) {
+        connect(names.lineEdit(), &QLineEdit::textChanged, this,
                 [this](const QString& text) { Before = text; });
     }
 
+    // The next change to text is no edit of the player's.
+    void Allow(const QString& text) { Before = text; }
+
     State validate(QString& input, int& pos) const override {
+        if (Names.findText(input, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) {
+            return Acceptable;
+        }
         qsizetype common = std::min(input.size(), Before.size());
         qsizetype head = 0;
         while (head < common && input[head] == Before[head]) {
@@ -48,14 +68,13 @@ public:
             ++tail;
         }
         QString inserted = input.mid(head, input.size() - head - tail);
-        QString kept;
+        // Every accepted character is ASCII, where Unicode and Windows-1251 agree; any other
+        // becomes a NUL, which the filter drops.
+        std::string ascii;
         for (QChar c : inserted) {
-            // Every accepted character is ASCII, where Unicode and Windows-1251 agree.
-            if (c.unicode() < 128 && c.unicode() != 8 &&
-                NameKeyAccepted(static_cast<unsigned char>(c.unicode()))) {
-                kept += c;
-            }
+            ascii += c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\0';
         }
+        QString kept = QString::fromLatin1(FilterTypedName(ascii));
         if (kept.size() != inserted.size()) {
             input = input.left(head) + kept + input.right(tail);
             if (pos > head) {
@@ -66,18 +85,9 @@ public:
     }
 
 private:
+    const QComboBox& Names;
     QString Before;
 };
-
-template <class TControl>
-TControl* Make(QWidget* parent, const char* name, int x, int y, int width, int height) {
-    auto* control = new TControl(parent);
-    control->setObjectName(name);
-    control->setGeometry(x, y, width, height);
-    return control;
-}
-
-} // namespace
 
 TSettingsPanel::TSettingsPanel(QWidget& form, std::string cfgPath)
     : Form(form), State(std::move(cfgPath)) {
@@ -94,7 +104,8 @@ void TSettingsPanel::CreateControls() {
     // Enter must not add the typed name to the list of stored players.
     cb_name->setInsertPolicy(QComboBox::NoInsert);
     cb_name->lineEdit()->setMaxLength(static_cast<int>(MaxNameLength));
-    cb_name->setValidator(new TNameFilter(*cb_name->lineEdit()));
+    NameFilter = new TNameFilter(*cb_name);
+    cb_name->setValidator(NameFilter);
     gb_midi = Make<QGroupBox>(&Form, "gb_midi", 225, 97, 233, 81);
     gb_midi->setTitle(" Драйвер MIDI ");
     CB_midi = Make<QComboBox>(gb_midi, "CB_midi", 8, 24, 217, 21);
@@ -167,6 +178,7 @@ void TSettingsPanel::ShowState() {
     QString name = ToQt(values.Name);
     if (cb_name->currentText() != name) {
         QSignalBlocker quiet(cb_name);
+        NameFilter->Allow(name);
         cb_name->setEditText(name);
     }
     for (auto [box, checked] :

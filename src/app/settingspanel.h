@@ -13,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QWidget;
+class TNameFilter;
 class TSoundManager;
 struct TSwitches;
 
@@ -54,6 +55,7 @@ private:
     QPushButton* BOK = nullptr;
     QPushButton* BNO = nullptr;
     QPushButton* BSAVE = nullptr;
+    TNameFilter* NameFilter = nullptr;
 
     void CreateControls();
     void ConnectHandlers();
