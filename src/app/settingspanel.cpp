@@ -106,6 +106,8 @@ void TSettingsPanel::CreateControls() {
     cb_name->lineEdit()->setMaxLength(static_cast<int>(MaxNameLength));
     NameFilter = new TNameFilter(*cb_name);
     cb_name->setValidator(NameFilter);
+    // The player meets the panel ready to type a name.
+    cb_name->setFocus();
     gb_midi = Make<QGroupBox>(&Form, "gb_midi", 225, 97, 233, 81);
     gb_midi->setTitle(" Драйвер MIDI ");
     CB_midi = Make<QComboBox>(gb_midi, "CB_midi", 8, 24, 217, 21);
@@ -148,6 +150,8 @@ void TSettingsPanel::LoadSettings() {
     }
     State.LoadSettings();
     ShowState();
+    // As in any name field met on entry, typing replaces the name shown.
+    cb_name->lineEdit()->selectAll();
 }
 
 void TSettingsPanel::AttachSwitches(TSwitches& switches) {

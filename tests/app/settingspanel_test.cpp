@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -138,6 +139,11 @@ TEST_F(Panel, PastedTextIsFilteredButTheNameFromTheFileIsNot) {
     NameEdit().insert("-a b\tcЖ\n");
     EXPECT_EQ(NameText(), "Иван-abc Ivanov");
     EXPECT_EQ(NameEdit().cursorPosition(), 8);
+
+    NameEdit().end(false);
+    QGuiApplication::clipboard()->setText(" Jr. 2");
+    NameEdit().paste();
+    EXPECT_EQ(NameText(), "Иван-abc IvanovJr.2");
 
     auto& names = Control<QComboBox>("cb_name");
     names.addItem("петр ivanov");
