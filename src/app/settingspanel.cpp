@@ -95,6 +95,16 @@ TSettingsPanel::TSettingsPanel(QWidget& form, std::string cfgPath)
     ConnectHandlers();
 }
 
+TSettingsPanel::~TSettingsPanel() {
+    // BOK is the context of every handler's connection: with it gone first, no signal of a
+    // control being deleted reaches the panel.
+    delete BOK;
+    for (QWidget* control :
+         std::vector<QWidget*>{lname, cb_name, gb_midi, BNO, BSAVE, gb_sound, cb_info}) {
+        delete control;
+    }
+}
+
 void TSettingsPanel::CreateControls() {
     // Created in the order the Tab key visits them.
     lname = Make<QLabel>(&Form, "lname", 233, 41, 63, 13);

@@ -22,6 +22,10 @@ struct TSwitches;
 class TSettingsPanel {
 public:
     TSettingsPanel(QWidget& form, std::string cfgPath);
+    // Deletes the controls, so that none of them calls into a panel that is gone.
+    ~TSettingsPanel();
+    TSettingsPanel(const TSettingsPanel&) = delete;
+    TSettingsPanel& operator=(const TSettingsPanel&) = delete;
 
     // Fills the name list with the stored player names and the controls from cfg.txt.
     void LoadSettings();
