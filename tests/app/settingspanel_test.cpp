@@ -27,12 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Kept to the end of the process: Qt's own statics still need it while they are torn down.
 QApplication& Application() {
     static int argc = 1;
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
 
 class Panel : public testing::Test {
