@@ -3,7 +3,6 @@
 #include "platform/messagebox.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -27,18 +26,17 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     form->show();
-    int exitCode = 0;
-    // The frame loop runs inside the application's message loop, as it will once the settings
-    // panel starts it from its "OK" button.
-    QTimer::singleShot(0, form.get(), [&] {
+    // The settings panel waits here; its "OK" runs the frame loop inside this message loop.
+    QApplication::exec();
+    if (std::exception_ptr failure = form->Failure()) {
         try {
-            form->StartGame();
+            std::rethrow_exception(failure);
         } catch (const std::exception& error) {
             ShowFailure(error);
-            exitCode = 1;
+        } catch (...) {
+            ShowErrorBox("Pellmore", "The game ended on an unknown error.");
         }
-        QCoreApplication::quit();
-    });
-    QApplication::exec();
-    return exitCode;
+        return 1;
+    }
+    return 0;
 }

@@ -5,6 +5,7 @@
 #include "app/frameloop.h"
 #include "app/keymap.h"
 #include "app/paintbox.h"
+#include "app/settingspanel.h"
 #include "audio/_sound.h"
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
@@ -17,24 +18,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFont>
 #include <QKeyEvent>
-#include <QSettings>
 #include <QWindow>
 
 #include <utility>
-
-namespace {
-
-// The settings panel will own cfg.txt; until then its "debug" key alone is read here. A missing
-// key or a value that is not a number leaves the overlay on, as a fresh installation has it.
-bool ReadDebugSwitch() {
-    const QSettings ini(QString::fromStdString(AppDir + "cfg.txt"), QSettings::IniFormat);
-    bool isNumber = false;
-    const int value = ini.value("default/debug").toInt(&isNumber);
-    return !isNumber || value != 0;
-}
-
-} // namespace
 
 TMainForm::TMainForm()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -42,12 +30,20 @@ TMainForm::TMainForm()
                            Qt::WindowCloseButtonHint),
       Surface(std::make_unique<TBitmap>(GameFrameWidth, GameFrameHeight, TPixelFormat::Bits32)) {
     setWindowTitle("Pellmore");
+    // The panel's controls were laid out for a small 8-point sans serif; a condensed face of
+    // about the same height keeps every caption inside its control.
+    QFont font("DejaVu Sans Condensed");
+    font.setPixelSize(11);
+    setFont(font);
     setFixedSize(GameFrameWidth, GameFrameHeight);
     setFocusPolicy(Qt::StrongFocus);
     PaintBox = new TPaintBox(this, *Surface);
     PaintBox->setGeometry(0, 0, GameFrameWidth, GameFrameHeight);
     PaintBox->OnMouseDown = [this](int x, int y) { PaintBoxMouseDown(x, y); };
     FormCreate();
+    // The frame loop runs inside the "OK" handler, under Qt's event dispatch, which must not see
+    // the game's errors.
+    Panel->StartGame = [this] { Guarded([&] { StartGame(); }); };
     // Key preview: every key passes the form before the control that has the focus.
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -56,18 +52,22 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
     AppDir = ExecutableDir();
+    Panel = std::make_unique<TSettingsPanel>(*this, AppPath("cfg.txt"));
+    Panel->LoadSettings();
     Randomize();
     Game = std::make_unique<TGame>();
-    Game->Switches.ShowDebug = ReadDebugSwitch();
+    Panel->AttachSwitches(Game->Switches);
+    Panel->AttachSound(*SoundManager);
     Running = false;
     FrameRate = 36;
     OwnFPSCounter.Make();
     QuitRequested = false;
 }
 
-// Until the settings panel lands, the game starts at once for the player "Player".
 void TMainForm::StartGame() {
-    PlayerProf->Load("Player");
+    Panel->Hide();
+    PaintBox->ShowSurface();
+    PlayerProf->Load(Panel->PlayerName());
     PlayerProf->ComposeRecords();
     SoundManager->PlayMenuSong();
     Running = true;

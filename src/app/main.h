@@ -13,17 +13,21 @@
 class TBitmap;
 class TGame;
 class TPaintBox;
+class TSettingsPanel;
 
-// Creating the form runs FormCreate, which creates the game; the game's EAssetError (or any other
-// std::exception) reaches the caller.
+// Creating the form runs FormCreate, which fills the settings panel and creates the game; the
+// game's EAssetError (or any other std::exception) reaches the caller. The form then waits on its
+// settings panel; "OK" starts the game.
 class TMainForm : public QWidget {
 public:
     TMainForm();
     ~TMainForm() override;
 
-    // Runs the frame loop; returns when the loop has ended. An error raised by the game inside the
-    // loop ends the loop and is raised from here.
+    // Leaves the settings panel and runs the frame loop; returns when the loop has ended. An error
+    // raised by the game inside the loop ends the loop and is raised from here.
     void StartGame();
+    // The error that ended the game when "OK" started it, for the entry to show; none otherwise.
+    std::exception_ptr Failure() const { return PendingError; }
     // Asks the application to end: the frame loop stops after its current pass.
     void Terminate();
     bool Terminated() const { return FTerminated; }
@@ -41,6 +45,7 @@ protected:
 private:
     std::unique_ptr<TBitmap> Surface;
     TPaintBox* PaintBox = nullptr;
+    std::unique_ptr<TSettingsPanel> Panel;
     TOwnedGlobal<TFPS> OwnFPSCounter{FPSCounter};
     std::unique_ptr<TGame> Game;
     bool FTerminated = false;

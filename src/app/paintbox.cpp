@@ -12,7 +12,16 @@ TPaintBox::TPaintBox(QWidget* parent, const TBitmap& surface) : QWidget(parent),
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void TPaintBox::ShowSurface() {
+    FShowing = true;
+    update();
+}
+
 void TPaintBox::paintEvent(QPaintEvent*) {
+    if (!FShowing) {
+        QPainter(this).fillRect(rect(), palette().window());
+        return;
+    }
     if (FSurface.Width() == 0 || FSurface.Height() == 0 ||
         FSurface.PixelFormat() != TPixelFormat::Bits32) {
         return;

@@ -13,6 +13,10 @@ public:
     // The surface stays owned by the caller and must outlive the paint box.
     TPaintBox(QWidget* parent, const TBitmap& surface);
 
+    // Until the game starts the surface stays empty: the form's face shows under the settings
+    // panel. From then on every paint shows the surface.
+    void ShowSurface();
+
     // Called for a press of any mouse button, with the surface coordinates.
     std::function<void(int x, int y)> OnMouseDown;
 
@@ -22,4 +26,5 @@ protected:
 
 private:
     const TBitmap& FSurface;
+    bool FShowing = false;
 };

@@ -1,0 +1,85 @@
+// settings.cpp: cfg.txt, the "Сохранить" rule and the name filter.
+#include "app/settings.h"
+
+#include "platform/inifile.h"
+
+namespace {
+
+const std::string Section = "default";
+
+std::string CutName(std::string name) {
+    if (name.size() > MaxNameLength) {
+        name.resize(MaxNameLength);
+    }
+    return name;
+}
+
+} // namespace
+
+bool NameKeyAccepted(unsigned char code) {
+    return code == 8 || code == 33 || code == 37 || (code >= 39 && code <= 41) ||
+           (code >= 43 && code <= 58) || (code >= 60 && code <= 63) || (code >= 65 && code <= 90) ||
+           (code >= 97 && code <= 122);
+}
+
+std::string FilterTypedName(std::string_view text) {
+    std::string kept;
+    for (char c : text) {
+        // A Backspace in a pasted text is no edit; only typing it deletes.
+        if (c != 8 && NameKeyAccepted(static_cast<unsigned char>(c))) {
+            kept += c;
+        }
+    }
+    return kept;
+}
+
+void TSettingsState::LoadSettings() {
+    TIniFile ini(CfgPath);
+    // Like the check boxes, the values start off; a switch turned on here is a click.
+    FValues.UseMusic = FValues.UseSound = FValues.ShowDebug = false;
+    FValues.Name = CutName(ini.ReadString(Section, "name", "Player"));
+    MusicClicked(ini.ReadInteger(Section, "use_music", 1) != 0);
+    SoundClicked(ini.ReadInteger(Section, "use_sound", 1) != 0);
+    DebugClicked(ini.ReadInteger(Section, "debug", 1) != 0);
+}
+
+bool TSettingsState::SaveSettings() {
+    FSaveEnabled = false;
+    if (FValues.Name.empty()) {
+        FValues.Name = "Player";
+    }
+    TIniFile ini(CfgPath);
+    ini.WriteString(Section, "name", FValues.Name);
+    ini.WriteBool(Section, "use_music", FValues.UseMusic);
+    ini.WriteBool(Section, "use_sound", FValues.UseSound);
+    ini.WriteBool(Section, "debug", FValues.ShowDebug);
+    // Changes that did not reach the file are still unsaved: "Сохранить" stays available.
+    if (!ini.UpdateFile()) {
+        EnableSave();
+        return false;
+    }
+    return true;
+}
+
+void TSettingsState::NameChanged(std::string name) {
+    FValues.Name = CutName(std::move(name));
+    EnableSave();
+}
+
+void TSettingsState::MusicClicked(bool checked) {
+    if (checked != FValues.UseMusic) {
+        FValues.UseMusic = checked;
+        EnableSave();
+    }
+}
+
+void TSettingsState::SoundClicked(bool checked) {
+    if (checked != FValues.UseSound) {
+        FValues.UseSound = checked;
+        EnableSave();
+    }
+}
+
+void TSettingsState::DebugClicked(bool checked) {
+    FValues.ShowDebug = checked;
+}

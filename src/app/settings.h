@@ -1,0 +1,56 @@
+// settings.h: the settings panel's values and rules apart from its widgets: cfg.txt, when
+// "Сохранить" is enabled, and which typed characters a player name takes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TSettings {
+    std::string Name = "Player"; // Windows-1251, as the profile store keeps it
+    bool UseMusic = true;
+    bool UseSound = true;
+    bool ShowDebug = true;
+};
+
+// The longest name a profile file can hold.
+constexpr std::size_t MaxNameLength = 255;
+
+// Whether a typed character of this Windows-1251 code goes into the name: Backspace, the ASCII
+// letters and digits, and a few signs; never a blank, a control character or a Cyrillic letter.
+bool NameKeyAccepted(unsigned char code);
+// The characters of a typed or pasted text that the name takes.
+std::string FilterTypedName(std::string_view text);
+
+// What the panel shows, kept by its widgets' handlers. Every name is cut to MaxNameLength.
+class TSettingsState {
+public:
+    explicit TSettingsState(std::string cfgPath) : CfgPath(std::move(cfgPath)) {}
+
+    // Reads cfg.txt; a missing file, section, key or a value that is no integer gives the
+    // default. Switching a check box on here counts as its click, so "Сохранить" is enabled
+    // whenever the music or the sound starts switched on.
+    void LoadSettings();
+    // Disables "Сохранить", names an unnamed player "Player" and writes cfg.txt, keeping what
+    // else the file holds. False when the file could not be written; "Сохранить" is then enabled
+    // again.
+    bool SaveSettings();
+    void EnableSave() { FSaveEnabled = true; }
+
+    // cb_nameChange: the name was typed or chosen.
+    void NameChanged(std::string name);
+    // cb_nameChange of the two sound switches; the debug switch enables nothing.
+    void MusicClicked(bool checked);
+    void SoundClicked(bool checked);
+    void DebugClicked(bool checked);
+
+    const TSettings& Values() const { return FValues; }
+    bool SaveEnabled() const { return FSaveEnabled; }
+    const std::string& Path() const { return CfgPath; }
+
+private:
+    std::string CfgPath;
+    TSettings FValues;
+    bool FSaveEnabled = false;
+};

@@ -1,0 +1,74 @@
+// settingspanel.h: TSettingsPanel, the start-up controls over the drawing surface: player name,
+// MIDI device, music, sound and debug switches, and the buttons "OK", "Отмена", "Сохранить".
+#pragma once
+
+#include "app/settings.h"
+
+#include <functional>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+class TNameFilter;
+class TSoundManager;
+struct TSwitches;
+
+// The controls are children of the form, in front of what it holds already; they stay alive when
+// hidden. The Qt names of the controls are those of the fields below.
+class TSettingsPanel {
+public:
+    TSettingsPanel(QWidget& form, std::string cfgPath);
+    // Deletes the controls, so that none of them calls into a panel that is gone.
+    ~TSettingsPanel();
+    TSettingsPanel(const TSettingsPanel&) = delete;
+    TSettingsPanel& operator=(const TSettingsPanel&) = delete;
+
+    // Fills the name list with the stored player names and the controls from cfg.txt.
+    void LoadSettings();
+    // Once the game exists: its switches follow the check boxes from now on.
+    void AttachSwitches(TSwitches& switches);
+    // Once the sound manager exists: the device list shows its MIDI devices with the first chosen,
+    // as the manager opened it, and a choice in the list goes to the manager.
+    void AttachSound(TSoundManager& sound);
+    // Hides every control for good.
+    void Hide();
+    // The name to play under, Windows-1251.
+    const std::string& PlayerName() const { return State.Values().Name; }
+
+    // Run by "OK" after the settings are saved: the form's StartGame.
+    std::function<void()> StartGame;
+
+private:
+    QWidget& Form;
+    TSettingsState State;
+    TSwitches* Switches = nullptr;
+    TSoundManager* Sound = nullptr;
+
+    QLabel* lname = nullptr;
+    QComboBox* cb_name = nullptr;
+    QGroupBox* gb_midi = nullptr;
+    QComboBox* CB_midi = nullptr;
+    QCheckBox* CB_midi_use = nullptr;
+    QGroupBox* gb_sound = nullptr;
+    QCheckBox* cb_sound = nullptr;
+    QCheckBox* cb_info = nullptr;
+    QPushButton* BOK = nullptr;
+    QPushButton* BNO = nullptr;
+    QPushButton* BSAVE = nullptr;
+    TNameFilter* NameFilter = nullptr;
+
+    void CreateControls();
+    void ConnectHandlers();
+    void SaveSettings();
+    void ShowState();
+    void cb_nameChange();
+    void SwitchClick();
+    void CB_midiChange(int index);
+    void BOKClick();
+    void BNOClick();
+    void BSAVEClick();
+};

@@ -1,0 +1,138 @@
+// settings_test.cpp: cfg.txt through the panel's state, the "Сохранить" rule and the name filter.
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <stdlib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsFile : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pellmore-cfg-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Dir = pattern;
+        Path = (Dir / "cfg.txt").string();
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    void Write(const std::string& text) { std::ofstream(Path, std::ios::binary) << text; }
+    std::string Read() const {
+        std::ifstream file(Path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+    TSettingsState Loaded() {
+        TSettingsState state(Path);
+        state.LoadSettings();
+        return state;
+    }
+
+    fs::path Dir;
+    std::string Path;
+};
+
+} // namespace
+
+TEST_F(SettingsFile, NoFileGivesEveryDefaultAndSaveEnabled) {
+    TSettingsState state = Loaded();
+    EXPECT_EQ(state.Values().Name, "Player");
+    EXPECT_TRUE(state.Values().UseMusic);
+    EXPECT_TRUE(state.Values().UseSound);
+    EXPECT_TRUE(state.Values().ShowDebug);
+    EXPECT_TRUE(state.SaveEnabled());
+}
+
+TEST_F(SettingsFile, ValuesAndTheStartingStateOfSave) {
+    struct TCase {
+        const char* File;
+        bool Music, Sound, Debug, SaveEnabled;
+    };
+    const TCase cases[] = {
+        {"[default]\nuse_music=0\nuse_sound=0\n", false, false, true, false},
+        {"[default]\nuse_music=0\nuse_sound=0\ndebug=0\n", false, false, false, false},
+        {"[default]\nuse_music=0\nuse_sound=loud\ndebug=0\n", false, true, false, true},
+        {"[default]\nuse_music=7\nuse_sound=0\ndebug=-1\n", true, false, true, true},
+        {"[other]\nuse_music=0\nuse_sound=0\n", true, true, true, true},
+        {"garbage\n\x01\x02\n[default\nuse_music=0\n", false, true, true, true},
+    };
+    for (const TCase& c : cases) {
+        Write(c.File);
+        TSettingsState state = Loaded();
+        EXPECT_EQ(state.Values().UseMusic, c.Music) << c.File;
+        EXPECT_EQ(state.Values().UseSound, c.Sound) << c.File;
+        EXPECT_EQ(state.Values().ShowDebug, c.Debug) << c.File;
+        EXPECT_EQ(state.SaveEnabled(), c.SaveEnabled) << c.File;
+    }
+}
+
+TEST_F(SettingsFile, SaveDisablesAndTheSwitchesOfSoundEnableButTheDebugSwitchDoesNot) {
+    Write("[default]\nuse_music=0\nuse_sound=0\n");
+    TSettingsState state = Loaded();
+    state.DebugClicked(false);
+    EXPECT_FALSE(state.SaveEnabled());
+    state.SoundClicked(true);
+    EXPECT_TRUE(state.SaveEnabled());
+    ASSERT_TRUE(state.SaveSettings());
+    EXPECT_FALSE(state.SaveEnabled());
+    state.MusicClicked(true);
+    EXPECT_TRUE(state.SaveEnabled());
+    ASSERT_TRUE(state.SaveSettings());
+    state.NameChanged("Ivan");
+    EXPECT_TRUE(state.SaveEnabled());
+}
+
+TEST_F(SettingsFile, AnEmptyNameIsSavedAsPlayerWithOtherKeysKept) {
+    Write("[default]\r\nname=Ivan\r\nvolume=3\r\n[keys]\r\nfire=96\r\n");
+    TSettingsState state = Loaded();
+    state.NameChanged("");
+    state.DebugClicked(false);
+    ASSERT_TRUE(state.SaveSettings());
+    EXPECT_EQ(state.Values().Name, "Player");
+    EXPECT_EQ(Read(), "[default]\r\nname=Player\r\nvolume=3\r\nuse_music=1\r\nuse_sound=1\r\n"
+                      "debug=0\r\n[keys]\r\nfire=96\r\n");
+}
+
+TEST_F(SettingsFile, NamesAreStoredAsWindows1251BytesAndCutToWhatAProfileHolds) {
+    const std::string ivan =
+        "\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2"; // from the list: unfiltered
+    TSettingsState state(Path);
+    state.NameChanged(ivan);
+    ASSERT_TRUE(state.SaveSettings());
+    EXPECT_EQ(Read(), "[default]\nname=" + ivan + "\nuse_music=1\nuse_sound=1\ndebug=1\n");
+    EXPECT_EQ(Loaded().Values().Name, ivan);
+
+    Write("[default]\nname=" + std::string(300, 'a') + "\n");
+    EXPECT_EQ(Loaded().Values().Name, std::string(MaxNameLength, 'a'));
+    state.NameChanged(std::string(256, 'b'));
+    EXPECT_EQ(state.Values().Name, std::string(MaxNameLength, 'b'));
+}
+
+TEST_F(SettingsFile, AFailedSaveLeavesSaveEnabled) {
+    fs::create_directory(Path);
+    TSettingsState state = Loaded();
+    EXPECT_FALSE(state.SaveSettings());
+    EXPECT_TRUE(state.SaveEnabled());
+}
+
+TEST(NameFilter, TakesLettersDigitsAndAFewSignsOnly) {
+    const std::string accepted = "!%'()+,-./0123456789:<=>?ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                 "abcdefghijklmnopqrstuvwxyz";
+    for (int code = 0; code < 256; ++code) {
+        bool expected = code == 8 || accepted.find(static_cast<char>(code)) != std::string::npos;
+        EXPECT_EQ(NameKeyAccepted(static_cast<unsigned char>(code)), expected) << code;
+    }
+}
+
+TEST(NameFilter, APastedTextKeepsOnlyTheAcceptedCharacters) {
+    EXPECT_EQ(FilterTypedName("Ivan Petrov"), "IvanPetrov");
+    EXPECT_EQ(FilterTypedName("a\bb\tc\r\n\"#$&*;@[\\]^_`{|}~d\x7f"), "abcd");
+    EXPECT_EQ(FilterTypedName("\xC8\xE2\xE0\xED-2"), "-2"); // Cyrillic letters never
+}

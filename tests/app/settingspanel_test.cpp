@@ -1,0 +1,203 @@
+// settingspanel_test.cpp: the panel's controls: typing and pasting a name, the check boxes and
+// the game's switches, and the three buttons.
+#include "app/settingspanel.h"
+
+#include "platform/switches.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <stdlib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Kept to the end of the process: Qt's own statics still need it while they are torn down.
+QApplication& Application() {
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
+}
+
+class Panel : public testing::Test {
+protected:
+    void SetUp() override {
+        Application();
+        Form = std::make_unique<QWidget>();
+        std::string pattern = (fs::temp_directory_path() / "pellmore-panel-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Dir = pattern;
+        Path = (Dir / "cfg.txt").string();
+    }
+    void TearDown() override {
+        Settings.reset();
+        Form.reset();
+        fs::remove_all(Dir);
+    }
+
+    void Open(const std::string& cfg) {
+        if (!cfg.empty()) {
+            std::ofstream(Path, std::ios::binary) << cfg;
+        }
+        Form->resize(684, 320);
+        Settings = std::make_unique<TSettingsPanel>(*Form, Path);
+        Settings->LoadSettings();
+        Settings->AttachSwitches(Switches);
+        Settings->StartGame = [this] { ++Started; };
+    }
+
+    template <class TControl> TControl& Control(const char* name) {
+        auto* control = Form->findChild<TControl*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return *control;
+    }
+    QLineEdit& NameEdit() { return *Control<QComboBox>("cb_name").lineEdit(); }
+    QString NameText() { return Control<QComboBox>("cb_name").currentText(); }
+    bool SaveEnabled() { return Control<QPushButton>("BSAVE").isEnabled(); }
+
+    void Type(const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(&NameEdit(), &press);
+        }
+    }
+    void Backspace() {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, "\b");
+        QCoreApplication::sendEvent(&NameEdit(), &press);
+    }
+    std::string File() const {
+        std::ifstream file(Path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path Dir;
+    std::string Path;
+    std::unique_ptr<QWidget> Form;
+    TSwitches Switches;
+    std::unique_ptr<TSettingsPanel> Settings;
+    int Started = 0;
+};
+
+} // namespace
+
+TEST_F(Panel, ControlsSitWhereTheFormExpectsThemWithTheirCaptions) {
+    Open("");
+    struct TCase {
+        const char* Name;
+        QRect Place;
+        QString Caption;
+    };
+    const TCase cases[] = {
+        {"CB_midi_use", {8, 56, 121, 17}, "Включить музыку"},
+        {"cb_sound", {8, 24, 97, 17}, "Включить звук"},
+        {"cb_info", {232, 240, 185, 17}, "Показывать отладочную фигню"},
+        {"BOK", {225, 265, 75, 25}, "OK"},
+        {"BNO", {305, 265, 75, 25}, "Отмена"},
+        {"BSAVE", {385, 265, 75, 25}, "Сохранить"},
+    };
+    for (const TCase& c : cases) {
+        auto& button = Control<QAbstractButton>(c.Name);
+        EXPECT_EQ(button.geometry(), c.Place) << c.Name;
+        EXPECT_EQ(button.text(), c.Caption) << c.Name;
+    }
+    EXPECT_EQ(Control<QComboBox>("cb_name").geometry(), QRect(241, 65, 200, 21));
+    EXPECT_EQ(Control<QComboBox>("CB_midi").geometry(), QRect(8, 24, 217, 21));
+    EXPECT_FALSE(Control<QComboBox>("CB_midi").isEditable());
+}
+
+TEST_F(Panel, TypingDropsBlanksAndCyrillicAndBackspaceStillDeletes) {
+    Open("[default]\nname=\n");
+    Type("Ivan Petrov");
+    EXPECT_EQ(NameText(), "IvanPetrov");
+    Type("Жё_#2");
+    EXPECT_EQ(NameText(), "IvanPetrov2");
+    Backspace();
+    EXPECT_EQ(NameText(), "IvanPetrov");
+    EXPECT_EQ(NameEdit().cursorPosition(), 10);
+}
+
+TEST_F(Panel, PastedTextIsFilteredButTheNameFromTheFileIsNot) {
+    Open("[default]\nname=\xC8\xE2\xE0\xED Ivanov\n");
+    EXPECT_EQ(NameText(), "Иван Ivanov");
+    NameEdit().setCursorPosition(4);
+    NameEdit().insert("-a b\tcЖ\n");
+    EXPECT_EQ(NameText(), "Иван-abc Ivanov");
+    EXPECT_EQ(NameEdit().cursorPosition(), 8);
+
+    NameEdit().end(false);
+    QGuiApplication::clipboard()->setText(" Jr. 2");
+    NameEdit().paste();
+    EXPECT_EQ(NameText(), "Иван-abc IvanovJr.2");
+
+    auto& names = Control<QComboBox>("cb_name");
+    names.addItem("петр ivanov");
+    names.setCurrentIndex(0);
+    EXPECT_EQ(NameText(), "петр ivanov");
+    EXPECT_EQ(Settings->PlayerName(), "\xEF\xE5\xF2\xF0 ivanov");
+}
+
+TEST_F(Panel, OnlyTheNameAndTheSoundSwitchesEnableSave) {
+    Open("[default]\nuse_music=0\nuse_sound=0\n");
+    EXPECT_FALSE(SaveEnabled());
+    Control<QCheckBox>("cb_info").click();
+    EXPECT_FALSE(SaveEnabled());
+    EXPECT_FALSE(Switches.ShowDebug);
+    Control<QCheckBox>("cb_sound").click();
+    EXPECT_TRUE(SaveEnabled());
+    EXPECT_TRUE(Switches.UseSound);
+    EXPECT_FALSE(Switches.UseMusic);
+    Control<QPushButton>("BSAVE").click();
+    EXPECT_FALSE(SaveEnabled());
+    EXPECT_EQ(File(), "[default]\nuse_music=0\nuse_sound=1\nname=Player\ndebug=0\n");
+    Type("x");
+    EXPECT_TRUE(SaveEnabled());
+    EXPECT_EQ(Started, 0);
+}
+
+TEST_F(Panel, OkSavesAnEmptyNameAsPlayerThenStartsTheGame) {
+    Open("[default]\nname=Ivan\n");
+    NameEdit().clear();
+    Control<QPushButton>("BOK").click();
+    EXPECT_EQ(Started, 1);
+    EXPECT_EQ(NameText(), "Player");
+    EXPECT_EQ(Settings->PlayerName(), "Player");
+    EXPECT_EQ(File(), "[default]\nname=Player\nuse_music=1\nuse_sound=1\ndebug=1\n");
+}
+
+TEST_F(Panel, CancelClosesTheFormAndLeavesTheFileAlone) {
+    const std::string cfg = "[default]\nname=Ivan\nuse_music=0\n";
+    Open(cfg);
+    Form->show();
+    Type("abc");
+    Control<QPushButton>("BNO").click();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(File(), cfg);
+    EXPECT_EQ(Started, 0);
+}
+
+TEST_F(Panel, HiddenForGoodAfterTheGameStarts) {
+    Open("");
+    Form->show();
+    Settings->Hide();
+    for (const char* name :
+         {"lname", "cb_name", "gb_midi", "gb_sound", "cb_info", "BOK", "BNO", "BSAVE"}) {
+        EXPECT_FALSE(Control<QWidget>(name).isVisible()) << name;
+    }
+}
