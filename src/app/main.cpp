@@ -32,7 +32,8 @@ TMainForm::TMainForm()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      Surface(std::make_unique<TBitmap>(SurfaceWidth, SurfaceHeight, TPixelFormat::Bits32)) {
+      Surface(std::make_unique<TBitmap>(SurfaceWidth, SurfaceHeight, TPixelFormat::Bits32,
+                                        TRowOrder::TopDown)) {
     setWindowTitle("Pellmore");
     setFixedSize(SurfaceWidth, SurfaceHeight);
     setFocusPolicy(Qt::StrongFocus);

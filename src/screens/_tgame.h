@@ -63,6 +63,7 @@ private:
     void LoadFonts(TBitmap& work);
     void PaintCorners(TBT& target);
     void CheckBattleOver();
+    void ClearFrame();
     void ShowMenu();
     void ReleaseGlobals();
 };
