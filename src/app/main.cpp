@@ -28,7 +28,8 @@ TMainForm::TMainForm()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      Surface(std::make_unique<TBitmap>(GameFrameWidth, GameFrameHeight, TPixelFormat::Bits32)) {
+      Surface(std::make_unique<TBitmap>(GameFrameWidth, GameFrameHeight, TPixelFormat::Bits32,
+                                        TRowOrder::TopDown)) {
     setWindowTitle("Pellmore");
     // The panel's controls were laid out for a small 8-point sans serif; a condensed face of
     // about the same height keeps every caption inside its control.

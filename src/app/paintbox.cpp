@@ -23,15 +23,22 @@ void TPaintBox::paintEvent(QPaintEvent*) {
         return;
     }
     if (FSurface.Width() == 0 || FSurface.Height() == 0 ||
-        FSurface.PixelFormat() != TPixelFormat::Bits32) {
+        FSurface.PixelFormat() != TPixelFormat::Bits32 ||
+        FSurface.RowOrder() != TRowOrder::TopDown) {
         return;
     }
-    // The surface rows lie bottom-up in memory; the fourth byte is ignored by RGB32.
-    QImage image(FSurface.DibBits(), FSurface.Width(), FSurface.Height(), FSurface.BytesPerLine(),
-                 QImage::Format_RGB32);
+    if (!ViewIsCurrent()) {
+        // The fourth byte is ignored by RGB32.
+        FView = QImage(FSurface.DibBits(), FSurface.Width(), FSurface.Height(),
+                       FSurface.BytesPerLine(), QImage::Format_RGB32);
+    }
     QPainter painter(this);
-    painter.setTransform(QTransform(1, 0, 0, -1, 0, FSurface.Height()));
-    painter.drawImage(0, 0, image);
+    painter.drawImage(0, 0, FView);
+}
+
+bool TPaintBox::ViewIsCurrent() const {
+    return FView.constBits() == FSurface.DibBits() && FView.width() == FSurface.Width() &&
+           FView.height() == FSurface.Height() && FView.bytesPerLine() == FSurface.BytesPerLine();
 }
 
 // A double click arrives here too (QWidget's default handler passes it on), so every press

@@ -2,6 +2,7 @@
 // reports mouse presses.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -10,7 +11,8 @@ class TBitmap;
 
 class TPaintBox : public QWidget {
 public:
-    // The surface stays owned by the caller and must outlive the paint box.
+    // The surface stays owned by the caller and must outlive the paint box. Only a 32-bit top-down
+    // surface is shown: its rows go to the window as they lie, with no turning over.
     TPaintBox(QWidget* parent, const TBitmap& surface);
 
     // Until the game starts the surface stays empty: the form's face shows under the settings
@@ -27,4 +29,8 @@ protected:
 private:
     const TBitmap& FSurface;
     bool FShowing = false;
+    // A view of the surface's memory, made again only when the surface is resized.
+    QImage FView;
+
+    bool ViewIsCurrent() const;
 };

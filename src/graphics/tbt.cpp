@@ -305,10 +305,8 @@ void TBT::CopyToBitmapFast(TBitmap& bitmap) const {
         return;
     }
     std::uint8_t* bits = bitmap.DibBits();
-    const std::size_t lineBytes = static_cast<std::size_t>(bitmap.BytesPerLine());
     for (int32_t y = 0; y < Height; ++y) {
-        // Device-independent memory holds the bottom row first.
-        SwapRedBlueRow(Row(y), bits + static_cast<std::size_t>(Height - 1 - y) * lineBytes, Width);
+        SwapRedBlueRow(Row(y), bits + bitmap.LineOffset(y), Width);
     }
 }
 

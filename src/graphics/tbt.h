@@ -33,7 +33,7 @@ public:
     // transparent 0x000000FF and every other 24-bit colour is opaque.
     void LoadFromBitmap(TBitmap& bitmap);
     void CopyToBitmap(TBitmap& bitmap) const;
-    // Same bytes as CopyToBitmap, written straight into the bitmap's bottom-up pixel memory.
+    // Same bytes as CopyToBitmap, written straight into the bitmap's pixel memory.
     void CopyToBitmapFast(TBitmap& bitmap) const;
     // Reads a "GDBT" record from offset 0. A short stream, a wrong signature, a length past the
     // end, or a negative or overflowing size leave the image unchanged. Corrupt packed pixels raise

@@ -11,7 +11,8 @@
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(int width, int height, TPixelFormat format) : FFormat(format) {
+TBitmap::TBitmap(int width, int height, TPixelFormat format, TRowOrder order)
+    : FFormat(format), FOrder(order) {
     SetSize(width, height);
 }
 
@@ -46,10 +47,10 @@ void TBitmap::SetSize(int width, int height) {
     std::vector<std::uint8_t> bits(std::size_t(lineBytes) * height, 0);
     int keptRows = std::min(height, FHeight);
     int keptBytes = std::min(width, FWidth) * BytesPerPixel(FFormat);
-    // Rows are bottom-up, so top row y sits at (height - 1 - y) in each buffer.
+    // Bottom-up, picture row y moves in memory when the height changes.
     for (int y = 0; y < keptRows && keptBytes > 0; ++y) {
-        std::memcpy(bits.data() + std::size_t(height - 1 - y) * lineBytes,
-                    FBits.data() + std::size_t(FHeight - 1 - y) * FBytesPerLine, keptBytes);
+        std::memcpy(bits.data() + MemoryRow(y, height) * lineBytes, FBits.data() + LineOffset(y),
+                    keptBytes);
     }
     FWidth = width;
     FHeight = height;
@@ -86,7 +87,7 @@ const std::uint8_t* TBitmap::ScanLine(int y) const {
     if (y < 0 || y >= FHeight) {
         throw std::out_of_range("Scan line index out of range");
     }
-    return FBits.data() + std::size_t(FHeight - 1 - y) * FBytesPerLine;
+    return FBits.data() + LineOffset(y);
 }
 
 TCanvas& TBitmap::Canvas() {

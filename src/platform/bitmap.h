@@ -1,6 +1,5 @@
 // bitmap.h: the platform bitmap: a picture of 8, 16, 24 or 32 bits per pixel with scan-line access,
-// stored bottom-up like a device-independent section so that frames can be written straight into
-// it.
+// stored like a device-independent section so that frames can be written straight into it.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +10,21 @@ class TCanvas;
 
 enum class TPixelFormat { Bits8, Bits16, Bits24, Bits32 };
 
-// Scan line y is the picture's row y counted from the top. In memory the rows lie bottom-up:
-// DibBits() is the start of the last picture row, and picture row y starts at
-// DibBits() + (Height() - 1 - y) * BytesPerLine(). Every row is padded to a multiple of 4 bytes.
+// Bottom-up is the usual section; a top-down one is what the window shows without turning it over.
+enum class TRowOrder { BottomUp, TopDown };
+
+// Scan line y is the picture's row y counted from the top. In memory the rows lie bottom-up unless
+// the bitmap was made top-down: picture row y starts at DibBits() + LineOffset(y), which is
+// (Height() - 1 - y) * BytesPerLine() bottom-up and y * BytesPerLine() top-down. Every row is
+// padded to a multiple of 4 bytes.
 // 8-bit pixels are grey levels, 16-bit pixels are 5-5-5 (blue in the low bits), 24-bit pixels are
 // B, G, R and 32-bit pixels B, G, R and a fourth byte. ScanLine raises std::out_of_range for a row
 // outside the picture.
 class TBitmap {
 public:
     TBitmap();
-    TBitmap(int width, int height, TPixelFormat format = TPixelFormat::Bits32);
+    TBitmap(int width, int height, TPixelFormat format = TPixelFormat::Bits32,
+            TRowOrder order = TRowOrder::BottomUp);
     ~TBitmap();
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
@@ -29,6 +33,7 @@ public:
     int Height() const { return FHeight; }
     TPixelFormat PixelFormat() const { return FFormat; }
     int BytesPerLine() const { return FBytesPerLine; }
+    TRowOrder RowOrder() const { return FOrder; }
 
     // Resizing keeps the pixels of the overlapping top-left area; new pixels are 0.
     void SetSize(int width, int height);
@@ -44,6 +49,10 @@ public:
     std::uint32_t* PixelRow(int y) { return reinterpret_cast<std::uint32_t*>(ScanLine(y)); }
     std::uint8_t* DibBits() { return FBits.data(); }
     const std::uint8_t* DibBits() const { return FBits.data(); }
+    // Not checked against the picture: for loops that have clipped already.
+    std::size_t LineOffset(int y) const {
+        return MemoryRow(y, FHeight) * std::size_t(FBytesPerLine);
+    }
 
     TCanvas& Canvas();
 
@@ -55,6 +64,11 @@ private:
     int FHeight = 0;
     TPixelFormat FFormat = TPixelFormat::Bits24;
     int FBytesPerLine = 0;
+    TRowOrder FOrder = TRowOrder::BottomUp;
     std::vector<std::uint8_t> FBits;
     std::unique_ptr<TCanvas> FCanvas;
+
+    std::size_t MemoryRow(int y, int height) const {
+        return std::size_t(FOrder == TRowOrder::TopDown ? y : height - 1 - y);
+    }
 };

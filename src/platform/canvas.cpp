@@ -26,19 +26,22 @@ std::uint8_t* PixelAt(TBitmap& bitmap, int x, int y) {
     return bitmap.ScanLine(y) + x * TBitmap::BytesPerPixel(bitmap.PixelFormat());
 }
 
+// The first row is written pixel by pixel and then copied into the rows below it, so a fill
+// needs no memory of its own.
 void FillArea(TBitmap& bitmap, const TRect& area, std::uint32_t color) {
     TRect r = Intersect(area, {0, 0, bitmap.Width(), bitmap.Height()});
     if (IsEmpty(r)) {
         return;
     }
-    int step = TBitmap::BytesPerPixel(bitmap.PixelFormat());
-    std::vector<std::uint8_t> row(std::size_t(r.Width()) * step);
+    TPixelFormat format = bitmap.PixelFormat();
+    int step = TBitmap::BytesPerPixel(format);
+    PixelCodec::TBgrx pixel = PixelCodec::FromColor(color);
+    std::uint8_t* first = PixelAt(bitmap, r.Left, r.Top);
     for (int x = 0; x < r.Width(); ++x) {
-        PixelCodec::Write(row.data() + x * step, bitmap.PixelFormat(),
-                          PixelCodec::FromColor(color));
+        PixelCodec::Write(first + x * step, format, pixel);
     }
-    for (int y = r.Top; y < r.Bottom; ++y) {
-        std::memcpy(PixelAt(bitmap, r.Left, y), row.data(), row.size());
+    for (int y = r.Top + 1; y < r.Bottom; ++y) {
+        std::memcpy(PixelAt(bitmap, r.Left, y), first, std::size_t(r.Width()) * step);
     }
 }
 
@@ -90,24 +93,21 @@ void DrawSegment(TBitmap& bitmap, TPoint from, TPoint to, std::uint32_t color) {
 
 // Copying from a bitmap onto its own canvas must read the pixels as they were before the copy.
 struct TSourceView {
+    const TBitmap& Source;
     const std::uint8_t* Bits;
-    int BytesPerLine;
-    int Height;
     TPixelFormat Format;
     std::vector<std::uint8_t> Snapshot;
 
     TSourceView(const TBitmap& source, bool aliased)
-        : Bits(source.DibBits()), BytesPerLine(source.BytesPerLine()), Height(source.Height()),
-          Format(source.PixelFormat()) {
+        : Source(source), Bits(source.DibBits()), Format(source.PixelFormat()) {
         if (aliased) {
-            Snapshot.assign(Bits, Bits + std::size_t(BytesPerLine) * Height);
+            Snapshot.assign(Bits, Bits + std::size_t(source.BytesPerLine()) * source.Height());
             Bits = Snapshot.data();
         }
     }
 
     const std::uint8_t* Pixel(int x, int y) const {
-        return Bits + std::size_t(Height - 1 - y) * BytesPerLine +
-               x * TBitmap::BytesPerPixel(Format);
+        return Bits + Source.LineOffset(y) + x * TBitmap::BytesPerPixel(Format);
     }
 };
 

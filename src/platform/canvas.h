@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class TBitmap;
 
@@ -42,7 +44,8 @@ public:
     // itself is left out, as the toolkit does.
     void Polyline(std::span<const TPoint> points);
     // Text drawn opaquely on the brush colour with its top-left corner at (x, y). Text needs a Qt
-    // GUI application; an off-screen one is made when the program has none.
+    // GUI application; an off-screen one is made when the program has none. The canvas keeps the
+    // last few texts it drew as pixels, so a caption drawn every frame is shaped only once.
     void TextOut(int x, int y, std::string_view text);
     int TextWidth(std::string_view text) const;
     // The font's line height, the same for every text.
@@ -53,5 +56,18 @@ public:
     void CopyRect(const TRect& dest, const TBitmap& source, const TRect& sourceRect);
 
 private:
+    // A text as drawn on one brush colour in one font colour: rows of 0x00RRGGBB, top row first.
+    struct TTextPicture {
+        std::string Text;
+        std::uint32_t BrushColor = 0;
+        std::uint32_t FontColor = 0;
+        int Width = 0;
+        int Height = 0;
+        std::vector<std::uint32_t> Pixels;
+    };
+
     TBitmap& FBitmap;
+    std::vector<TTextPicture> FTextPictures; // oldest first
+
+    const TTextPicture& TextPicture(std::string_view text);
 };

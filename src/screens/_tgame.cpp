@@ -201,11 +201,19 @@ void TGame::CheckBattleOver() {
     }
 }
 
-void TGame::Compose(TCanvas& canvas) {
-    CheckBattleOver();
+// The white brush stays set for the buttons; the white fill itself shows only on the screens
+// without a full-frame picture, which would cover it wholly.
+void TGame::ClearFrame() {
     TCanvas& frame = FrameBitmap->Canvas();
     frame.BrushColor = 0xFFFFFF;
-    frame.FillRect(frame.ClipRect());
+    if (Screen == gsGameOver || Screen == gsRoundWon) {
+        frame.FillRect(frame.ClipRect());
+    }
+}
+
+void TGame::Compose(TCanvas& canvas) {
+    CheckBattleOver();
+    ClearFrame();
     switch (Screen) {
     case gsMenu:
         TitleImage->CopyToBitmapFast(*FrameBitmap);

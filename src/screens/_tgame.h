@@ -64,6 +64,7 @@ private:
     void LoadFonts(TBitmap& work);
     void PaintCorners(TBT& target);
     void CheckBattleOver();
+    void ClearFrame();
     void ShowMenu();
 };
 

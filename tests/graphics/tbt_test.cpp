@@ -173,14 +173,17 @@ TEST(CopyToBitmapFast, WritesTheSameBytesAsCopyToBitmap) {
         SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
         const TBT image = Pattern(size[0], size[1]);
         TBitmap slow(9, 9, TPixelFormat::Bits24);
-        TBitmap fast(2, 5, TPixelFormat::Bits16);
         image.CopyToBitmap(slow);
-        image.CopyToBitmapFast(fast);
-        ASSERT_EQ(fast.PixelFormat(), TPixelFormat::Bits32);
-        ASSERT_EQ(fast.Width(), size[0]);
-        ASSERT_EQ(fast.Height(), size[1]);
-        for (int y = 0; y < size[1]; ++y) {
-            EXPECT_EQ(std::memcmp(fast.ScanLine(y), slow.ScanLine(y), 4 * size[0]), 0) << y;
+        // The window's surface lies top-down, the frame bitmap bottom-up: both get the same rows.
+        for (TRowOrder order : {TRowOrder::BottomUp, TRowOrder::TopDown}) {
+            TBitmap fast(2, 5, TPixelFormat::Bits16, order);
+            image.CopyToBitmapFast(fast);
+            ASSERT_EQ(fast.PixelFormat(), TPixelFormat::Bits32);
+            ASSERT_EQ(fast.Width(), size[0]);
+            ASSERT_EQ(fast.Height(), size[1]);
+            for (int y = 0; y < size[1]; ++y) {
+                EXPECT_EQ(std::memcmp(fast.ScanLine(y), slow.ScanLine(y), 4 * size[0]), 0) << y;
+            }
         }
     }
 }

@@ -50,6 +50,34 @@ TEST(BitmapLayout, ScanLineZeroIsTheLastRowInMemory) {
     EXPECT_EQ(lastInMemory[2], 3);
 }
 
+TEST(BitmapLayout, TopDownScanLineZeroIsTheFirstRowInMemory) {
+    TBitmap bitmap(3, 4, TPixelFormat::Bits24, TRowOrder::TopDown);
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_EQ(bitmap.ScanLine(y), bitmap.DibBits() + y * bitmap.BytesPerLine());
+        EXPECT_EQ(bitmap.LineOffset(y), std::size_t(y * bitmap.BytesPerLine()));
+    }
+}
+
+// Growing, shrinking and converting keep each picture row where it was, in either row order.
+TEST(BitmapLayout, ResizeAndConversionKeepPictureRowsInEitherOrder) {
+    for (TRowOrder order : {TRowOrder::BottomUp, TRowOrder::TopDown}) {
+        TBitmap bitmap(2, 3, TPixelFormat::Bits24, order);
+        for (int y = 0; y < 3; ++y) {
+            SetBgr(bitmap, 1, y, std::uint8_t(10 * y + 1), 0, 0);
+        }
+        bitmap.SetSize(4, 5);
+        bitmap.SetPixelFormat(TPixelFormat::Bits32);
+        bitmap.SetHeight(2);
+        EXPECT_EQ(bitmap.RowOrder(), order);
+        for (int y = 0; y < 2; ++y) {
+            EXPECT_EQ(PixelBytes(bitmap, 1, y),
+                      (std::vector<std::uint8_t>{std::uint8_t(10 * y + 1), 0, 0, 0}))
+                << y;
+            EXPECT_EQ(PixelBytes(bitmap, 3, y), (std::vector<std::uint8_t>{0, 0, 0, 0})) << y;
+        }
+    }
+}
+
 TEST(BitmapLayout, ScanLineOutsideThePictureRaises) {
     TBitmap bitmap(2, 2);
     EXPECT_THROW(bitmap.ScanLine(-1), std::out_of_range);

@@ -174,6 +174,23 @@ TEST(CanvasDraw, CopiesAllFourBytesClipped) {
     EXPECT_EQ(RawWord(target, 2, 1), 0u);
 }
 
+// The window's surface is top-down and the frame bottom-up: a copy between them keeps the picture
+// upright, and so does a fill.
+TEST(CanvasDraw, KeepsThePictureUprightBetweenRowOrders) {
+    for (TRowOrder from : {TRowOrder::BottomUp, TRowOrder::TopDown}) {
+        for (TRowOrder to : {TRowOrder::BottomUp, TRowOrder::TopDown}) {
+            TBitmap source(2, 3, TPixelFormat::Bits32, from);
+            source.Canvas().BrushColor = 0x0000FF;
+            source.Canvas().FillRect({0, 0, 2, 1});
+            TBitmap target(2, 3, TPixelFormat::Bits32, to);
+            target.Canvas().Draw(0, 0, source);
+            for (int y = 0; y < 3; ++y) {
+                EXPECT_EQ(Pixel(target, 1, y), y == 0 ? 0x0000FFu : 0u) << y;
+            }
+        }
+    }
+}
+
 TEST(CanvasDraw, ConvertsBetweenFormats) {
     TBitmap source(1, 1, TPixelFormat::Bits24);
     source.Canvas().BrushColor = 0x0A0B0C;
@@ -292,4 +309,25 @@ TEST(CanvasText, ClipsAtTheBitmapEdges) {
             EXPECT_EQ(Pixel(bitmap, x, y) >> 24, inFirst || inSecond ? 0u : 0xAAu) << x << "," << y;
         }
     }
+}
+
+// The canvas keeps the texts it drew; a kept text must still follow the brush it is drawn on and
+// give the same pixels each time.
+TEST(CanvasText, RedrawnTextIsTheSameAndFollowsTheBrush) {
+    TBitmap first(40, 20);
+    TBitmap again(40, 20);
+    TCanvas& canvas = first.Canvas();
+    canvas.TextOut(2, 3, "Exit");
+    canvas.BrushColor = 0x00FF00;
+    canvas.TextOut(2, 3, "Exit");
+    EXPECT_EQ(Pixel(first, 2, 3), 0x0000FF00u) << "drawn on the new brush colour";
+    canvas.BrushColor = 0xFFFFFF;
+    canvas.TextOut(2, 3, "Exit");
+    again.Canvas().TextOut(2, 3, "Exit");
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            ASSERT_EQ(Pixel(first, x, y), Pixel(again, x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(canvas.TextWidth("Exit"), again.Canvas().TextWidth("Exit"));
 }

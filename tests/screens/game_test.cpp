@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -89,6 +91,25 @@ TEST_F(GameScreens, MenuButtonsLeadToBattleAndRecordsAndEscBringsBack) {
     Game->Click(ColumnX, ExitY);
     EXPECT_TRUE(QuitRequested);
     QuitRequested = false;
+}
+
+// The title picture covers the whole frame, so the white fill is left out there: nothing of a
+// white screen shown before may stay behind.
+TEST_F(GameScreens, TitleFrameIsTheSameAfterAWhiteScreen) {
+    const auto surface = [&] {
+        const std::uint8_t* bits = Surface.DibBits();
+        return std::vector<std::uint8_t>(bits, bits + Surface.BytesPerLine() * Surface.Height());
+    };
+    Compose();
+    const std::vector<std::uint8_t> title = surface();
+    Game->Click(ColumnX, GameY);
+    EndRound(0);
+    Compose();
+    ASSERT_EQ(Game->CurrentScreen(), gsGameOver);
+    ASSERT_NE(surface(), title);
+    Game->KeyDown(27);
+    Compose();
+    EXPECT_EQ(surface(), title);
 }
 
 TEST_F(GameScreens, LostRoundShowsGameOverOnTheSameFrameAndCountsTheLoss) {

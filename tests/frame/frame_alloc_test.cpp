@@ -1,0 +1,164 @@
+// frame_alloc_test.cpp: a steady frame of any screen takes nothing from the heap, counted by
+// replacing the allocation functions of this test program.
+#include "battle/manager.h"
+#include "platform/appdir.h"
+#include "platform/bitmap.h"
+#include "screens/_tgame.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <new>
+
+namespace {
+
+std::atomic<bool> Counting{false};
+std::atomic<long> Allocations{0};
+std::atomic<long> AllocatedBytes{0};
+
+void Count(std::size_t size) {
+    if (Counting.load(std::memory_order_relaxed)) {
+        Allocations.fetch_add(1, std::memory_order_relaxed);
+        AllocatedBytes.fetch_add(static_cast<long>(size), std::memory_order_relaxed);
+    }
+}
+
+} // namespace
+
+// Qt's own buffers come from malloc, the game's from operator new: both are counted. The sanitizer
+// build keeps its own malloc, so there only operator new is seen.
+#ifndef __SANITIZE_ADDRESS__
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+
+void* malloc(std::size_t size) {
+    Count(size);
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+    Count(count * size);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* block, std::size_t size) {
+    Count(size);
+    return __libc_realloc(block, size);
+}
+}
+#define PLAIN_ALLOC(size) std::malloc(size)
+#else
+#define PLAIN_ALLOC(size) (Count(size), std::malloc(size))
+#endif
+
+void* operator new(std::size_t size) {
+    if (void* block = PLAIN_ALLOC(size == 0 ? 1 : size)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, std::align_val_t align) {
+    Count(size);
+    const auto alignment = static_cast<std::size_t>(align);
+    if (void* block =
+            std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::align_val_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+    std::free(block);
+}
+
+namespace {
+
+constexpr int ColumnX = 342;
+constexpr int GameY = 120;
+constexpr int RecordsY = 160;
+constexpr int WarmFrames = 3;
+constexpr int CountedFrames = 36;
+
+class FrameAllocations : public testing::Test {
+public:
+    void SetUp() override {
+        const std::filesystem::path dir = PELLMORE_GAME_DIR;
+        ASSERT_TRUE(std::filesystem::exists(dir / "fonts.txt")) << dir;
+        AppDir = dir.string() + "/";
+        Game = std::make_unique<TGame>();
+    }
+
+    void Compose() { Game->Compose(Surface.Canvas()); }
+
+    // Ends the battle's round with the banner run out; side 1 means the player won.
+    void EndRound(std::int32_t side) {
+        Tmanager& m = Game->BattleManager();
+        m.Phase = 2;
+        m.Stage = 0;
+        m.StageTimer = 0;
+        m.Side = side;
+        Compose();
+    }
+
+    std::unique_ptr<TGame> Game;
+    TBitmap Surface{684, 320, TPixelFormat::Bits32};
+};
+
+TEST_F(FrameAllocations, NoneInASteadyFrameOfAnyScreen) {
+    const struct {
+        const char* Name;
+        TGameScreen Screen;
+        std::function<void(FrameAllocations&)> Reach;
+    } cases[] = {
+        {"title", gsMenu, [](FrameAllocations&) {}},
+        {"battle", gsBattle, [](FrameAllocations& t) { t.Game->Click(ColumnX, GameY); }},
+        {"records", gsRecords, [](FrameAllocations& t) { t.Game->Click(ColumnX, RecordsY); }},
+        {"game over", gsGameOver,
+         [](FrameAllocations& t) {
+             t.Game->Click(ColumnX, GameY);
+             t.EndRound(0);
+         }},
+        {"round won", gsRoundWon,
+         [](FrameAllocations& t) {
+             t.Game->Click(ColumnX, GameY);
+             t.EndRound(1);
+         }},
+    };
+    for (const auto& c : cases) {
+        Game->KeyDown(27);
+        Game->KeyDown(27);
+        ASSERT_EQ(Game->CurrentScreen(), gsMenu) << c.Name;
+        c.Reach(*this);
+        ASSERT_EQ(Game->CurrentScreen(), c.Screen) << c.Name;
+        for (int i = 0; i < WarmFrames; ++i) {
+            Compose();
+        }
+        Allocations = 0;
+        AllocatedBytes = 0;
+        Counting = true;
+        for (int i = 0; i < CountedFrames; ++i) {
+            Compose();
+        }
+        Counting = false;
+        const double perFrame = double(Allocations) / CountedFrames;
+        const double bytesPerFrame = double(AllocatedBytes) / CountedFrames;
+        std::printf("%-10s %6.1f allocations, %8.0f bytes per frame\n", c.Name, perFrame,
+                    bytesPerFrame);
+        EXPECT_EQ(Allocations, 0) << c.Name;
+    }
+}
+
+} // namespace
