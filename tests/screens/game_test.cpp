@@ -10,8 +10,8 @@
 #include "profile/_MD5.h"
 #include "profile/profile.h"
 #include "screens/_tgame.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/tempappdir.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
