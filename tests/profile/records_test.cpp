@@ -8,7 +8,7 @@
 #include "profile/_MD5.h"
 #include "profile/profile.h"
 #include "profile/records.h"
-#include "tests/graphics/filled.h"
+#include "tests/support/filled.h"
 #include "tests/support/tempappdir.h"
 
 #include <gtest/gtest.h>
