@@ -1,18 +1,21 @@
 // keymap.cpp: Qt keys to virtual-key codes.
 #include "app/keymap.h"
 
+#include "platform/keys.h"
+
 #include <unordered_map>
 
 namespace {
 
 const std::unordered_map<int, std::uint16_t>& NamedKeys() {
     static const std::unordered_map<int, std::uint16_t> keys = {
-        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},      {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},
-        {Qt::Key_Shift, 16},    {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},    {Qt::Key_Pause, 19},
-        {Qt::Key_CapsLock, 20}, {Qt::Key_Escape, 27},  {Qt::Key_Space, 32},  {Qt::Key_PageUp, 33},
-        {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},     {Qt::Key_Home, 36},   {Qt::Key_Left, 37},
-        {Qt::Key_Up, 38},       {Qt::Key_Right, 39},   {Qt::Key_Down, 40},   {Qt::Key_Insert, 45},
-        {Qt::Key_Delete, 46},
+        {Qt::Key_Backspace, vkBack}, {Qt::Key_Tab, vkTab},       {Qt::Key_Return, vkReturn},
+        {Qt::Key_Enter, vkReturn},   {Qt::Key_Shift, vkShift},   {Qt::Key_Control, vkControl},
+        {Qt::Key_Alt, vkMenu},       {Qt::Key_Pause, vkPause},   {Qt::Key_CapsLock, vkCapital},
+        {Qt::Key_Escape, vkEscape},  {Qt::Key_Space, vkSpace},   {Qt::Key_PageUp, vkPrior},
+        {Qt::Key_PageDown, vkNext},  {Qt::Key_End, vkEnd},       {Qt::Key_Home, vkHome},
+        {Qt::Key_Left, vkLeft},      {Qt::Key_Up, vkUp},         {Qt::Key_Right, vkRight},
+        {Qt::Key_Down, vkDown},      {Qt::Key_Insert, vkInsert}, {Qt::Key_Delete, vkDelete},
     };
     return keys;
 }
@@ -20,8 +23,8 @@ const std::unordered_map<int, std::uint16_t>& NamedKeys() {
 // The keypad's own operator keys; digits are handled by range.
 const std::unordered_map<int, std::uint16_t>& KeypadKeys() {
     static const std::unordered_map<int, std::uint16_t> keys = {
-        {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107},  {Qt::Key_Minus, 109},
-        {Qt::Key_Period, 110},   {Qt::Key_Comma, 110}, {Qt::Key_Slash, 111},
+        {Qt::Key_Asterisk, vkMultiply}, {Qt::Key_Plus, vkAdd},      {Qt::Key_Minus, vkSubtract},
+        {Qt::Key_Period, vkDecimal},    {Qt::Key_Comma, vkDecimal}, {Qt::Key_Slash, vkDivide},
     };
     return keys;
 }
@@ -31,7 +34,7 @@ const std::unordered_map<int, std::uint16_t>& KeypadKeys() {
 std::uint16_t VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers) {
     if (modifiers.testFlag(Qt::KeypadModifier)) {
         if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-            return static_cast<std::uint16_t>(96 + (key - Qt::Key_0));
+            return static_cast<std::uint16_t>(vkNumpad0 + (key - Qt::Key_0));
         }
         if (auto it = KeypadKeys().find(key); it != KeypadKeys().end()) {
             return it->second;
@@ -44,7 +47,7 @@ std::uint16_t VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers) {
         return static_cast<std::uint16_t>(key);
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
-        return static_cast<std::uint16_t>(112 + (key - Qt::Key_F1));
+        return static_cast<std::uint16_t>(vkF1 + (key - Qt::Key_F1));
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/random.h"
 #include "profile/profile.h"
 #include "screens/_tgame.h"
+#include "screens/gamescreen.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -23,9 +24,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int SurfaceWidth = 684;
-constexpr int SurfaceHeight = 320;
 
 // The settings panel will own cfg.txt; until then its "debug" key alone is read here. A missing
 // key or a value that is not a number leaves the overlay on, as a fresh installation has it.
@@ -42,23 +40,19 @@ TMainForm::TMainForm()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      Surface(std::make_unique<TBitmap>(SurfaceWidth, SurfaceHeight, TPixelFormat::Bits32)) {
+      Surface(std::make_unique<TBitmap>(GameFrameWidth, GameFrameHeight, TPixelFormat::Bits32)) {
     setWindowTitle("Pellmore");
-    setFixedSize(SurfaceWidth, SurfaceHeight);
+    setFixedSize(GameFrameWidth, GameFrameHeight);
     setFocusPolicy(Qt::StrongFocus);
     PaintBox = new TPaintBox(this, *Surface);
-    PaintBox->setGeometry(0, 0, SurfaceWidth, SurfaceHeight);
+    PaintBox->setGeometry(0, 0, GameFrameWidth, GameFrameHeight);
     PaintBox->OnMouseDown = [this](int x, int y) { PaintBoxMouseDown(x, y); };
     FormCreate();
     // Key preview: every key passes the form before the control that has the focus.
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-TMainForm::~TMainForm() {
-    if (FPSCounter == OwnFPSCounter.get()) {
-        FPSCounter = nullptr;
-    }
-}
+TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
     AppDir = ExecutableDir();
@@ -67,8 +61,7 @@ void TMainForm::FormCreate() {
     Game->Switches.ShowDebug = ReadDebugSwitch();
     Running = false;
     FrameRate = 36;
-    OwnFPSCounter = std::make_unique<TFPS>();
-    FPSCounter = OwnFPSCounter.get();
+    OwnFPSCounter.Make();
     QuitRequested = false;
 }
 

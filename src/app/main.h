@@ -1,6 +1,9 @@
 // main.h: TMainForm, the program's only window: it owns the game and runs the frame loop.
 #pragma once
 
+#include "app/_fps.h"
+#include "platform/ownedglobal.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -8,7 +11,6 @@
 #include <memory>
 
 class TBitmap;
-class TFPS;
 class TGame;
 class TPaintBox;
 
@@ -39,7 +41,7 @@ protected:
 private:
     std::unique_ptr<TBitmap> Surface;
     TPaintBox* PaintBox = nullptr;
-    std::unique_ptr<TFPS> OwnFPSCounter;
+    TOwnedGlobal<TFPS> OwnFPSCounter{FPSCounter};
     std::unique_ptr<TGame> Game;
     bool FTerminated = false;
     std::exception_ptr PendingError;

@@ -1,11 +1,7 @@
 // frame.cpp: the order of one battle frame and of the still pictures behind the menus.
 #include "battle/manager.h"
 
-namespace {
-// The sky's own transparent colour, and the air of the ground picture.
-constexpr std::uint32_t SkyKey = 0x000000FF;
-constexpr std::uint32_t AirKey = 0x00FFFFFF;
-} // namespace
+#include "graphics/assetlayout.h"
 
 void Tmanager::DrawPreview(TBT& target) {
     NewRound();
@@ -41,10 +37,10 @@ void Tmanager::DrawBattle(TBT& target) {
 }
 
 void Tmanager::DrawSky(TBT& target) const {
-    SkyImage.DrawKeyed(target, 0, 0, SkyKey);
+    SkyImage.DrawKeyed(target, 0, 0, Asset::RedKey);
 }
 
 // Drawn over tanks, shells, plants and dirt, which therefore show only where they are in the air.
 void Tmanager::DrawGround(TBT& target) const {
-    GroundImage.DrawKeyed(target, 0, 0, AirKey);
+    GroundImage.DrawKeyed(target, 0, 0, Asset::AirKey);
 }

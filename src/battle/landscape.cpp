@@ -2,6 +2,7 @@
 #include "battle/landscape.h"
 
 #include "battle/manager.h"
+#include "graphics/assetlayout.h"
 #include "platform/bitmap.h"
 #include "platform/random.h"
 
@@ -14,12 +15,6 @@ namespace {
 constexpr std::int32_t ShadeDepth = 42;
 constexpr std::uint8_t CurveMark = 200;
 constexpr std::uint8_t BandMark = 255;
-// White with a zero fourth byte, the one value of air in the ground picture.
-constexpr std::uint32_t AirPixel = 0x00FFFFFF;
-
-std::uint32_t* PixelRow(TBitmap& bitmap, std::int32_t y) {
-    return reinterpret_cast<std::uint32_t*>(bitmap.ScanLine(y));
-}
 
 std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
@@ -52,7 +47,7 @@ void CopyLeftEdge(TBitmap& curve) {
         return;
     }
     for (std::int32_t y = 0; y < curve.Height(); ++y) {
-        std::uint32_t* row = PixelRow(curve, y);
+        std::uint32_t* row = curve.PixelRow(y);
         row[0] = row[1];
     }
 }
@@ -86,8 +81,11 @@ std::vector<TPoint> BezierPoints(const TControlPoints& points, std::int32_t segm
         float y = 0.0f;
         for (std::int32_t j = 0; j <= 12; ++j) {
             auto weight = static_cast<float>(binomial[j] * Power(1.0 - t, j) * Power(t, 12 - j));
-            x += weight * static_cast<float>(points[j].X);
-            y += weight * static_cast<float>(points[j].Y);
+            // Each product is added at full precision and only the running sum is rounded to
+            // single precision; rounding the product as well moves ties such as 85.5 (i = 42 on
+            // evenly spread points) to the other pixel.
+            x = static_cast<float>(x + static_cast<long double>(weight) * points[j].X);
+            y = static_cast<float>(y + static_cast<long double>(weight) * points[j].Y);
         }
         curve[i] = {static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y))};
     }
@@ -117,7 +115,7 @@ void Tmanager::BuildLandscape() {
 }
 
 void Tmanager::PaintGroundTexture(TBitmap& texture) {
-    Resources.GetItem(0).Image.CopyToBitmap(texture);
+    Resources.GetItem(Asset::GroundTexture).Image.CopyToBitmap(texture);
     GroundBitmap.SetSize(Width, Height);
     TileBitmap(GroundBitmap.Canvas(), texture, {0, 0, Width, Height});
     GroundBitmap.SetPixelFormat(TPixelFormat::Bits32);
@@ -126,7 +124,7 @@ void Tmanager::PaintGroundTexture(TBitmap& texture) {
 // One of three skies with equal chances: the tile repeated, or either picture stretched.
 void Tmanager::PaintSky(TBitmap& texture) {
     std::int32_t kind = Random(3);
-    static constexpr std::int32_t Source[3] = {3, 2, 1};
+    static constexpr std::int32_t Source[3] = {Asset::OvercastSky, Asset::DuskSky, Asset::DaySky};
     Resources.GetItem(Source[kind]).Image.CopyToBitmap(texture);
     SkyBitmap.SetSize(Width, Height);
     TRect whole{0, 0, Width, Height};
@@ -169,7 +167,7 @@ void Tmanager::FillAndShade() {
             std::uint8_t* pixel = ground + 4 * x;
             solid[x] = solid[x] || mask[x] == 1;
             if (!solid[x]) {
-                std::memcpy(pixel, &AirPixel, 4);
+                std::memcpy(pixel, &Asset::AirKey, 4);
                 continue;
             }
             mask[x] = 1;

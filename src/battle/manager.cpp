@@ -64,10 +64,10 @@ void Tmanager::NextRound() {
 }
 
 void Tmanager::NewRound() {
-    Phase = 0;
-    Stage = 4;
+    Phase = PhaseIntro;
+    Stage = StageIntroBanner;
     StageTimer = 60;
-    Side = 0;
+    Side = SidePlayer;
     ClearObjects();
     TurnTimer = 360;
     Player.X = 64.0;

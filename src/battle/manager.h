@@ -158,7 +158,8 @@ public:
     // tank that has fallen without end can still look one row further down.
     bool IsGround(std::int64_t x, std::int64_t y) const {
         return x >= 0 && y >= 0 && x < GroundMask.Width && y < GroundMask.Height &&
-               GroundMask.Pixels[static_cast<std::size_t>(y * GroundMask.Width + x)] == 1;
+               GroundMask.Pixels[static_cast<std::size_t>(y) * GroundMask.RowStep() +
+                                 static_cast<std::size_t>(x)] == 1;
     }
     // First row with ground in column x, -1 when the column has none or lies outside the field.
     std::int32_t GroundRow(std::int32_t x) const;

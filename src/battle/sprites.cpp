@@ -2,6 +2,7 @@
 #include "battle/sprites.h"
 
 #include "battle/manager.h"
+#include "graphics/assetlayout.h"
 #include "graphics/assetpack.h"
 #include "platform/appdir.h"
 
@@ -12,14 +13,6 @@
 #include <string>
 
 namespace {
-
-constexpr std::int32_t ImagesNeeded = 44;
-// Pure red with a zero fourth byte, in the bitmap's blue-green-red byte order.
-constexpr std::uint32_t RedBackground = 0x00FF0000;
-
-std::uint32_t* PixelRow(TBitmap& bitmap, std::int32_t y) {
-    return reinterpret_cast<std::uint32_t*>(bitmap.ScanLine(y));
-}
 
 void TakeImage(const TPackListTBT& resources, std::int32_t index, TBitmap& picture) {
     resources.GetItem(index).Image.CopyToBitmap(picture);
@@ -32,7 +25,7 @@ void MakeFrame(TBitmap& frame, std::int32_t width, std::int32_t height) {
 
 void FillRed(TBitmap& bitmap) {
     for (std::int32_t y = 0; y < bitmap.Height(); ++y) {
-        std::fill_n(PixelRow(bitmap, y), bitmap.Width(), RedBackground);
+        std::fill_n(bitmap.PixelRow(y), bitmap.Width(), Asset::RedKeyBitmap);
     }
 }
 
@@ -85,7 +78,7 @@ void RotateInto(const TBitmap& source, TBitmap& target, std::int32_t x0, std::in
     std::int32_t yFrom = std::max(0, -y0);
     std::int32_t yTo = std::min(h, target.Height() - y0);
     for (std::int32_t y = yFrom; y < yTo; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(target.ScanLine(y0 + y));
+        std::uint32_t* row = target.PixelRow(y0 + y);
         // Doubled coordinates keep the pixel centres whole, so the rounding below is exact.
         double ry = 2.0 * (y - c) + 1.0;
         for (std::int32_t x = xFrom; x < xTo; ++x) {
@@ -120,36 +113,36 @@ void MakeGrey(TBitmap& bitmap) {
 }
 
 void Tmanager::BuildSprites() {
-    LoadAssetPack(Resources, AppPath("resource.txt"), ImagesNeeded);
+    LoadAssetPack(Resources, AppPath("resource.txt"), Asset::ResourceCount);
     TBitmap picture;
     TBitmap frame;
-    for (std::int32_t i = 4; i <= 7; ++i) {
+    for (std::int32_t i = Asset::FirstGrass; i < Asset::FirstGrass + Asset::GrassCount; ++i) {
         TakeImage(Resources, i, picture);
         AddRotations(GrassSprites, picture, frame, 24, true);
     }
-    for (std::int32_t i = 8; i <= 14; ++i) {
+    for (std::int32_t i = Asset::FirstPlant; i < Asset::FirstPlant + Asset::PlantCount; ++i) {
         TakeImage(Resources, i, picture);
         AddRotations(PlantSprites, picture, frame, 24, true);
     }
     TPackListTBT* turned[] = {&PlayerBarrels, &ComputerBarrels, &PlayerHulls, &ComputerHulls};
-    for (std::int32_t n = 0; n < 4; ++n) {
-        TakeImage(Resources, 15 + n, picture);
+    for (std::int32_t n = 0; n < Asset::TankPartCount; ++n) {
+        TakeImage(Resources, Asset::FirstTankPart + n, picture);
         AddRotations(*turned[n], picture, frame, 64, false);
     }
-    TakeImage(Resources, 19, picture);
+    TakeImage(Resources, Asset::Shell, picture);
     ShellImage.LoadFromBitmap(picture);
-    for (std::int32_t i = 20; i <= 24; ++i) {
+    for (std::int32_t i = Asset::FirstCloud; i < Asset::FirstCloud + Asset::CloudCount; ++i) {
         TakeImage(Resources, i, picture);
         CloudSprites.AddFromBitmap(picture);
     }
-    for (std::int32_t i = 25; i <= 40; ++i) {
+    for (std::int32_t i = Asset::FirstWeaponIcon; i < Asset::ExplosionStrip; ++i) {
         TakeImage(Resources, i, picture);
         WeaponIcons.AddFromBitmap(picture);
     }
-    TakeImage(Resources, 41, picture);
+    TakeImage(Resources, Asset::ExplosionStrip, picture);
     AddStripCells(ExplosionFrames, picture, frame, 50, 52, 6, false, false);
-    TakeImage(Resources, 42, picture);
+    TakeImage(Resources, Asset::SmokeStrip, picture);
     AddStripCells(SmokeFrames, picture, frame, 20, 20, 8, true, false);
-    TakeImage(Resources, 43, picture);
+    TakeImage(Resources, Asset::GreySmokeStrip, picture);
     AddStripCells(SmokeFrames, picture, frame, 20, 20, 8, true, true);
 }

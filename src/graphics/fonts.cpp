@@ -1,6 +1,7 @@
 // fonts.cpp: the fixed-cell system font and the proportional line fonts cut from marker strips.
 #include "graphics/fonts.h"
 
+#include "graphics/assetlayout.h"
 #include "platform/bitmap.h"
 #include "platform/cp1251.h"
 
@@ -15,7 +16,6 @@ TGLineFont* LineFont2 = nullptr;
 namespace {
 
 constexpr std::int32_t CellSize = 7;
-constexpr std::uint32_t MagentaKey = 0x00FF00FFu;
 constexpr std::int32_t NoGlyph = -1;
 constexpr std::int32_t SpaceGlyph = -2;
 
@@ -86,7 +86,7 @@ void TGSystemFont::DrawText(TBT& dst, std::int32_t x, std::int32_t y, std::strin
     for (unsigned char c : UpperCase1251(text)) {
         const TCell cell = CharCell(c);
         CellImage.DrawRectKeyed(dst, Clamped(pen), y, cell.SrcX, cell.SrcY, CellSize, CellSize,
-                                MagentaKey);
+                                Asset::MagentaKey);
         pen += CellSize;
     }
 }

@@ -1,6 +1,7 @@
 // packwriter.cpp: "GDBT" records and "GDBL" packs for the asset tools, and their safe saving.
 #include "graphics/packwriter.h"
 
+#include "graphics/packformat.h"
 #include "graphics/packstream.h"
 #include "graphics/tbt.h"
 #include "platform/memstream.h"
@@ -14,21 +15,9 @@ namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 
-void PutInt32(TBytes& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
-void PutSignature(TBytes& out, const char (&signature)[5]) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<std::uint8_t>(signature[i]));
-    }
-}
-
 // Flag byte followed by the three bytes the reader skips.
 void PutFlag(TBytes& out, bool packed) {
-    PutInt32(out, packed ? 1 : 0);
+    PackFormat::PutInt32(out, packed ? 1 : 0);
 }
 
 TBytes Packed(const TBytes& bytes) {
@@ -42,7 +31,7 @@ TBytes PixelBytes(const TBT& image) {
     TBytes bytes;
     bytes.reserve(image.Pixels.size() * 4);
     for (std::uint32_t pixel : image.Pixels) {
-        PutInt32(bytes, pixel);
+        PackFormat::PutInt32(bytes, pixel);
     }
     return bytes;
 }
@@ -55,12 +44,12 @@ std::vector<std::uint8_t> ImageRecord(const TBT& image, bool packPixels) {
         data = Packed(data);
     }
     TBytes record;
-    record.reserve(20 + data.size());
-    PutSignature(record, "GDBT");
-    PutInt32(record, static_cast<std::uint32_t>(image.Width));
-    PutInt32(record, static_cast<std::uint32_t>(image.Height));
+    record.reserve(PackFormat::RecordHeaderSize + data.size());
+    PackFormat::PutSignature(record, PackFormat::RecordSignature);
+    PackFormat::PutInt32(record, static_cast<std::uint32_t>(image.Width));
+    PackFormat::PutInt32(record, static_cast<std::uint32_t>(image.Height));
     PutFlag(record, packPixels);
-    PutInt32(record, static_cast<std::uint32_t>(data.size()));
+    PackFormat::PutInt32(record, static_cast<std::uint32_t>(data.size()));
     record.insert(record.end(), data.begin(), data.end());
     return record;
 }
@@ -73,14 +62,14 @@ std::vector<std::uint8_t> PackFile(const std::vector<std::vector<std::uint8_t>>&
         entries.push_back(packEntries ? Packed(record) : record);
     }
     TBytes file;
-    PutSignature(file, "GDBL");
-    PutInt32(file, static_cast<std::uint32_t>(entries.size()));
-    PutInt32(file, 0);
-    PutInt32(file, 0);
+    PackFormat::PutSignature(file, PackFormat::PackSignature);
+    PackFormat::PutInt32(file, static_cast<std::uint32_t>(entries.size()));
+    PackFormat::PutInt32(file, 0);
+    PackFormat::PutInt32(file, 0);
     PutFlag(file, packEntries);
     for (const TBytes& entry : entries) {
-        PutInt32(file, 0);
-        PutInt32(file, static_cast<std::uint32_t>(entry.size()));
+        PackFormat::PutInt32(file, 0);
+        PackFormat::PutInt32(file, static_cast<std::uint32_t>(entry.size()));
     }
     for (const TBytes& entry : entries) {
         file.insert(file.end(), entry.begin(), entry.end());

@@ -1,6 +1,8 @@
 // tbt.cpp: the raster image: sizing, pixel access, bitmap and record conversion, clipped drawing.
 #include "graphics/tbt.h"
 
+#include "graphics/assetlayout.h"
+#include "graphics/packformat.h"
 #include "graphics/packstream.h"
 #include "platform/bitmap.h"
 #include "platform/memstream.h"
@@ -10,7 +12,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 
 // Pixel words are read and written as the record's R, G, B, A bytes with plain copies.
@@ -24,7 +25,6 @@ using std::uint32_t;
 
 constexpr uint32_t AlphaBits = 0xFF000000u;
 constexpr uint32_t ColourBits = 0x00FFFFFFu;
-constexpr std::size_t RecordHeaderSize = 20;
 
 // The part of a w x h rectangle that a drawing call really touches: where it starts in the source
 // and in the destination, and how much of it is left.
@@ -74,9 +74,7 @@ template <typename TRowOp>
 void ForEachClippedRow(const TBT& src, TBT& dst, const TClip& clip, TRowOp rowOp) {
     const uint32_t* s = src.Row(clip.SrcY) + clip.SrcX;
     uint32_t* d = dst.Row(clip.DstY) + clip.DstX;
-    const std::size_t srcStep = static_cast<std::size_t>(src.RowBytes) / 4;
-    const std::size_t dstStep = static_cast<std::size_t>(dst.RowBytes) / 4;
-    for (int32_t row = 0; row < clip.H; ++row, s += srcStep, d += dstStep) {
+    for (int32_t row = 0; row < clip.H; ++row, s += src.RowStep(), d += dst.RowStep()) {
         rowOp(s, d, clip.W);
     }
 }
@@ -220,40 +218,6 @@ void SwapRedBlueRow(const uint32_t* s, std::uint8_t* d, int32_t n) {
     }
 }
 
-int32_t ReadInt32(const std::uint8_t* p) {
-    int32_t value = 0;
-    std::memcpy(&value, p, 4);
-    return value;
-}
-
-struct TRecordHeader {
-    int32_t Width = 0;
-    int32_t Height = 0;
-    bool Packed = false;
-    int32_t DataLength = 0;
-};
-
-// Sizes that are negative or whose pixel bytes do not fit a signed 32-bit count are treated like
-// a wrong signature: nobody writes them, and honouring them would mean huge or broken buffers.
-bool ReadRecordHeader(const TMemoryStream& stream, TRecordHeader& header) {
-    if (stream.Size() < RecordHeaderSize) {
-        return false;
-    }
-    const std::uint8_t* p = stream.Bytes.data();
-    if (std::memcmp(p, "GDBT", 4) != 0) {
-        return false;
-    }
-    header = {ReadInt32(p + 4), ReadInt32(p + 8), p[12] != 0, ReadInt32(p + 16)};
-    if (header.Width < 0 || header.Height < 0 || header.DataLength < 0) {
-        return false;
-    }
-    const int64_t pixelBytes = int64_t{header.Width} * header.Height * 4;
-    if (pixelBytes > std::numeric_limits<int32_t>::max()) {
-        return false;
-    }
-    return RecordHeaderSize + static_cast<std::size_t>(header.DataLength) <= stream.Size();
-}
-
 } // namespace
 
 void TBT::SetSize(int32_t width, int32_t height) {
@@ -294,7 +258,7 @@ void TBT::LoadFromBitmap(TBitmap& bitmap) {
         for (int32_t x = 0; x < Width; ++x, line += step) {
             const uint32_t colour = line[2] | uint32_t{line[1]} << 8 | uint32_t{line[0]} << 16;
             // Pure red is the transparent colour of every 24-bit picture.
-            const uint32_t alpha = withAlpha ? line[3] : (colour == 0x0000FFu ? 0 : 255);
+            const uint32_t alpha = withAlpha ? line[3] : (colour == Asset::RedKey ? 0 : 255);
             row[x] = colour | alpha << 24;
         }
     }
@@ -331,15 +295,15 @@ void TBT::CopyToBitmapFast(TBitmap& bitmap) const {
 
 void TBT::LoadFromStream(TMemoryStream& stream) {
     stream.Position = 0;
-    TRecordHeader header;
-    if (!ReadRecordHeader(stream, header)) {
+    PackFormat::TRecordHeader header;
+    if (!PackFormat::ReadRecordHeader(stream.Bytes, header)) {
         return;
     }
     SetSize(header.Width, header.Height);
-    const auto dataStart = stream.Bytes.begin() + RecordHeaderSize;
+    const auto dataStart = stream.Bytes.begin() + PackFormat::RecordHeaderSize;
     TMemoryStream data;
     data.Bytes.assign(dataStart, dataStart + header.DataLength);
-    stream.Position = RecordHeaderSize + static_cast<std::size_t>(header.DataLength);
+    stream.Position = PackFormat::RecordHeaderSize + static_cast<std::size_t>(header.DataLength);
     if (header.Packed) {
         UnpackStream(data);
     }

@@ -20,11 +20,13 @@ public:
     void Clear();
     std::uint32_t GetPixel(std::int32_t x, std::int32_t y) const;
     void PutPixel(std::int32_t x, std::int32_t y, std::uint32_t value);
+    // Pixel words from one row to the next: every row walk steps by it.
+    std::size_t RowStep() const { return static_cast<std::size_t>(RowBytes) / 4; }
     std::uint32_t* Row(std::int32_t y) {
-        return Pixels.data() + static_cast<std::size_t>(y) * Width;
+        return Pixels.data() + static_cast<std::size_t>(y) * RowStep();
     }
     const std::uint32_t* Row(std::int32_t y) const {
-        return Pixels.data() + static_cast<std::size_t>(y) * Width;
+        return Pixels.data() + static_cast<std::size_t>(y) * RowStep();
     }
 
     // A bitmap that is not 32-bit is converted to 24-bit in place first; pure red becomes the

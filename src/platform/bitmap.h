@@ -40,6 +40,8 @@ public:
 
     std::uint8_t* ScanLine(int y);
     const std::uint8_t* ScanLine(int y) const;
+    // A row of a 32-bit bitmap as pixel words; lines are 4-byte aligned, so the words are too.
+    std::uint32_t* PixelRow(int y) { return reinterpret_cast<std::uint32_t*>(ScanLine(y)); }
     std::uint8_t* DibBits() { return FBits.data(); }
     const std::uint8_t* DibBits() const { return FBits.data(); }
 

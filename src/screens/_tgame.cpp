@@ -5,6 +5,7 @@
 #include "audio/_sound.h"
 #include "battle/manager.h"
 #include "graphics/asseterror.h"
+#include "graphics/assetlayout.h"
 #include "graphics/assetpack.h"
 #include "graphics/fonts.h"
 #include "graphics/packlist.h"
@@ -23,45 +24,23 @@ bool QuitRequested = false;
 namespace {
 
 constexpr const char* FontsFile = "fonts.txt";
-constexpr std::int32_t FontImages = 4; // system font, two line-font strips, logo
-constexpr std::int32_t LineFontGlyphs = 51;
 constexpr std::int32_t CornerMargin = 8;
-
-template <class T> void ReleaseGlobal(T*& global, const std::unique_ptr<T>& own) {
-    if (global == own.get()) {
-        global = nullptr;
-    }
-}
 
 } // namespace
 
-TGame::TGame() {
-    // A failed start-up must not leave the globals pointing at objects that are gone.
-    try {
-        Create();
-    } catch (...) {
-        ReleaseGlobals();
-        throw;
-    }
+// When Create raises, the members made so far go again, and with them the globals they set.
+TGame::TGame()
+    : OwnPlayerProf(PlayerProf), OwnSystemFont(SystemFont), OwnLineFont(LineFont),
+      OwnLineFont2(LineFont2), OwnSoundManager(SoundManager) {
+    Create();
 }
 
-TGame::~TGame() {
-    Manager.reset();
-    ReleaseGlobals();
-}
-
-void TGame::ReleaseGlobals() {
-    ReleaseGlobal(PlayerProf, OwnPlayerProf);
-    ReleaseGlobal(SystemFont, OwnSystemFont);
-    ReleaseGlobal(LineFont, OwnLineFont);
-    ReleaseGlobal(LineFont2, OwnLineFont2);
-    ReleaseGlobal(SoundManager, OwnSoundManager);
-}
+TGame::~TGame() = default;
 
 void TGame::Create() {
     TBitmap work(0, 0, TPixelFormat::Bits32);
-    FrameWidth = 684;
-    FrameHeight = 320;
+    FrameWidth = GameFrameWidth;
+    FrameHeight = GameFrameHeight;
     const auto w = static_cast<std::int32_t>(FrameWidth);
     const auto h = static_cast<std::int32_t>(FrameHeight);
     FrameBitmap = std::make_unique<TBitmap>();
@@ -74,24 +53,19 @@ void TGame::Create() {
     BattleImage->SetSize(FrameBitmap->Width(), FrameBitmap->Height());
     Screen = gsMenu;
     Buttons = std::make_unique<TGButtons>();
-    OwnPlayerProf = std::make_unique<TPlayerProf>();
-    PlayerProf = OwnPlayerProf.get();
+    OwnPlayerProf.Make();
     PlayerProf->RecordsBackground.SetSize(w, h);
     PlayerProf->RecordsImage.SetSize(w, h);
-    OwnSystemFont = std::make_unique<TGSystemFont>();
-    SystemFont = OwnSystemFont.get();
-    OwnLineFont = std::make_unique<TGLineFont>();
-    LineFont = OwnLineFont.get();
-    OwnLineFont2 = std::make_unique<TGLineFont>();
-    LineFont2 = OwnLineFont2.get();
+    OwnSystemFont.Make();
+    OwnLineFont.Make();
+    OwnLineFont2.Make();
     LogoImage = std::make_unique<TBT>();
     LoadFontPack();
     LoadFonts(work);
     Manager = std::make_unique<Tmanager>();
     Manager->SetSize(w, h);
     Manager->Switches = &Switches;
-    OwnSoundManager = std::make_unique<TSoundManager>(Switches);
-    SoundManager = OwnSoundManager.get();
+    OwnSoundManager.Make(Switches);
 
     Manager->NewGame();
     Manager->DrawPreview(*TitleImage);
@@ -103,26 +77,27 @@ void TGame::Create() {
 }
 
 void TGame::LoadFontPack() {
-    LoadAssetPack(*FontPack, AppPath(FontsFile), FontImages);
+    LoadAssetPack(*FontPack, AppPath(FontsFile), Asset::FontCount);
 }
 
 // A strip that yields too few glyphs would raise an index error in the middle of a frame;
 // refusing it here names the file instead.
 void TGame::LoadFonts(TBitmap& work) {
-    FontPack->GetItem(0).Image.CopyToBitmap(work);
+    FontPack->GetItem(Asset::SystemFont).Image.CopyToBitmap(work);
     SystemFont->LoadFromBitmap(work);
     TGLineFont* lineFonts[] = {LineFont, LineFont2};
     for (std::int32_t i = 0; i < 2; ++i) {
-        FontPack->GetItem(i + 1).Image.CopyToBitmap(work);
+        FontPack->GetItem(Asset::LineFont + i).Image.CopyToBitmap(work);
         lineFonts[i]->LoadFromBitmap(work);
         const std::int32_t glyphs = lineFonts[i]->GlyphImages.Count();
-        if (glyphs < LineFontGlyphs) {
+        if (glyphs < Asset::StripGlyphs) {
             throw EAssetError(AppPath(FontsFile) + ": the font strip of image " +
-                              std::to_string(i + 1) + " gives " + std::to_string(glyphs) +
-                              " glyphs; the font needs " + std::to_string(LineFontGlyphs) + ".");
+                              std::to_string(Asset::LineFont + i) + " gives " +
+                              std::to_string(glyphs) + " glyphs; the font needs " +
+                              std::to_string(Asset::StripGlyphs) + ".");
         }
     }
-    FontPack->GetItem(3).Image.CopyToBitmap(work);
+    FontPack->GetItem(Asset::Logo).Image.CopyToBitmap(work);
     LogoImage->LoadFromBitmap(work);
 }
 
@@ -141,29 +116,29 @@ void TGame::ShowMenu() {
 
 void TGame::Click(std::int32_t x, std::int32_t y) {
     switch (Buttons->HitTest(x, y, Screen, FrameBitmap->Width(), FrameBitmap->Height())) {
-    case 0:
+    case bcGame:
         Screen = gsBattle;
         Manager->NewGame();
         SoundManager->PlayBattleSong();
         break;
-    case 1:
+    case bcExit:
         QuitRequested = true;
         break;
-    case 3:
-    case 5:
+    case bcGameOverExit:
+    case bcRoundWonExit:
         ShowMenu();
         break;
-    case 4:
+    case bcNextRound:
         Screen = gsBattle;
         PlayerProf->AdvanceRound();
         Manager->NextRound();
         SoundManager->PlayBattleSong();
         break;
-    case 6:
+    case bcRecords:
         Screen = gsRecords;
         SoundManager->PlayRecordsSong();
         break;
-    case -1:
+    case bcNone:
         if (Screen == gsBattle) {
             Manager->ClickBattle(x, y);
         }

@@ -1,6 +1,7 @@
 // _tgame.h: TGame, the screen state machine and owner of every long-lived game object.
 #pragma once
 
+#include "platform/ownedglobal.h"
 #include "platform/switches.h"
 #include "screens/gamescreen.h"
 
@@ -41,11 +42,11 @@ public:
 private:
     // The process-wide instances reached through globals; declared first so that they outlive
     // the battle manager when TGame goes.
-    std::unique_ptr<TPlayerProf> OwnPlayerProf;
-    std::unique_ptr<TGSystemFont> OwnSystemFont;
-    std::unique_ptr<TGLineFont> OwnLineFont;
-    std::unique_ptr<TGLineFont> OwnLineFont2;
-    std::unique_ptr<TSoundManager> OwnSoundManager;
+    TOwnedGlobal<TPlayerProf> OwnPlayerProf;
+    TOwnedGlobal<TGSystemFont> OwnSystemFont;
+    TOwnedGlobal<TGLineFont> OwnLineFont;
+    TOwnedGlobal<TGLineFont> OwnLineFont2;
+    TOwnedGlobal<TSoundManager> OwnSoundManager;
 
     std::unique_ptr<TBitmap> FrameBitmap;
     std::unique_ptr<TBT> BattleImage;
@@ -64,7 +65,6 @@ private:
     void PaintCorners(TBT& target);
     void CheckBattleOver();
     void ShowMenu();
-    void ReleaseGlobals();
 };
 
 // Set by the menu button "Exit"; the frame loop ends the program on the next frame.

@@ -17,14 +17,18 @@ TGButtons::TGButtons() {
         std::int16_t Code;
         const char* Caption;
     } table[] = {
-        {gsMenu, 0, "Game"},      {gsMenu, 2, "Продолжить"}, {gsMenu, 6, "Рекорды"},
-        {gsMenu, 1, "Exit"},      {gsGameOver, 3, "Выход"},  {gsRoundWon, 4, "Следующий раунд"},
-        {gsRoundWon, 5, "Выход"},
+        {gsMenu, bcGame, "Game"},
+        {gsMenu, bcContinue, "Продолжить"},
+        {gsMenu, bcRecords, "Рекорды"},
+        {gsMenu, bcExit, "Exit"},
+        {gsGameOver, bcGameOverExit, "Выход"},
+        {gsRoundWon, bcNextRound, "Следующий раунд"},
+        {gsRoundWon, bcRoundWonExit, "Выход"},
     };
     for (const auto& row : table) {
         AddButton(row.Screen, row.Code, 24, AutoTop, 128, 32, Utf8ToCp1251(row.Caption));
     }
-    SetVisible(2, false);
+    SetVisible(bcContinue, false);
 }
 
 void TGButtons::AddButton(std::int16_t screen, std::int16_t code, std::int32_t left,
@@ -84,7 +88,7 @@ void TGButtons::DrawButtons(TBitmap& bitmap, TGameScreen screen) {
 
 std::int32_t TGButtons::HitTest(std::int32_t x, std::int32_t y, TGameScreen screen, std::int32_t w,
                                 std::int32_t h) const {
-    std::int32_t result = -1;
+    std::int32_t result = bcNone;
     for (std::size_t i = 0; i < Items.size(); ++i) {
         if (!ShowsOn(Items[i], screen)) {
             continue;

@@ -11,6 +11,18 @@
 
 class TBitmap;
 
+// What a button does; HitTest answers bcNone when no button was hit.
+enum TButtonCode : std::int16_t {
+    bcNone = -1,
+    bcGame = 0,
+    bcExit = 1,
+    bcContinue = 2,
+    bcGameOverExit = 3,
+    bcNextRound = 4,
+    bcRoundWonExit = 5,
+    bcRecords = 6,
+};
+
 // Top = -1 places the button in the centred column of its screen; Left is then unused.
 struct TButtons {
     std::int16_t Code = 0;

@@ -1,4 +1,5 @@
-// gamescreen.h: TGameScreen, the five screens of the game; the buttons and TGame share it.
+// gamescreen.h: TGameScreen, the five screens of the game, and the size of the frame they fill;
+// the buttons, TGame and the window share them.
 #pragma once
 
 #include <cstdint>
@@ -10,3 +11,7 @@ enum TGameScreen : std::uint8_t {
     gsRoundWon = 3,
     gsRecords = 4,
 };
+
+// Every screen is composed into a frame of this size, and the window shows it unscaled.
+constexpr std::int32_t GameFrameWidth = 684;
+constexpr std::int32_t GameFrameHeight = 320;

@@ -95,10 +95,7 @@ std::vector<TBT> FixtureImages() {
 }
 
 void BattleTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "battle-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    Folder = pattern;
-    AppDir = Folder + "/";
+    AppDir = Folder.AsAppDir();
     PlayerProf = &Profile;
     SetReplaySeed(20240601);
 }
@@ -106,7 +103,6 @@ void BattleTest::SetUp() {
 void BattleTest::TearDown() {
     SetReplaySeed(std::nullopt);
     PlayerProf = nullptr;
-    std::filesystem::remove_all(Folder);
 }
 
 void BattleTest::WriteResources(const std::vector<TBT>& images, std::size_t count) const {

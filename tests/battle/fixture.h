@@ -5,6 +5,7 @@
 #include "battle/manager.h"
 #include "graphics/tbt.h"
 #include "profile/profile.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
     // A manager built from the fixture and sized to the game's 684 x 320.
     std::unique_ptr<Tmanager> MakeManager() const;
 
-    std::string Folder;
+    TTempFolder Folder;
     TPlayerProf Profile;
     std::vector<TBT> Images = FixtureImages();
 };

@@ -5,6 +5,8 @@
 #include "battle/landscape.h"
 #include "platform/random.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::int32_t W = 684;
@@ -152,6 +154,15 @@ TEST(BezierPoints, RunFromTheLastControlPointToTheFirst) {
     // Evenly spread control points give x = 684 (1 - t), away from rounding ties.
     EXPECT_EQ(curve[1].X, 670);
     EXPECT_EQ(curve[16].X, 456);
+    // Every fourth point from 2 on lies on a tie (x + 0.5) in exact arithmetic. Single-precision
+    // running sums land on it exactly (ties to even) or just below it (34 and 42: 199.5 and
+    // 85.5 become 199.49999 and 85.49999).
+    const std::pair<std::int32_t, std::int32_t> ties[] = {
+        {2, 656},  {6, 598},  {10, 542}, {14, 484}, {18, 428}, {22, 370},
+        {26, 314}, {30, 256}, {34, 199}, {38, 142}, {42, 85},  {46, 28}};
+    for (auto [i, x] : ties) {
+        EXPECT_EQ(curve[i].X, x) << "point " << i;
+    }
 
     TControlPoints flat;
     flat.fill({100, 150});

@@ -1,6 +1,8 @@
 // manager_test.cpp: the battle manager's construction, rounds, games and the weapon progression.
 #include "fixture.h"
 
+#include "graphics/assetlayout.h"
+
 #include <algorithm>
 #include <array>
 #include <numbers>
@@ -10,7 +12,7 @@ using TBattleManagerTest = BattleTest;
 TEST_F(TBattleManagerTest, CreateFillsEveryPackAndTheCreationTables) {
     auto manager = MakeManager();
     const Tmanager& m = *manager;
-    EXPECT_EQ(m.Resources.Count(), 44);
+    EXPECT_EQ(m.Resources.Count(), Asset::ResourceCount);
     EXPECT_EQ(m.GrassSprites.Count(), 96);
     EXPECT_EQ(m.PlantSprites.Count(), 168);
     EXPECT_EQ(m.PlayerBarrels.Count(), 64);

@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include "graphics/asseterror.h"
+#include "graphics/assetlayout.h"
 #include "platform/appdir.h"
 
 #include <filesystem>
@@ -176,12 +177,11 @@ TEST_F(TSpriteFactoryTest, MissingShortOrDamagedPackEndsWithAMessageNamingTheFil
 
 TEST_F(TSpriteFactoryTest, ForgedResourcesBuildEverySpriteSet) {
     std::string gameDir = PELLMORE_GAME_DIR "/";
-    if (!std::filesystem::exists(gameDir + "resource.txt")) {
-        GTEST_SKIP() << "no forged resource.txt in " << gameDir;
-    }
+    // A forge that made no resource.txt is a failure, not a reason to skip.
+    ASSERT_TRUE(std::filesystem::exists(gameDir + "resource.txt")) << gameDir;
     AppDir = gameDir;
     Tmanager manager;
-    EXPECT_GE(manager.Resources.Count(), 44);
+    EXPECT_EQ(manager.Resources.Count(), Asset::ResourceCount);
     EXPECT_EQ(manager.PlantSprites.Count(), 168);
     EXPECT_EQ(manager.SmokeFrames.Count(), 16);
     manager.SetSize(684, 320);

@@ -2,7 +2,7 @@
 // the bitmap-to-bitmap pixel copy.
 #include "graphics/tbt.h"
 #include "platform/bitmap.h"
-#include "tests/graphics/filled.h"
+#include "tests/support/filled.h"
 
 #include <gtest/gtest.h>
 

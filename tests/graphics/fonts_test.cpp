@@ -2,7 +2,7 @@
 // alignment.
 #include "graphics/fonts.h"
 #include "platform/bitmap.h"
-#include "tests/graphics/filled.h"
+#include "tests/support/filled.h"
 
 #include <gtest/gtest.h>
 

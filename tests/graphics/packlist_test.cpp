@@ -4,6 +4,7 @@
 #include "graphics/packwriter.h"
 #include "platform/bitmap.h"
 #include "platform/memstream.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TBytes RecordOfLength(std::size_t length) {
 
 class PackFileTest : public testing::Test {
 protected:
-    std::string Path(const std::string& name) const { return Dir + "/" + name; }
+    std::string Path(const std::string& name) const { return Temp.File(name); }
 
     std::string Write(const TBytes& bytes) {
         const std::string path = Path("pack.txt");
@@ -49,15 +50,7 @@ protected:
         return list;
     }
 
-    void SetUp() override {
-        Dir = testing::TempDir() + "pellmore-packlist-" +
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(Dir);
-        std::filesystem::create_directories(Dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
-
-    std::string Dir;
+    TTempFolder Temp;
 };
 
 void ExpectSameImage(const TPackItem& item, const TBT& image) {
@@ -189,8 +182,8 @@ TEST_F(PackFileTest, AtomicWriteReplacesTheFileAndFailsCleanly) {
     stream.LoadFromFile(path);
     EXPECT_EQ(stream.Bytes, (TBytes{4, 5}));
     EXPECT_THROW(WriteFileAtomically(Path("no/such/dir/pack.txt"), {1}), EStreamError);
-    EXPECT_THROW(WriteFileAtomically(Dir, {1}), EStreamError);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1);
+    EXPECT_THROW(WriteFileAtomically(Temp.Path().string(), {1}), EStreamError);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Temp.Path()), {}), 1);
 }
 
 TEST(PackList, ImageRecordHasTheReadersLayout) {

@@ -1,9 +1,8 @@
 // memstream_test.cpp: reading whole files into a memory stream, and the errors that name them.
 #include "platform/memstream.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,13 +10,9 @@
 
 namespace {
 
-std::filesystem::path TempPath(const std::string& name) {
-    return std::filesystem::temp_directory_path() /
-           ("pellmore-memstream-" + std::to_string(::getpid()) + "-" + name);
-}
-
 TEST(MemoryStreamFile, SavedBytesLoadBackWithThePositionAtTheStart) {
-    const std::filesystem::path path = TempPath("bytes");
+    TTempFolder temp;
+    const std::filesystem::path path = temp.File("bytes");
     TMemoryStream out;
     out.Write("GDBL\0\1", 6);
     out.SaveToFile(path.string());
@@ -26,13 +21,13 @@ TEST(MemoryStreamFile, SavedBytesLoadBackWithThePositionAtTheStart) {
     in.LoadFromFile(path.string());
     EXPECT_EQ(in.Bytes, out.Bytes);
     EXPECT_EQ(in.Position, 0u);
-    std::filesystem::remove(path);
 }
 
 TEST(MemoryStreamFile, MissingFileOrFolderRaisesStreamErrorNamingIt) {
-    const std::filesystem::path folder = TempPath("folder");
+    TTempFolder temp;
+    const std::filesystem::path folder = temp.File("folder");
     std::filesystem::create_directory(folder);
-    for (const std::filesystem::path& path : {TempPath("missing"), folder}) {
+    for (const std::filesystem::path& path : {temp.Path() / "missing", folder}) {
         TMemoryStream stream;
         try {
             stream.LoadFromFile(path.string());
@@ -42,7 +37,6 @@ TEST(MemoryStreamFile, MissingFileOrFolderRaisesStreamErrorNamingIt) {
         }
         EXPECT_EQ(stream.Size(), 0u);
     }
-    std::filesystem::remove(folder);
 }
 
 } // namespace

@@ -9,14 +9,13 @@
 #include "platform/canvas.h"
 #include "profile/profile.h"
 #include "screens/_tgame.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -32,9 +31,7 @@ class GameScreens : public testing::Test {
 protected:
     void SetUp() override {
         const fs::path dir = PELLMORE_GAME_DIR;
-        if (!fs::exists(dir / "fonts.txt") || !fs::exists(dir / "resource.txt")) {
-            GTEST_SKIP() << "the forged assets are not in " << dir;
-        }
+        ASSERT_TRUE(fs::exists(dir / "fonts.txt") && fs::exists(dir / "resource.txt")) << dir;
         AppDir = dir.string() + "/";
         QuitRequested = false;
         Game = std::make_unique<TGame>();
@@ -236,18 +233,13 @@ namespace {
 class BadFonts : public testing::Test {
 protected:
     void SetUp() override {
-        Dir = fs::temp_directory_path() / ("pellmore-fonts-" + std::to_string(::getpid()));
-        fs::create_directories(Dir);
         SavedAppDir = AppDir;
-        AppDir = Dir.string() + "/";
+        AppDir = Temp.AsAppDir();
     }
-    void TearDown() override {
-        AppDir = SavedAppDir;
-        fs::remove_all(Dir);
-    }
+    void TearDown() override { AppDir = SavedAppDir; }
 
     void WriteFonts(const std::vector<std::uint8_t>& bytes) {
-        std::ofstream(Dir / "fonts.txt", std::ios::binary)
+        std::ofstream(Temp.Path() / "fonts.txt", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
@@ -266,7 +258,7 @@ protected:
         return bytes;
     }
 
-    fs::path Dir;
+    TTempFolder Temp;
     std::string SavedAppDir;
 };
 
@@ -285,7 +277,7 @@ TEST_F(BadFonts, StartUpRaisesAssetErrorNamingTheFileAndLeavesNoGlobals) {
         {"strips without glyphs", true, PackOf(4)},
     };
     for (const auto& c : cases) {
-        fs::remove(Dir / "fonts.txt");
+        fs::remove(Temp.Path() / "fonts.txt");
         if (c.Write) {
             WriteFonts(c.Bytes);
         }

@@ -1,14 +1,14 @@
 // art_test.cpp: the forged packs as the game will read them: every picture in its role's size and
 // keying, sprites standing where their drawing offsets put them, complete fonts that the game's
 // font classes cut into 51 glyphs, and the same bytes from every run of forge.
+#include "graphics/assetlayout.h"
 #include "graphics/fonts.h"
 #include "graphics/packlist.h"
 #include "platform/bitmap.h"
+#include "tests/support/tempfolder.h"
 #include "tools/pack/roles.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +44,7 @@ bool RowHasInk(const TBT& image, int y, int fromX, int toX) {
 
 TEST(ForgedResources, EveryPictureFitsItsRoleInSizeAndKeying) {
     TPackListTBT pack = LoadPack("resource.txt");
-    ASSERT_EQ(pack.Count(), 44);
+    ASSERT_EQ(pack.Count(), Asset::ResourceCount);
     for (std::int32_t i = 0; i < pack.Count(); ++i) {
         const TImageRole& role = Roles::Resource[i];
         const TBT& image = pack.GetItem(i).Image;
@@ -55,9 +55,9 @@ TEST(ForgedResources, EveryPictureFitsItsRoleInSizeAndKeying) {
         int opaque = 0;
         int bad = 0;
         for (std::uint32_t p : image.Pixels) {
-            keys += p == Roles::RedKey;
+            keys += p == Asset::RedKey;
             opaque += AlphaOf(p) == 255;
-            bad += role.Pixels == TPixelRole::RedKey && p != Roles::RedKey && AlphaOf(p) != 255;
+            bad += role.Pixels == TPixelRole::RedKey && p != Asset::RedKey && AlphaOf(p) != 255;
         }
         EXPECT_EQ(bad, 0) << "red-key pictures hold only the exact key and opaque pixels";
         if (role.Pixels == TPixelRole::Opaque) {
@@ -105,7 +105,7 @@ TEST(ForgedResources, TanksAndBarrelsLineUpWithTheirPivots) {
 
 TEST(ForgedFonts, LineFontStripsCutIntoFiftyOneGlyphsOfTheRightHeight) {
     TPackListTBT pack = LoadPack("fonts.txt");
-    ASSERT_EQ(pack.Count(), 4);
+    ASSERT_EQ(pack.Count(), Asset::FontCount);
     struct TCase {
         std::int32_t Index;
         std::int32_t MinHeight;
@@ -176,13 +176,13 @@ std::vector<char> FileBytes(const std::string& file) {
 TEST(Forge, WritesTheSamePackBytesOnEveryRun) {
     const std::string forge = GameDir + "../tools/forge";
     ASSERT_TRUE(fs::exists(forge));
-    fs::path dir = fs::temp_directory_path() / ("pellmore-forge-" + std::to_string(getpid()));
+    TTempFolder temp;
+    const fs::path dir = temp.Path();
     std::string command = forge + " --out " + dir.string() + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const char* name : {"resource.txt", "fonts.txt"}) {
         EXPECT_TRUE(FileBytes((dir / name).string()) == FileBytes(GameDir + name)) << name;
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // effects libsndfile decodes, unclipped, heavier shot by shot; songs that loop on a bar line.
 #include "graphics/packstream.h"
 #include "platform/memstream.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -15,7 +16,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -347,9 +347,8 @@ std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
 TEST(ForgedSounds, AreTheSameBytesOnEveryRun) {
     std::filesystem::path forge =
         std::filesystem::path(PELLMORE_GAME_DIR) / ".." / "tools" / "forge";
-    std::filesystem::path base =
-        std::filesystem::temp_directory_path() / ("pellmore-audio-" + std::to_string(getpid()));
-    std::vector<std::filesystem::path> runs{base / "a", base / "b"};
+    TTempFolder base;
+    std::vector<std::filesystem::path> runs{base.Path() / "a", base.Path() / "b"};
     for (const auto& dir : runs) {
         std::ostringstream command;
         command << forge << " --out " << dir << " > /dev/null";
@@ -362,7 +361,6 @@ TEST(ForgedSounds, AreTheSameBytesOnEveryRun) {
         ++compared;
     }
     EXPECT_EQ(compared, 17) << "six effects and eleven songs";
-    std::filesystem::remove_all(base);
 }
 
 } // namespace

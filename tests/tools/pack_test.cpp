@@ -1,15 +1,16 @@
 // pack_test.cpp: pellmore-pack: extracting the forged packs and building them again gives the same
 // pictures; pictures of the wrong size, gaps in the numbering and bad strips are refused without
 // leaving a file; the red key is normalised; the command line reports a refusal with exit code 1.
+#include "graphics/assetlayout.h"
 #include "graphics/packlist.h"
 #include "platform/memstream.h"
+#include "tests/support/tempfolder.h"
 #include "tools/pack/packfolder.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,18 +28,9 @@ const std::string GameDir = PELLMORE_GAME_DIR "/";
 // A fresh folder per test, so that tests may run side by side.
 class PackTool : public ::testing::Test {
 protected:
-    fs::path Work;
+    TTempFolder Work;
 
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Work = fs::temp_directory_path() /
-               ("pellmore-pack-" + std::string(info->name()) + "-" + std::to_string(getpid()));
-        fs::remove_all(Work);
-        fs::create_directories(Work);
-    }
-    void TearDown() override { fs::remove_all(Work); }
-
-    std::string Path(const std::string& name) const { return (Work / name).string(); }
+    std::string Path(const std::string& name) const { return Work.File(name); }
 
     // The forged resource pack, extracted into "png".
     std::string ExtractedResources() {
@@ -83,7 +75,7 @@ TEST_F(PackTool, ExtractThenBuildGivesTheSamePicturesForBothPacks) {
 
 TEST_F(PackTool, ListShowsEverySizeAndThePacking) {
     std::vector<TPackEntryInfo> entries = ListPack(GameDir + "resource.txt");
-    ASSERT_EQ(entries.size(), 44u);
+    ASSERT_EQ(entries.size(), std::size_t(Asset::ResourceCount));
     EXPECT_EQ(entries[41].Width, 50);
     EXPECT_EQ(entries[41].Height, 312);
     EXPECT_TRUE(entries[41].EntryPacked);
@@ -135,7 +127,7 @@ TEST_F(PackTool, RefusesBadFoldersAndLeavesThePackAlone) {
         fs::copy_file(GameDir + "resource.txt", existing, fs::copy_options::overwrite_existing);
         EXPECT_THROW(BuildPack(Path("png"), existing, false), EPackToolError);
         EXPECT_TRUE(FileBytes(existing) == FileBytes(GameDir + "resource.txt"));
-        for (const auto& entry : fs::directory_iterator(Work)) {
+        for (const auto& entry : fs::directory_iterator(Work.Path())) {
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
         }
     }
@@ -175,9 +167,7 @@ TEST_F(PackTool, RedKeyPicturesGetTheExactKeyWhateverThePaintProgramSaved) {
 
 TEST_F(PackTool, CommandLineReportsARefusalWithExitCodeOne) {
     const std::string tool = GameDir + "pellmore-pack";
-    if (!fs::exists(tool)) {
-        GTEST_SKIP() << "pellmore-pack is not built";
-    }
+    ASSERT_TRUE(fs::exists(tool)) << tool;
     std::string dir = ExtractedResources();
     fs::remove(dir + "/030.png");
     std::string command = tool + " build " + dir + " " + Path("out.txt") + " 2>" + Path("err.txt");

@@ -6,6 +6,7 @@
 
 #include "platform/guiapp.h"
 
+#include "graphics/assetlayout.h"
 #include "graphics/fonts.h"
 #include "graphics/packlist.h"
 #include "platform/bitmap.h"
@@ -88,9 +89,9 @@ TTile FontSample(const std::string& dir) {
     lineFont2.LoadFromBitmap(work);
     TBT sample;
     sample.SetSize(684, 120);
-    std::fill(sample.Pixels.begin(), sample.Pixels.end(), Roles::OpaqueAlpha);
-    resources.GetItem(1).Image.DrawKeyed(sample, 0, 0, Roles::RedKey);
-    resources.GetItem(2).Image.DrawKeyed(sample, 342, -200, Roles::RedKey);
+    std::fill(sample.Pixels.begin(), sample.Pixels.end(), Asset::OpaqueAlpha);
+    resources.GetItem(Asset::DaySky).Image.DrawKeyed(sample, 0, 0, Asset::RedKey);
+    resources.GetItem(Asset::DuskSky).Image.DrawKeyed(sample, 342, -200, Asset::RedKey);
     for (int x : {4, 346}) {
         lineFont.DrawText(sample, x, 4, "Pellmore round 12");
         lineFont2.DrawText(sample, x, lineFont.LineHeight + 6, "helth: 100  by quillon  99");

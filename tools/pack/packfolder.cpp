@@ -2,6 +2,7 @@
 // pack only after every picture of the folder has passed its role's checks.
 #include "tools/pack/packfolder.h"
 
+#include "graphics/packformat.h"
 #include "graphics/packlist.h"
 #include "graphics/packstream.h"
 #include "graphics/packwriter.h"
@@ -17,21 +18,6 @@
 #include <span>
 
 namespace PackFolder {
-
-std::int32_t ReadInt32(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-    if (offset + 4 > bytes.size()) {
-        throw EPackToolError("the file ends inside a header");
-    }
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = value << 8 | bytes[offset + i];
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-bool HasSignature(const std::vector<std::uint8_t>& bytes, const char* signature) {
-    return bytes.size() >= 20 && std::memcmp(bytes.data(), signature, 4) == 0;
-}
 
 std::string PngName(std::size_t index) {
     char name[32];
@@ -80,11 +66,11 @@ TBT ReadRolePicture(const std::filesystem::path& file, const TImageRole* role) {
     }
     FitPixelsToRole(picture, role->Pixels);
     if (role->Pixels == TPixelRole::Strip &&
-        Roles::StripGlyphCount(picture) != Roles::StripGlyphs) {
+        Roles::StripGlyphCount(picture) != Asset::StripGlyphs) {
         throw EPackToolError(file.string() + ": the " + role->Name + " marks " +
                              std::to_string(Roles::StripGlyphCount(picture)) +
                              " glyphs in its top row instead of " +
-                             std::to_string(Roles::StripGlyphs));
+                             std::to_string(Asset::StripGlyphs));
     }
     return picture;
 }
@@ -94,31 +80,29 @@ TBT ReadRolePicture(const std::filesystem::path& file, const TImageRole* role) {
 std::vector<TPackEntryInfo> ListPack(const std::string& packFile) {
     TMemoryStream file;
     file.LoadFromFile(packFile);
-    const std::vector<std::uint8_t>& bytes = file.Bytes;
-    if (!PackFolder::HasSignature(bytes, "GDBL")) {
+    PackFormat::TPackDirectory directory;
+    if (!PackFormat::ReadPackDirectory(file.Bytes, directory)) {
         throw EPackToolError(packFile + " is not an image pack (no GDBL header)");
     }
-    std::int32_t count = PackFolder::ReadInt32(bytes, 4);
-    bool packed = bytes[16] != 0;
-    std::size_t offset = 20 + 8 * static_cast<std::size_t>(std::max(count, 0));
+    if (!directory.Complete) {
+        throw EPackToolError(packFile + ": entry " + std::to_string(directory.Entries.size()) +
+                             " runs past the end");
+    }
     std::vector<TPackEntryInfo> entries;
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::span<const std::uint8_t> stored : directory.Entries) {
         TPackEntryInfo info;
-        info.StoredBytes = PackFolder::ReadInt32(bytes, 20 + 8 * static_cast<std::size_t>(i) + 4);
-        info.EntryPacked = packed;
-        if (info.StoredBytes < 0 || offset + info.StoredBytes > bytes.size()) {
-            throw EPackToolError(packFile + ": entry " + std::to_string(i) + " runs past the end");
-        }
+        info.StoredBytes = static_cast<std::int32_t>(stored.size());
+        info.EntryPacked = directory.Packed;
         TMemoryStream record;
-        record.Bytes.assign(bytes.begin() + offset, bytes.begin() + offset + info.StoredBytes);
-        offset += info.StoredBytes;
-        if (packed) {
+        record.Bytes.assign(stored.begin(), stored.end());
+        if (directory.Packed) {
             UnpackStream(record);
         }
-        if (PackFolder::HasSignature(record.Bytes, "GDBT")) {
-            info.Width = PackFolder::ReadInt32(record.Bytes, 4);
-            info.Height = PackFolder::ReadInt32(record.Bytes, 8);
-            info.PixelsPacked = record.Bytes[12] != 0;
+        PackFormat::TRecordHeader header;
+        if (PackFormat::ReadRecordHeader(record.Bytes, header)) {
+            info.Width = header.Width;
+            info.Height = header.Height;
+            info.PixelsPacked = header.Packed;
         }
         entries.push_back(info);
     }

@@ -29,11 +29,6 @@ struct TPackEntryInfo {
 
 namespace PackFolder {
 
-// The little-endian int32 at offset; raises EPackToolError when the bytes end first.
-std::int32_t ReadInt32(const std::vector<std::uint8_t>& bytes, std::size_t offset);
-
-bool HasSignature(const std::vector<std::uint8_t>& bytes, const char* signature);
-
 // "007.png" for index 7.
 std::string PngName(std::size_t index);
 

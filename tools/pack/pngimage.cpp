@@ -2,6 +2,7 @@
 // pack bytes of a list of pictures.
 #include "tools/pack/pngimage.h"
 
+#include "graphics/assetlayout.h"
 #include "graphics/packwriter.h"
 
 TBT ImageToTBT(const QImage& picture) {
@@ -36,10 +37,10 @@ QImage TBTToImage(const TBT& picture) {
 void FitPixelsToRole(TBT& picture, TPixelRole role) {
     for (std::uint32_t& p : picture.Pixels) {
         if (role == TPixelRole::Opaque) {
-            p |= Roles::OpaqueAlpha;
+            p |= Asset::OpaqueAlpha;
         } else if (role == TPixelRole::RedKey) {
-            bool key = (p >> 24) < 128 || (p & 0x00FFFFFF) == Roles::RedKey;
-            p = key ? Roles::RedKey : p | Roles::OpaqueAlpha;
+            bool key = (p >> 24) < 128 || (p & 0x00FFFFFF) == Asset::RedKey;
+            p = key ? Asset::RedKey : p | Asset::OpaqueAlpha;
         }
     }
 }

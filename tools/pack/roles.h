@@ -3,11 +3,13 @@
 // the tests so that all three agree on one table.
 #pragma once
 
+#include "graphics/assetlayout.h"
 #include "graphics/tbt.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 // How the game draws a picture decides which pixel values it may hold.
 enum class TPixelRole {
@@ -101,9 +103,28 @@ inline constexpr TImageRole Fonts[] = {
     Free("logo", 684, 320, TPixelRole::Alpha),
 };
 
-constexpr std::int32_t StripGlyphs = 51;
-constexpr std::uint32_t RedKey = 0x000000FF;
-constexpr std::uint32_t OpaqueAlpha = 0xFF000000;
+// The table must describe the pictures where the game looks for them.
+constexpr bool RoleAt(std::span<const TImageRole> table, std::int32_t index,
+                      std::string_view name) {
+    return std::string_view(table[static_cast<std::size_t>(index)].Name) == name;
+}
+static_assert(std::size(Resource) == Asset::ResourceCount);
+static_assert(RoleAt(Resource, Asset::GroundTexture, "ground texture, tiled"));
+static_assert(RoleAt(Resource, Asset::OvercastSky, "overcast sky tile, repeated"));
+static_assert(RoleAt(Resource, Asset::FirstGrass, "grass tuft 0"));
+static_assert(RoleAt(Resource, Asset::FirstPlant, "small plant 4"));
+static_assert(RoleAt(Resource, Asset::FirstPlant + Asset::SmallPlantCount, "tall plant 8"));
+static_assert(RoleAt(Resource, Asset::FirstTankPart, "player barrel"));
+static_assert(RoleAt(Resource, Asset::Shell, "shell"));
+static_assert(RoleAt(Resource, Asset::FirstCloud, "cloud 0"));
+static_assert(RoleAt(Resource, Asset::FirstWeaponIcon, "weapon 0 locked"));
+static_assert(RoleAt(Resource, Asset::ExplosionStrip, "explosion strip"));
+static_assert(RoleAt(Resource, Asset::GreySmokeStrip, "grey smoke strip"));
+static_assert(std::size(Fonts) == Asset::FontCount);
+static_assert(RoleAt(Fonts, Asset::SystemFont, "system font, 7 x 7 cells"));
+static_assert(RoleAt(Fonts, Asset::LineFont, "LineFont strip"));
+static_assert(RoleAt(Fonts, Asset::LineFont2, "LineFont2 strip"));
+static_assert(RoleAt(Fonts, Asset::Logo, "logo"));
 
 // The resource table, or the fonts table when fonts is set.
 std::span<const TImageRole> Table(bool fonts);
