@@ -33,6 +33,7 @@ TEST(PaintBox, ShowsTheTopRowOfTheSurfaceAtTheTop) {
     canvas.BrushColor = 0x00FF00; // green
     canvas.FillRect({7, 3, 8, 4});
     TPaintBox box(nullptr, surface);
+    box.ShowSurface();
     box.resize(8, 4);
     const QImage shown = box.grab().toImage();
     ASSERT_EQ(shown.width(), 8);
