@@ -4,7 +4,7 @@
 #include "fixture.h"
 #include "graphics/fonts.h"
 #include "platform/switches.h"
-#include "tests/graphics/filled.h"
+#include "tests/support/filled.h"
 
 #include <string>
 #include <vector>
