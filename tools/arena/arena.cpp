@@ -52,8 +52,11 @@ TArenaLevel TArena::PlayLevel(std::int32_t level, std::int32_t turns) {
     TArenaLevel sums;
     sums.Level = level;
     sums.Weapon = Weapon.value_or(WeaponAtLevel(level));
-    // Every level starts from the barrel of a new game, so that each plays the same first turn.
+    // Every level starts from the barrel and the wind of a new manager, so that no level's row
+    // depends on where the level before it ended.
     Manager.Computer.BarrelAngle = std::numbers::pi;
+    Manager.Wind = 0.0;
+    Manager.WindTimer = 50;
     while (sums.Turns < turns) {
         PlayRound(level, turns, sums);
     }
