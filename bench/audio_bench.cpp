@@ -31,7 +31,7 @@ void UseGameFolder() {
 TMemoryStream Unpacked(const char* file) {
     TMemoryStream stream;
     stream.LoadFromFile(AppPath(file));
-    UnpackStream(stream);
+    UnpackStream(stream, std::size_t{1} << 24);
     return stream;
 }
 

@@ -19,6 +19,9 @@ TSoundManager* SoundManager = nullptr;
 namespace {
 
 constexpr float EffectVolume = 0.5f;
+// The game's effects and songs unpack to a few hundred kilobytes at most; a modder's longer
+// recording still fits well under this.
+constexpr std::size_t MaxSoundBytes = 16 * 1024 * 1024;
 
 // In the order they are loaded; songs from index 12 on.
 constexpr std::array<std::pair<std::int32_t, const char*>, 17> SoundFiles{{
@@ -96,7 +99,7 @@ void TSoundManager::LoadSound(std::int32_t index, const std::string& fileName) {
     TMemoryStream& sound = Sounds[static_cast<std::size_t>(index)];
     try {
         sound.LoadFromFile(fileName);
-        UnpackStream(sound);
+        UnpackStream(sound, MaxSoundBytes);
     } catch (const EStreamError&) {
         throw EAssetError(fileName + " is missing or unreadable.");
     } catch (const EDecompressionError&) {

@@ -27,6 +27,11 @@ constexpr std::size_t RecordHeightOffset = 8;
 constexpr std::size_t RecordFlagOffset = 12;
 constexpr std::size_t RecordLengthOffset = 16;
 
+// The largest picture side the game's packs hold, and so the largest record an entry can
+// legitimately unpack to.
+constexpr std::size_t MaxImageSide = 4096;
+constexpr std::size_t MaxRecordBytes = RecordHeaderSize + MaxImageSide * MaxImageSide * 4;
+
 // Only the first byte of a flag word is read; the other three are written as zero.
 constexpr std::size_t SignatureSize = 4;
 

@@ -20,7 +20,7 @@ void TPackListTBT::LoadFromFile(const std::string& fileName) {
     for (std::span<const std::uint8_t> entry : directory.Entries) {
         work.Bytes.assign(entry.begin(), entry.end());
         if (directory.Packed) {
-            UnpackStream(work);
+            UnpackStream(work, PackFormat::MaxRecordBytes);
         }
         work.Position = 0;
         AddFromStream(work);

@@ -85,12 +85,18 @@ void PackStream(TMemoryStream& stream) {
     Replace(stream, Deflate(stream.Bytes));
 }
 
-void UnpackStream(TMemoryStream& stream) {
+void UnpackStream(TMemoryStream& stream, std::size_t maxBytes) {
     if (stream.Bytes.empty()) {
         stream.Position = 0;
         return;
     }
-    Replace(stream, Inflate(stream.Bytes, std::numeric_limits<std::size_t>::max()));
+    // One byte past the bound tells a stream that stops there from one that goes on.
+    const std::size_t limit = std::max(maxBytes, maxBytes + 1);
+    std::vector<std::uint8_t> bytes = Inflate(stream.Bytes, limit);
+    if (bytes.size() > maxBytes) {
+        throw EDecompressionError();
+    }
+    Replace(stream, std::move(bytes));
 }
 
 void UnpackStreamAtMost(TMemoryStream& stream, std::size_t limit) {

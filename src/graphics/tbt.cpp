@@ -322,7 +322,7 @@ void TBT::LoadFromStream(TMemoryStream& stream) {
     data.Bytes.assign(dataStart, dataStart + header.DataLength);
     stream.Position = PackFormat::RecordHeaderSize + static_cast<std::size_t>(header.DataLength);
     if (header.Packed) {
-        UnpackStream(data);
+        UnpackStream(data, PackFormat::MaxRecordBytes);
     }
     // A short block leaves the remaining pixels 0; a long one has its surplus ignored.
     const std::size_t taken = std::min(data.Size(), Pixels.size() * 4);

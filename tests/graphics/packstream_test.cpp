@@ -33,6 +33,9 @@ TBytes PackedOf(const TBytes& bytes) {
     return stream.Bytes;
 }
 
+// A bound no test content comes near.
+constexpr std::size_t AnySize = std::size_t{1} << 24;
+
 } // namespace
 
 TEST(PackStream, EmptyStreamGivesTheEightByteZlibStream) {
@@ -40,14 +43,14 @@ TEST(PackStream, EmptyStreamGivesTheEightByteZlibStream) {
     PackStream(stream);
     EXPECT_EQ(stream.Bytes, (TBytes{0x78, 0xDA, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}));
     EXPECT_EQ(stream.Position, 8u);
-    UnpackStream(stream);
+    UnpackStream(stream, AnySize);
     EXPECT_TRUE(stream.Bytes.empty());
     EXPECT_EQ(stream.Position, 0u);
 }
 
 TEST(UnpackStream, EmptyStreamStaysEmpty) {
     TMemoryStream stream;
-    UnpackStream(stream);
+    UnpackStream(stream, AnySize);
     EXPECT_EQ(stream.Size(), 0u);
 }
 
@@ -71,7 +74,7 @@ TEST(PackStream, RoundTripRestoresEveryContentWholeFromAnyPosition) {
         EXPECT_EQ(stream.Bytes[1], 0xDA);
         EXPECT_EQ(stream.Position, stream.Size());
         stream.Position = stream.Size() / 2;
-        UnpackStream(stream);
+        UnpackStream(stream, AnySize);
         EXPECT_EQ(stream.Bytes, c.Content);
         EXPECT_EQ(stream.Position, stream.Size());
     }
@@ -81,7 +84,7 @@ TEST(UnpackStream, BytesAfterTheZlibStreamAreIgnored) {
     TBytes packed = PackedOf(Repeated(500));
     packed.insert(packed.end(), {'t', 'a', 'i', 'l', 0, 0xFF});
     TMemoryStream stream = StreamOf(packed);
-    UnpackStream(stream);
+    UnpackStream(stream, AnySize);
     EXPECT_EQ(stream.Bytes, Repeated(500));
 }
 
@@ -106,10 +109,25 @@ TEST(UnpackStream, CorruptDataRaisesAndLeavesTheStreamAsItWas) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TMemoryStream stream = StreamOf(c.Content, 3);
-        EXPECT_THROW(UnpackStream(stream), EDecompressionError);
+        EXPECT_THROW(UnpackStream(stream, AnySize), EDecompressionError);
         EXPECT_EQ(stream.Bytes, c.Content);
         EXPECT_EQ(stream.Position, 3u);
     }
+}
+
+TEST(UnpackStream, ContentPastTheStatedBoundRaisesAndLeavesTheStreamAsItWas) {
+    // A few kilobytes that unpack to a megabyte: the shape of a hostile pack entry.
+    const TBytes packed = PackedOf(Repeated(1 << 20));
+    for (std::size_t bound : {std::size_t{0}, std::size_t{1000}, std::size_t{(1 << 20) - 1}}) {
+        SCOPED_TRACE(bound);
+        TMemoryStream stream = StreamOf(packed, 3);
+        EXPECT_THROW(UnpackStream(stream, bound), EDecompressionError);
+        EXPECT_EQ(stream.Bytes, packed);
+        EXPECT_EQ(stream.Position, 3u);
+    }
+    TMemoryStream exact = StreamOf(packed);
+    UnpackStream(exact, 1 << 20);
+    EXPECT_EQ(exact.Size(), std::size_t{1} << 20);
 }
 
 TEST(UnpackStreamAtMost, StopsAtTheLimitOrGivesTheWholeShorterContent) {

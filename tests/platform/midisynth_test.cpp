@@ -33,7 +33,7 @@ TLoudness Measure(const std::vector<std::int16_t>& samples) {
 std::vector<std::int16_t> RenderSong(TMidiSynth& synth, const std::string& file, int seconds) {
     TMemoryStream stream;
     stream.LoadFromFile(std::string(PELLMORE_GAME_DIR) + "/sound/" + file);
-    UnpackStream(stream);
+    UnpackStream(stream, std::size_t{1} << 24);
     TMidiFile player;
     std::int64_t now = 0;
     player.Clock = [&now] { return now; };

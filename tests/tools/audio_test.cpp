@@ -25,7 +25,7 @@ const std::string GameDir = std::string(PELLMORE_GAME_DIR) + "/";
 TMemoryStream Unpacked(const std::string& fileName) {
     TMemoryStream stream;
     stream.LoadFromFile(fileName);
-    UnpackStream(stream);
+    UnpackStream(stream, std::size_t{1} << 24);
     stream.Position = 0;
     return stream;
 }

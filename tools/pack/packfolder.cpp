@@ -96,7 +96,7 @@ std::vector<TPackEntryInfo> ListPack(const std::string& packFile) {
         TMemoryStream record;
         record.Bytes.assign(stored.begin(), stored.end());
         if (directory.Packed) {
-            UnpackStream(record);
+            UnpackStream(record, PackFormat::MaxRecordBytes);
         }
         PackFormat::TRecordHeader header;
         if (PackFormat::ReadRecordHeader(record.Bytes, header)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/assetlayout.h"
+#include "graphics/packformat.h"
 #include "graphics/tbt.h"
 
 #include <cstdint>
@@ -31,7 +32,7 @@ struct TImageRole {
 
 namespace Roles {
 
-constexpr std::int32_t Any = 4096;
+constexpr std::int32_t Any = static_cast<std::int32_t>(PackFormat::MaxImageSide);
 
 // A role whose size is fixed by the offsets it is drawn at.
 constexpr TImageRole Fixed(const char* name, std::int32_t w, std::int32_t h, TPixelRole pixels) {
