@@ -37,7 +37,7 @@ double Tmanager::GroundNormal(std::int32_t x) const {
     if (i >= Height || j >= Height) {
         return 0.0;
     }
-    return NormalizeAngle(ScreenAngle(static_cast<double>(right), j, here, i) +
+    return NormalizeAngle(ScreenAngle(static_cast<double>(right), j, static_cast<double>(here), i) +
                           std::numbers::pi / 2.0);
 }
 
