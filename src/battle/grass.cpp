@@ -3,17 +3,21 @@
 #include "battle/manager.h"
 
 #include "battle/geometry.h"
+#include "graphics/assetlayout.h"
 #include "platform/random.h"
 
 #include <cmath>
 
 namespace {
-constexpr std::uint32_t SpriteKey = 0x000000FF;
 constexpr std::int32_t Flying = 1;
 
-// Grass tufts are kinds 0 to 3; the small plants 4 to 10 come from their own sprite set.
+// A plant's kind is the place of its picture among the grass and plant pictures of resource.txt:
+// the tufts first, then the small plants, then the tall ones, which come from their own sprite set.
+constexpr std::int32_t FirstSmallPlantKind = Asset::GrassCount;
+constexpr std::int32_t FirstTallPlantKind = FirstSmallPlantKind + Asset::SmallPlantCount;
+
 bool IsTuft(std::int32_t kind) {
-    return kind < 4;
+    return kind < FirstSmallPlantKind;
 }
 } // namespace
 
@@ -36,7 +40,7 @@ void Tmanager::CreateGrass() {
             tuft->Speed = 4.1 + (Random(10) - 5) / 2.0;
             tuft->Spin = 0.25 + (Random(10) - 5) / 100.0;
             tuft->Param = 20;
-            tuft->Kind = Random(4);
+            tuft->Kind = Random(Asset::GrassCount);
             Grass.push_back(std::move(tuft));
         }
     }
@@ -51,9 +55,9 @@ void Tmanager::CreateGrass() {
         plant->Spin = 0.45 + (Random(10) - 5) / 100.0;
         plant->Anchored = Random(2) == 1;
         plant->Param = 5;
-        plant->Kind = 4 + Random(4);
+        plant->Kind = FirstSmallPlantKind + Random(Asset::SmallPlantCount);
         if ((row < 0 ? Height : row) > lowland && Random(3) == 1) {
-            plant->Kind = 8 + Random(3);
+            plant->Kind = FirstTallPlantKind + Random(Asset::TallPlantCount);
             plant->Param = 10;
             plant->Anchored = false;
         }
@@ -98,9 +102,10 @@ void Tmanager::DrawGrass(TBT& target) {
     for (const auto& item : Grass) {
         bool tuft = IsTuft(item->Kind);
         const TPackListTBT& sprites = tuft ? GrassSprites : PlantSprites;
-        std::int32_t frame = RotationFrame24(tuft ? item->Kind : item->Kind - 4, item->Angle);
+        std::int32_t frame =
+            RotationFrame24(tuft ? item->Kind : item->Kind - FirstSmallPlantKind, item->Angle);
         std::int32_t left = SpriteCorner(item->X, tuft ? 10 : 2);
         sprites.GetItem(frame).Image.DrawKeyed(target, left, SpriteCorner(item->Y, item->Param),
-                                               SpriteKey);
+                                               Asset::RedKey);
     }
 }

@@ -4,12 +4,12 @@
 
 #include "battle/ballistics.h"
 #include "battle/geometry.h"
+#include "graphics/assetlayout.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-constexpr std::uint32_t ShellKey = 0x000000FF;
 // Hits are looked for only this far inside the field.
 constexpr double FieldMargin = 2.0;
 // A shell cannot hit a tank in the air during its first steps, so it never hits its own tank
@@ -130,7 +130,7 @@ void Tmanager::DrawShells(TBT& target) {
     for (const auto& shell : Shells) {
         if (shell->Alive) {
             ShellImage.DrawKeyed(target, SpriteCorner(shell->X, left), SpriteCorner(shell->Y, top),
-                                 ShellKey);
+                                 Asset::RedKey);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "battle/ballistics.h"
 #include "battle/geometry.h"
+#include "graphics/assetlayout.h"
 #include "graphics/fonts.h"
 
 #include <charconv>
@@ -19,14 +20,18 @@ std::int32_t LineHeightOf(const TGLineFont* font) {
 }
 
 // The icon of a weapon slot: locked, selected, stocked or empty, four icons per weapon.
+// Each weapon's icons follow one another: locked, empty, available, selected.
+enum TIconState : std::int32_t { isLocked, isEmpty, isAvailable, isSelected };
+
 std::int32_t PanelIcon(const TWeaponSlot& slot, std::int32_t weapon, bool selected) {
+    const std::int32_t first = Asset::IconsPerWeapon * weapon;
     if (!slot.Available) {
-        return 4 * weapon;
+        return first + isLocked;
     }
     if (selected) {
-        return 4 * weapon + 3;
+        return first + isSelected;
     }
-    return 4 * weapon + (slot.Ammo > 0 ? 2 : 1);
+    return first + (slot.Ammo > 0 ? isAvailable : isEmpty);
 }
 } // namespace
 

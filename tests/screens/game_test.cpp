@@ -7,6 +7,7 @@
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/random.h"
 #include "profile/_MD5.h"
 #include "profile/profile.h"
 #include "screens/_tgame.h"
@@ -40,8 +41,14 @@ protected:
         Temp.LinkAssets(dir);
         fs::create_directory(Temp.Dir / "profiles");
         QuitRequested = false;
+        // Every terrain and every choice of the round replays the same way, run after run.
+        SetReplaySeed(20240601);
         Game = std::make_unique<TGame>();
         PlayerProf->Load("Tester");
+    }
+    void TearDown() override {
+        Game.reset();
+        SetReplaySeed(std::nullopt);
     }
 
     fs::path ProfileFile() const { return Temp.Dir / "profiles" / (MD5Hex("tester") + ".txt"); }
