@@ -1,5 +1,6 @@
 // settings_test.cpp: cfg.txt through the panel's state, the "Сохранить" rule and the name filter.
 #include "app/settings.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,21 +9,13 @@
 #include <iterator>
 #include <string>
 
-#include <stdlib.h>
-
 namespace fs = std::filesystem;
 
 namespace {
 
 class SettingsFile : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pellmore-cfg-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Dir = pattern;
-        Path = (Dir / "cfg.txt").string();
-    }
-    void TearDown() override { fs::remove_all(Dir); }
+    void SetUp() override { Path = (Dir / "cfg.txt").string(); }
 
     void Write(const std::string& text) { std::ofstream(Path, std::ios::binary) << text; }
     std::string Read() const {
@@ -35,7 +28,8 @@ protected:
         return state;
     }
 
-    fs::path Dir;
+    TTempFolder Temp;
+    const fs::path Dir{Temp.Path()};
     std::string Path;
 };
 

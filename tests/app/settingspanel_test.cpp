@@ -3,6 +3,7 @@
 #include "app/settingspanel.h"
 
 #include "platform/switches.h"
+#include "tests/support/tempfolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,8 +21,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-
-#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
@@ -41,15 +40,11 @@ protected:
     void SetUp() override {
         Application();
         Form = std::make_unique<QWidget>();
-        std::string pattern = (fs::temp_directory_path() / "pellmore-panel-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Dir = pattern;
         Path = (Dir / "cfg.txt").string();
     }
     void TearDown() override {
         Settings.reset();
         Form.reset();
-        fs::remove_all(Dir);
     }
 
     void Open(const std::string& cfg) {
@@ -87,7 +82,8 @@ protected:
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    fs::path Dir;
+    TTempFolder Temp;
+    const fs::path Dir{Temp.Path()};
     std::string Path;
     std::unique_ptr<QWidget> Form;
     TSwitches Switches;

@@ -1,5 +1,6 @@
 // fileread_test.cpp: bounded reading of regular files, and refusal of everything else.
 #include "platform/fileread.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,9 @@ namespace {
 
 class FileRead : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "fileread-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        Dir = pattern;
-        std::ofstream(Dir / "ten", std::ios::binary) << "0123456789";
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-    fs::path Dir;
+    void SetUp() override { std::ofstream(Dir / "ten", std::ios::binary) << "0123456789"; }
+    TTempFolder Temp;
+    const fs::path Dir{Temp.Path()};
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // inifile_test.cpp: INI files read with their defaults, edited in place and replaced whole.
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +12,13 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 namespace fs = std::filesystem;
 
 namespace {
 
 class IniFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pellmore-ini-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Dir = pattern;
-        Path = (Dir / "cfg.txt").string();
-    }
-    void TearDown() override { fs::remove_all(Dir); }
+    void SetUp() override { Path = (Dir / "cfg.txt").string(); }
 
     void Write(const std::string& text) { std::ofstream(Path, std::ios::binary) << text; }
     std::string Read() const {
@@ -40,7 +33,8 @@ protected:
         return names;
     }
 
-    fs::path Dir;
+    TTempFolder Temp;
+    const fs::path Dir{Temp.Path()};
     std::string Path;
 };
 

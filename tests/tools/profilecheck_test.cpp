@@ -2,6 +2,7 @@
 #include "graphics/packstream.h"
 #include "platform/memstream.h"
 #include "profile/_MD5.h"
+#include "tests/support/tempfolder.h"
 #include "tools/profile/profilecheck.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,8 @@ TBytes RecordOf(const std::string& name, const std::string& hash) {
 } // namespace
 
 TEST(ProfileCheck, TellsHealthyCopiedForgedAndDamagedFilesApart) {
-    std::string pattern = (fs::temp_directory_path() / "profilecheck-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    TTempFolder temp;
+    const fs::path dir = temp.Path();
     const std::string bob = MD5Hex("bob");
     const struct {
         std::string File;
@@ -61,5 +61,4 @@ TEST(ProfileCheck, TellsHealthyCopiedForgedAndDamagedFilesApart) {
     }
     EXPECT_EQ(CheckProfileFile((dir / "short.txt").string()).UnpackedBytes, 100u);
     EXPECT_EQ(ProfileProblems(CheckProfileFile(dir.string())).size(), 1u) << "a folder";
-    fs::remove_all(dir);
 }
