@@ -71,6 +71,23 @@ void* operator new(std::size_t size, std::align_val_t align) {
     throw std::bad_alloc();
 }
 
+// The library's temporary buffers (std::stable_sort) come from the nothrow forms; where they are
+// not replaced here the sanitizer's own would take them, and free would not match.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return PLAIN_ALLOC(size == 0 ? 1 : size);
+}
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    Count(size);
+    const auto alignment = static_cast<std::size_t>(align);
+    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+
 // GCC pairs the free below with the new it inlines into the same test and takes the replacement
 // operators for a mismatch; they are a matched pair.
 #pragma GCC diagnostic push
