@@ -18,9 +18,10 @@ done
 WORK=$(mktemp -d /tmp/pellmore-play-XXXXXX)
 XVFB_PID=""
 GAME_PID=""
+# Whatever failed, the game and the X server go: a kill of one already gone must not stop it.
 cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    if [ -n "$GAME_PID" ]; then kill "$GAME_PID" 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
     rm -rf "$WORK"
 }
 trap cleanup EXIT
