@@ -53,7 +53,7 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
     AppDir = ExecutableDir();
-    Panel = std::make_unique<TSettingsPanel>(*this, AppPath("cfg.txt"));
+    Panel = std::make_unique<TSettingsPanel>(*this, WritablePath("cfg.txt"));
     Panel->LoadSettings();
     Randomize();
     Game = std::make_unique<TGame>();

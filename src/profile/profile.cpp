@@ -33,7 +33,7 @@ void Add(std::int32_t& counter, std::int32_t amount) {
 } // namespace
 
 std::string TPlayerProf::ProfilesDir() {
-    return AppPath("profiles\\");
+    return WritablePath("profiles\\");
 }
 
 std::vector<std::string> TPlayerProf::ProfileFileNames(const std::string& dir) {

@@ -28,7 +28,7 @@ public:
     TBT RecordsBackground;
     TBT RecordsImage;
 
-    // AppDir + "profiles/".
+    // WritableDir() + "profiles/": beside the game, or in the user's data folder.
     static std::string ProfilesDir();
     // The profile file names in dir (regular files, or links to them, whose extension,
     // lower-cased, is ".txt"), in directory order; none when dir cannot be listed.

@@ -4,7 +4,9 @@
 #include "platform/memstream.h"
 #include "profile/_MD5.h"
 #include "profile/profile.h"
+#include "tests/support/readonlyfolder.h"
 #include "tests/support/tempappdir.h"
+#include "tests/support/userdatahome.h"
 
 #include <gtest/gtest.h>
 
@@ -389,4 +391,26 @@ TEST_F(ProfileStore, AFailedSaveKeepsTheOldFileAndTheGameStateAndTheNextSaveTrie
         EXPECT_EQ(rec.Stats.TotalPoints, 50) << f.Case;
         EXPECT_EQ(rec.Stats.TotalLosses, 1) << f.Case;
     }
+}
+
+TEST(ProfileFolder, AReadOnlyGameFolderKeepsTheProfilesInTheUserDataFolder) {
+    TUserDataHome home;
+    TTempAppDir temp;
+    TReadOnlyFolder readOnly(temp.Dir);
+    if (!readOnly.Done) {
+        GTEST_SKIP() << "cannot take the right to write into " << temp.Dir << " away here";
+    }
+    std::vector<std::string> names;
+    TPlayerProf::ListNames(names); // as the settings panel does first: makes profiles/
+    TPlayerProf prof;
+    prof.Load("Ann");
+    prof.RoundWon(25);
+
+    TProfileRec rec;
+    const fs::path file = home.GameFolder() / "profiles" / (MD5Hex("ann") + ".txt");
+    ASSERT_TRUE(TPlayerProf::ReadRecord(file.string(), rec));
+    EXPECT_EQ(rec.Stats.TotalPoints, 25);
+    EXPECT_FALSE(fs::exists(temp.Dir / "profiles"));
+    TPlayerProf::ListNames(names);
+    EXPECT_EQ(names, std::vector<std::string>{"ann"});
 }

@@ -31,3 +31,5 @@ QImage SystemFontPicture();
 // titles: the warm title face of LineFont; otherwise the plain face of LineFont2.
 QImage LineFontStrip(int height, bool titles);
 QImage Logo();
+// The logo's badge for the desktop: size x size, transparent above and below.
+QImage AppIcon(int size);

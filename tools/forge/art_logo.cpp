@@ -1,5 +1,5 @@
 // art_logo.cpp: the logo for the bottom-right corner of the title and records pictures: a small
-// badge with a tank aiming at a star, with alpha around it.
+// badge with a tank aiming at a star, with alpha around it; drawn larger, the desktop icon.
 #include "tools/forge/art.h"
 #include "tools/forge/art_kit.h"
 
@@ -65,6 +65,19 @@ QImage Logo() {
     QImage picture = NewPicture(64, 40);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
+    PaintBadge(painter);
+    PaintTank(painter);
+    return picture;
+}
+
+QImage AppIcon(int size) {
+    QImage picture = NewPicture(size, size);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The badge is drawn as vectors, so it stays sharp at every size: full width, centred upright.
+    const double scale = size / 64.0;
+    painter.translate(0, (size - 40 * scale) / 2);
+    painter.scale(scale, scale);
     PaintBadge(painter);
     PaintTank(painter);
     return picture;

@@ -11,3 +11,6 @@ void ForgeEffects(const std::string& dir);
 void ForgeSongs(const std::string& dir);
 // A labelled contact sheet of every image of both packs found in dir.
 void ForgeSheet(const std::string& dir, const std::string& pngFile);
+// The desktop icon at every usual size, as DIR/hicolor/NxN/apps/NAME.png (a freedesktop icon
+// theme).
+void ForgeIcons(const std::string& dir, const std::string& name);

@@ -1,5 +1,6 @@
 // main.cpp: forge's command line: "forge --out DIR" makes every asset into DIR;
-// "forge --out DIR --sheet FILE.png" also writes the contact sheet of the packs in DIR.
+// "forge --out DIR --sheet FILE.png" also writes the contact sheet of the packs in DIR;
+// "--icons ICONDIR" also writes the desktop icon as a hicolor theme under ICONDIR.
 #include "tools/forge/forge.h"
 
 #include <chrono>
@@ -11,7 +12,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: forge --out DIR [--sheet FILE.png]\n");
+    std::fprintf(stderr, "usage: forge --out DIR [--sheet FILE.png] [--icons ICONDIR]\n");
     return 2;
 }
 
@@ -20,12 +21,15 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string dir;
     std::string sheet;
+    std::string icons;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
         if (option == "--out") {
             dir = argv[i + 1];
         } else if (option == "--sheet") {
             sheet = argv[i + 1];
+        } else if (option == "--icons") {
+            icons = argv[i + 1];
         } else {
             return Usage();
         }
@@ -45,6 +49,9 @@ int main(int argc, char** argv) {
         ForgeSongs(dir);
         if (!sheet.empty()) {
             ForgeSheet(dir, sheet);
+        }
+        if (!icons.empty()) {
+            ForgeIcons(icons, "pellmore");
         }
         auto elapsed = std::chrono::steady_clock::now() - start;
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();

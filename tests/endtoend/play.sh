@@ -1,0 +1,157 @@
+#!/bin/sh
+# play.sh: plays the real game in a private X server without a window manager, with synthetic
+# mouse and keys, from a copy of the game folder: settings panel, menu, a battle, the records and
+# Exit; then starts it once more without resource.txt and expects the error box and a failure.
+# Usage: play.sh GAME_DIR SHOT_DIR. Exits 77 (skipped) when Xvfb is not installed.
+set -eu
+GAME_DIR=$1
+SHOT_DIR=$2
+
+if ! command -v Xvfb >/dev/null; then
+    echo "Xvfb is not installed: skipped"
+    exit 77
+fi
+for tool in xdotool import identify compare; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)"; exit 1; }
+done
+
+WORK=$(mktemp -d /tmp/pellmore-play-XXXXXX)
+XVFB_PID=""
+GAME_PID=""
+# Whatever failed, the game and the X server go: a kill of one already gone must not stop it.
+cleanup() {
+    if [ -n "$GAME_PID" ]; then kill "$GAME_PID" 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+mkdir -p "$SHOT_DIR"
+rm -f "$SHOT_DIR"/*.png
+
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+# Xvfb picks a free display itself and names it on the given descriptor once it listens.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.1
+done
+[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=":$(cat "$WORK/display")"
+export QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null XDG_DATA_HOME="$WORK/data"
+
+# A fresh game folder, so the build's folder is never written and no earlier run counts.
+copy_game() {
+    cp -r "$GAME_DIR" "$WORK/$1"
+    rm -rf "$WORK/$1/cfg.txt" "$WORK/$1/profiles"
+}
+
+start_game() {
+    timeout 60 "$WORK/$1/pellmore" >"$WORK/$1.log" 2>&1 &
+    GAME_PID=$!
+}
+
+# The first shown window named Pellmore, waited for up to ten seconds.
+find_window() {
+    for _ in $(seq 100); do
+        WINDOW=$(xdotool search --onlyvisible --name '^Pellmore$' 2>/dev/null | head -n 1) || true
+        [ -n "$WINDOW" ] && return 0
+        sleep 0.1
+    done
+    fail "no game window; the game said: $(cat "$WORK"/*.log)"
+}
+
+# Sets code to the game's exit code.
+wait_game() {
+    code=0
+    wait "$GAME_PID" || code=$?
+    GAME_PID=""
+}
+
+LAST_SHOT=""
+# Screenshot of the game window: 684 x 320, not of one colour, and not the same as the last one.
+shot() {
+    file="$SHOT_DIR/$1.png"
+    import -window "$WINDOW" "$file"
+    size=$(identify -format '%wx%h' "$file")
+    [ "$size" = "684x320" ] || fail "$1: the window is $size, not 684x320"
+    colours=$(identify -format '%k' "$file")
+    [ "$colours" -gt 16 ] || fail "$1: the window is blank ($colours colours)"
+    if [ -n "$LAST_SHOT" ]; then
+        changed=$(compare -metric AE "$LAST_SHOT" "$file" null: 2>&1) || true
+        [ "${changed%% *}" != "0" ] || fail "$1: the window did not change since $(basename "$LAST_SHOT")"
+    fi
+    LAST_SHOT=$file
+    echo "$1: $size, $colours colours, ${changed:-first} pixels changed"
+}
+
+click() {
+    xdotool mousemove --window "$WINDOW" "$1" "$2" click 1
+    sleep "$3"
+}
+
+# The arrows are read as held keys once per frame: hold each for a while.
+hold() {
+    xdotool keydown "$1"
+    sleep "$2"
+    xdotool keyup "$1"
+}
+
+copy_game play
+start_game play
+find_window
+sleep 0.5
+shot 1-settings
+click 262 277 1.5 # "OK"
+[ -f "$WORK/play/cfg.txt" ] || fail "OK wrote no cfg.txt"
+grep -q '^name=Player' "$WORK/play/cfg.txt" || fail "cfg.txt holds no name: $(cat "$WORK/play/cfg.txt")"
+shot 2-menu
+click 341 119 2.5 # "Game"
+shot 3-battle
+# Without a window manager nobody hands the keyboard to the window.
+xdotool windowfocus --sync "$WINDOW"
+hold Right 0.6
+hold Up 0.4
+hold Left 0.3
+hold Down 0.2
+shot 4-driven
+click 27 271 0.2 # the first weapon on the panel
+xdotool key space
+sleep 0.4
+shot 5-fired
+sleep 3
+xdotool key KP_0
+sleep 0.4
+shot 6-fired-again
+xdotool key Escape
+sleep 0.6
+shot 7-menu-again
+click 341 159 0.8 # "Рекорды"
+shot 8-records
+xdotool key Escape
+sleep 0.6
+shot 9-menu-last
+click 341 199 0 # "Exit"
+wait_game
+[ "$code" = "0" ] || fail "the game exited with $code after Exit"
+[ -z "$(ls -A "$WORK/play/profiles" 2>/dev/null)" ] || fail "a profile was written after Esc"
+[ ! -e "$WORK/data" ] || fail "the writable game folder still sent files to the user's folder"
+echo "played: exit code 0, cfg.txt written, no profile"
+
+copy_game broken
+rm "$WORK/broken/resource.txt"
+start_game broken
+find_window
+sleep 0.5
+import -window "$WINDOW" "$SHOT_DIR/10-error.png"
+size=$(identify -format '%wx%h' "$SHOT_DIR/10-error.png")
+[ "$size" != "684x320" ] || fail "no error box in place of the game window"
+[ "$(identify -format '%k' "$SHOT_DIR/10-error.png")" -gt 16 ] || fail "the error box is blank"
+xdotool windowfocus --sync "$WINDOW" key Return
+wait_game
+[ "$code" != "0" ] && [ "$code" != "124" ] || fail "the game without resource.txt exited with $code"
+echo "without resource.txt: an error box of $size, exit code $code"
