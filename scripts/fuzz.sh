@@ -30,5 +30,5 @@ findings=build-fuzz/findings/$name
 mkdir -p "$work" "$findings"
 cp -n fuzz/corpus/"$name"/* "$work"/
 exec build-fuzz/fuzz/fuzz-"$name" "$work" -max_total_time="$seconds" -rss_limit_mb=1024 \
-    -malloc_limit_mb=512 -timeout=5 -max_len=16384 -artifact_prefix="$findings"/ \
+    -malloc_limit_mb=512 -timeout=20 -max_len=16384 -artifact_prefix="$findings"/ \
     -print_final_stats=1

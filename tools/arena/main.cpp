@@ -33,19 +33,21 @@ struct TOptions {
     std::optional<std::int32_t> Weapon;
     std::optional<std::int32_t> Rounds;
     std::int32_t RssEvery = 100;
+    bool Draw = false;
 };
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: pellmore-arena [--seed N] [--turns N] [--weapon W] [--png DIR]\n"
-                 "       pellmore-arena --rounds N [--rss-every K] [--seed N] [--weapon W]\n"
-                 "Plays N computer turns (default 200) at each accuracy level 1 to 10 against a\n"
-                 "player tank that never acts, on terrain from seed N (default 1), and prints one\n"
-                 "row per level. The computer holds the weapon a game gives it at that level, or\n"
-                 "weapon W (0 to 3) throughout. --png DIR also writes every frame of the first\n"
-                 "round of level 1 to DIR/0001.png, DIR/0002.png, ...\n"
-                 "--rounds N instead plays N rounds, drawing every frame, at the levels 1 to 10\n"
-                 "in turn, and prints the resident memory after every K rounds (default 100).\n");
+    std::fprintf(
+        stderr,
+        "usage: pellmore-arena [--seed N] [--turns N] [--weapon W] [--png DIR]\n"
+        "       pellmore-arena --rounds N [--rss-every K] [--draw 1] [--seed N] [--weapon W]\n"
+        "Plays N computer turns (default 200) at each accuracy level 1 to 10 against a\n"
+        "player tank that never acts, on terrain from seed N (default 1), and prints one\n"
+        "row per level. The computer holds the weapon a game gives it at that level, or\n"
+        "weapon W (0 to 3) throughout. --png DIR also writes every frame of the first\n"
+        "round of level 1 to DIR/0001.png, DIR/0002.png, ...\n"
+        "--rounds N instead plays N rounds at the levels 1 to 10 in turn and prints the\n"
+        "resident memory after every K rounds (default 100); --draw 1 draws every frame.\n");
     return 2;
 }
 
@@ -74,6 +76,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args) {
             options.Rounds = *Number<std::int32_t>(value);
         } else if (args[i] == "--rss-every" && Number<std::int32_t>(value).value_or(0) > 0) {
             options.RssEvery = *Number<std::int32_t>(value);
+        } else if (args[i] == "--draw" && (value == "0" || value == "1")) {
+            options.Draw = value == "1";
         } else if (args[i] == "--png" && !value.empty()) {
             options.PngDir = value;
         } else {
@@ -153,18 +157,21 @@ long ResidentKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// A long run of whole rounds with every frame drawn, for a leak to show as a rising column.
+// A long run of whole rounds, for a leak to show as a rising column. --draw draws every frame too,
+// at many times the cost.
 int Soak(const TOptions& options) {
     AppDir = ExecutableDir();
     Tmanager manager;
     manager.SetSize(684, 320);
     TFonts fonts;
-    fonts.Load();
     TSwitches switches;
-    manager.Switches = &switches;
     TArena arena(manager);
     arena.Weapon = options.Weapon;
-    arena.OnFrame = [](const TBT&) {};
+    if (options.Draw) {
+        fonts.Load();
+        manager.Switches = &switches;
+        arena.OnFrame = [](const TBT&) {};
+    }
     SetReplaySeed(options.Seed);
     std::printf("round rss_kb\n%5d %ld\n", 0, ResidentKilobytes());
     for (std::int32_t round = 1; round <= *options.Rounds; ++round) {
