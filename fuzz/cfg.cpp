@@ -8,10 +8,15 @@
 
 namespace {
 
-// Saving drops these from a value, so that it stays one line.
+// Saving drops these from a value, so that it stays one line; reading then drops the blanks and
+// tabs that this may have brought to its ends.
 std::string Saveable(std::string text) {
     std::erase_if(text, [](char c) { return c == '\0' || c == '\r' || c == '\n'; });
-    return text;
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 } // namespace
