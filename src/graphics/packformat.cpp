@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace PackFormat {
 
@@ -64,13 +63,13 @@ bool ReadRecordHeader(std::span<const std::uint8_t> record, TRecordHeader& heade
     const std::uint8_t* p = record.data();
     header = {Int32At(p + RecordWidthOffset), Int32At(p + RecordHeightOffset),
               p[RecordFlagOffset] != 0, Int32At(p + RecordLengthOffset)};
-    // Sizes that are negative or whose pixel bytes do not fit a signed 32-bit count are treated
-    // like a wrong signature: nobody writes them, and honouring them would mean huge buffers.
-    if (header.Width < 0 || header.Height < 0 || header.DataLength < 0) {
+    // Sizes that are negative or larger than any picture of ours are treated like a wrong
+    // signature: nobody writes them, and honouring them would mean huge buffers.
+    if (header.Width < 0 || header.Height < 0 || header.DataLength < 0 || header.Width > MaxSide ||
+        header.Height > MaxSide) {
         return false;
     }
-    const std::int64_t pixelBytes = std::int64_t{header.Width} * header.Height * 4;
-    if (pixelBytes > std::numeric_limits<std::int32_t>::max()) {
+    if (std::int64_t{header.Width} * header.Height * 4 > MaxPixelBytes) {
         return false;
     }
     return RecordHeaderSize + std::size_t(header.DataLength) <= record.size();

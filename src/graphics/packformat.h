@@ -27,10 +27,15 @@ constexpr std::size_t RecordHeightOffset = 8;
 constexpr std::size_t RecordFlagOffset = 12;
 constexpr std::size_t RecordLengthOffset = 16;
 
-// The largest picture side the game's packs hold, and so the largest record an entry can
-// legitimately unpack to.
+// The largest picture a record may hold, as many pixels as 4096 x 4096 and no side longer than
+// 65536: the game's own are a few hundred pixels a side, and a 20-byte record must not make the
+// reader allocate gigabytes (nor a row's byte count overflow, as an empty picture might). The art
+// tools refuse any side past MaxImageSide.
 constexpr std::size_t MaxImageSide = 4096;
-constexpr std::size_t MaxRecordBytes = RecordHeaderSize + MaxImageSide * MaxImageSide * 4;
+constexpr std::int64_t MaxPixelBytes = std::int64_t{MaxImageSide * MaxImageSide * 4};
+constexpr std::int32_t MaxSide = 65536;
+// So the largest record an entry can legitimately unpack to.
+constexpr std::size_t MaxRecordBytes = RecordHeaderSize + std::size_t{MaxPixelBytes};
 
 // Only the first byte of a flag word is read; the other three are written as zero.
 constexpr std::size_t SignatureSize = 4;
@@ -61,8 +66,8 @@ struct TRecordHeader {
     std::int32_t DataLength = 0;
 };
 
-// Reads a record header. False for a short record, a wrong signature, negative sizes, a pixel
-// count past a signed 32-bit byte count, or data running past the end of the bytes.
+// Reads a record header. False for a short record, a wrong signature, negative sizes, pixels
+// past MaxPixelBytes or a side past MaxSide, or data running past the end of the bytes.
 bool ReadRecordHeader(std::span<const std::uint8_t> record, TRecordHeader& header);
 
 } // namespace PackFormat

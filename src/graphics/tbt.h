@@ -36,7 +36,8 @@ public:
     // Same bytes as CopyToBitmap, written straight into the bitmap's pixel memory.
     void CopyToBitmapFast(TBitmap& bitmap) const;
     // Reads a "GDBT" record from offset 0. A short stream, a wrong signature, a length past the
-    // end, or a negative or overflowing size leave the image unchanged. Corrupt packed pixels raise
+    // end, or a negative or too large size (see PackFormat::MaxPixelBytes) leave the image
+    // unchanged. Corrupt packed pixels raise
     // EDecompressionError after the image was resized.
     void LoadFromStream(TMemoryStream& stream);
 

@@ -37,7 +37,10 @@ sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
 sf_count_t MemoryRead(void* buffer, sf_count_t count, void* user) {
     auto* file = static_cast<TMemoryFile*>(user);
     sf_count_t n = std::clamp<sf_count_t>(file->Size - file->Position, 0, count);
-    std::memcpy(buffer, file->Bytes + file->Position, static_cast<std::size_t>(n));
+    // An empty sound has no bytes to copy from at all.
+    if (n > 0) {
+        std::memcpy(buffer, file->Bytes + file->Position, static_cast<std::size_t>(n));
+    }
     file->Position += n;
     return n;
 }

@@ -207,6 +207,10 @@ TEST(LoadFromStream, RejectedRecordsLeaveTheImageAsItWas) {
         {"negative data length", Record(1, 1, 0, {1, 2, 3, 4}, -4)},
         {"size past 32 bits", Record(65536, 8192, {1, 2, 3, 4})},
         {"size just past 31 bits", Record(32768, 16384, {1, 2, 3, 4})},
+        {"a pixel past 4096 x 4096", Record(4097, 4096, {1, 2, 3, 4})},
+        {"sizes whose product overflows 64 bits", Record(0x7FFFFFFF, 0x7FFFFFFF, {1, 2, 3, 4})},
+        {"an empty picture a row too wide to count", Record(0x7B000000, 0, {})},
+        {"a strip one past 65536", Record(65537, 1, {1, 2, 3, 4})},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -217,6 +221,13 @@ TEST(LoadFromStream, RejectedRecordsLeaveTheImageAsItWas) {
         EXPECT_EQ(image.Height, 3);
         EXPECT_EQ(image.Pixels, before);
     }
+}
+
+TEST(LoadFromStream, TakesThe4096By4096PictureOfAShortRecord) {
+    TBT image;
+    LoadRecord(image, Record(4096, 4096, {1, 2, 3, 4}));
+    EXPECT_EQ(image.Width, 4096);
+    EXPECT_EQ(image.Height, 4096);
 }
 
 TEST(LoadFromStream, TakesAtMostTheImageBytesAndZeroFillsTheRest) {

@@ -15,9 +15,12 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -28,16 +31,23 @@ struct TOptions {
     std::int32_t Turns = 200;
     std::string PngDir;
     std::optional<std::int32_t> Weapon;
+    std::optional<std::int32_t> Rounds;
+    std::int32_t RssEvery = 100;
+    bool Draw = false;
 };
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: pellmore-arena [--seed N] [--turns N] [--weapon W] [--png DIR]\n"
-                 "Plays N computer turns (default 200) at each accuracy level 1 to 10 against a\n"
-                 "player tank that never acts, on terrain from seed N (default 1), and prints one\n"
-                 "row per level. The computer holds the weapon a game gives it at that level, or\n"
-                 "weapon W (0 to 3) throughout. --png DIR also writes every frame of the first\n"
-                 "round of level 1 to DIR/0001.png, DIR/0002.png, ...\n");
+    std::fprintf(
+        stderr,
+        "usage: pellmore-arena [--seed N] [--turns N] [--weapon W] [--png DIR]\n"
+        "       pellmore-arena --rounds N [--rss-every K] [--draw 1] [--seed N] [--weapon W]\n"
+        "Plays N computer turns (default 200) at each accuracy level 1 to 10 against a\n"
+        "player tank that never acts, on terrain from seed N (default 1), and prints one\n"
+        "row per level. The computer holds the weapon a game gives it at that level, or\n"
+        "weapon W (0 to 3) throughout. --png DIR also writes every frame of the first\n"
+        "round of level 1 to DIR/0001.png, DIR/0002.png, ...\n"
+        "--rounds N instead plays N rounds at the levels 1 to 10 in turn and prints the\n"
+        "resident memory after every K rounds (default 100); --draw 1 draws every frame.\n");
     return 2;
 }
 
@@ -62,6 +72,12 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args) {
         } else if (args[i] == "--weapon" && Number<std::int32_t>(value).value_or(-1) >= 0 &&
                    *Number<std::int32_t>(value) <= 3) {
             options.Weapon = *Number<std::int32_t>(value);
+        } else if (args[i] == "--rounds" && Number<std::int32_t>(value).value_or(0) > 0) {
+            options.Rounds = *Number<std::int32_t>(value);
+        } else if (args[i] == "--rss-every" && Number<std::int32_t>(value).value_or(0) > 0) {
+            options.RssEvery = *Number<std::int32_t>(value);
+        } else if (args[i] == "--draw" && (value == "0" || value == "1")) {
+            options.Draw = value == "1";
         } else if (args[i] == "--png" && !value.empty()) {
             options.PngDir = value;
         } else {
@@ -128,6 +144,51 @@ void WriteFrames(Tmanager& manager, const TOptions& options) {
     std::fprintf(stderr, "%d frames written to %s\n", count, options.PngDir.c_str());
 }
 
+// The process's resident memory in kilobytes, from the kernel's page counts.
+long ResidentKilobytes() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A long run of whole rounds, for a leak to show as a rising column. --draw draws every frame too,
+// at many times the cost.
+int Soak(const TOptions& options) {
+    AppDir = ExecutableDir();
+    Tmanager manager;
+    manager.SetSize(684, 320);
+    TFonts fonts;
+    TSwitches switches;
+    TArena arena(manager);
+    arena.Weapon = options.Weapon;
+    if (options.Draw) {
+        fonts.Load();
+        manager.Switches = &switches;
+        arena.OnFrame = [](const TBT&) {};
+    }
+    SetReplaySeed(options.Seed);
+    std::printf("round rss_kb\n%5d %ld\n", 0, ResidentKilobytes());
+    for (std::int32_t round = 1; round <= *options.Rounds; ++round) {
+        TArenaLevel sums;
+        arena.PlayRound((round - 1) % Levels + 1, std::numeric_limits<std::int32_t>::max(), sums);
+        if (round % options.RssEvery == 0) {
+            std::printf("%5d %ld\n", round, ResidentKilobytes());
+            std::fflush(stdout);
+        }
+    }
+    manager.Switches = nullptr;
+    SystemFont = nullptr;
+    LineFont = nullptr;
+    LineFont2 = nullptr;
+    return 0;
+}
+
 // Every level replays the same terrains: the landscape's own re-seeding follows the replay seed.
 int Run(const TOptions& options) {
     AppDir = ExecutableDir();
@@ -157,7 +218,7 @@ int main(int argc, char** argv) {
         return Usage();
     }
     try {
-        return Run(*options);
+        return options->Rounds ? Soak(*options) : Run(*options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pellmore-arena: %s\n", error.what());
         return 1;

@@ -1,0 +1,166 @@
+// seeds.cpp: pellmore-fuzzseeds, which writes the small seed corpus of every harness with the
+// game's own writers, so that the fuzzers start from files the game would read.
+#include "graphics/packstream.h"
+#include "graphics/packwriter.h"
+#include "graphics/tbt.h"
+#include "platform/memstream.h"
+#include "profile/profilerec.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+void Write(const std::filesystem::path& dir, const std::string& name, const TBytes& bytes) {
+    std::filesystem::create_directories(dir);
+    std::ofstream file(dir / name, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+TBytes Packed(const TBytes& bytes) {
+    TMemoryStream stream;
+    stream.Bytes = bytes;
+    PackStream(stream);
+    return stream.Bytes;
+}
+
+TBT Picture(std::int32_t width, std::int32_t height) {
+    TBT image;
+    image.SetSize(width, height);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            image.PutPixel(
+                x, y, x == y ? 0x000000FFu : 0xFF000000u | static_cast<std::uint32_t>(x * 40 + y));
+        }
+    }
+    return image;
+}
+
+void AppendBig(TBytes& out, std::uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+void AppendLittle(TBytes& out, std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+TBytes Smf(int format, const std::vector<TBytes>& tracks) {
+    TBytes out{'M', 'T', 'h', 'd', 0, 0, 0, 6};
+    AppendBig(out, static_cast<std::uint32_t>(format), 2);
+    AppendBig(out, static_cast<std::uint32_t>(tracks.size()), 2);
+    AppendBig(out, 96, 2);
+    for (const TBytes& body : tracks) {
+        out.insert(out.end(), {'M', 'T', 'r', 'k'});
+        AppendBig(out, static_cast<std::uint32_t>(body.size()), 4);
+        out.insert(out.end(), body.begin(), body.end());
+    }
+    return out;
+}
+
+// 16-bit PCM, a few samples of a falling edge.
+TBytes Wave(std::uint16_t channels) {
+    const std::uint32_t sampleCount = 16;
+    const std::uint32_t dataBytes = sampleCount * 2 * channels;
+    TBytes out{'R', 'I', 'F', 'F'};
+    AppendLittle(out, 36 + dataBytes, 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    AppendLittle(out, 16, 4);
+    AppendLittle(out, 1, 2);
+    AppendLittle(out, channels, 2);
+    AppendLittle(out, 22050, 4);
+    AppendLittle(out, 22050u * 2 * channels, 4);
+    AppendLittle(out, 2u * channels, 2);
+    AppendLittle(out, 16, 2);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    AppendLittle(out, dataBytes, 4);
+    for (std::uint32_t i = 0; i < sampleCount * channels; ++i) {
+        AppendLittle(out, 16000 - i * 1000, 2);
+    }
+    return out;
+}
+
+TBytes ProfileFile(const char* name, std::int32_t points) {
+    TProfileRec rec;
+    rec.Name = name;
+    rec.Hash = "0123456789abcdef0123456789abcdef";
+    rec.Stats.TotalPoints = points;
+    rec.Stats.TotalWins = 3;
+    const TProfileBytes bytes = EncodeProfileRec(rec);
+    return Packed(TBytes(bytes.begin(), bytes.end()));
+}
+
+// A folder entry as the listing harness reads it: kind, two-byte length, content.
+void AppendEntry(TBytes& out, std::uint8_t kind, const TBytes& content) {
+    out.push_back(kind);
+    AppendLittle(out, static_cast<std::uint32_t>(content.size()), 2);
+    out.insert(out.end(), content.begin(), content.end());
+}
+
+// The unpacking harness's first byte is its limit.
+TBytes Prefixed(std::uint8_t first, const TBytes& rest) {
+    TBytes out{first};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+TBytes Text(const std::string& text) {
+    return TBytes(text.begin(), text.end());
+}
+
+void WriteSeeds(const std::filesystem::path& root) {
+    const TBytes plain = ImageRecord(Picture(3, 2), false);
+    const TBytes packed = ImageRecord(Picture(4, 4), true);
+    Write(root / "image", "plain", plain);
+    Write(root / "image", "packed", packed);
+    Write(root / "pack", "plain", PackFile({plain, packed}, false));
+    Write(root / "pack", "packed", PackFile({packed, plain}, true));
+
+    Write(root / "unpack", "whole", Prefixed(0, Packed(Text("pellmore pellmore pellmore"))));
+    Write(root / "unpack", "limited", Prefixed(5, Packed(plain)));
+
+    Write(root / "profile", "record", ProfileFile("player", 120));
+    TBytes folder;
+    AppendEntry(folder, 0, ProfileFile("alice", 50));
+    AppendEntry(folder, 1, ProfileFile("bob", 70));
+    AppendEntry(folder, 8, {});
+    AppendEntry(folder, 4, {});
+    Write(root / "profiles", "folder", folder);
+
+    Write(root / "cfg", "cfg",
+          Text("[default]\r\nname=Player\r\nuse_music=1\r\nuse_sound=0\r\ndebug=1\r\n"));
+    Write(root / "cfg", "other",
+          Text("; kept\n[other]\nx=1\n[DEFAULT]\nName = Ivan \nuse_music=-1\n"));
+
+    const TBytes notes{0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+    const TBytes tempo{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x30, 0xC0, 0x05,
+                       0x30, 0xF0, 0x02, 0x01, 0xF7, 0x00, 0xFF, 0x2F, 0x00};
+    Write(root / "smf", "format0", Smf(0, {notes}));
+    Write(root / "smf", "format1", Smf(1, {tempo, notes}));
+
+    Write(root / "effect", "mono", Wave(1));
+    Write(root / "effect", "stereo", Wave(2));
+    Write(root / "effect", "packed", Packed(Wave(1)));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(
+            stderr,
+            "usage: pellmore-fuzzseeds DIR\nWrites DIR/NAME/... for every fuzzing harness.\n");
+        return 2;
+    }
+    WriteSeeds(argv[1]);
+    return 0;
+}
