@@ -63,7 +63,8 @@ void FuzzUnpack(const std::uint8_t* data, std::size_t size) {
     const TMemoryStream before = stream;
     try {
         if (limit == 0) {
-            UnpackStream(stream);
+            // The bound the game's sound loader states; past it the stream must stay as it was.
+            UnpackStream(stream, std::size_t{16} << 20);
         } else {
             UnpackStreamAtMost(stream, limit);
             if (stream.Size() > limit) {

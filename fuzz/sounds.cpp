@@ -56,7 +56,8 @@ void FuzzEffect(const std::uint8_t* data, std::size_t size) {
     stream.Bytes.assign(data, data + size);
     if (size > 0 && data[0] == 0x78) {
         try {
-            UnpackStream(stream);
+            // The game's sound loader states the same bound.
+            UnpackStream(stream, std::size_t{16} << 20);
         } catch (const EDecompressionError&) {
             return;
         }
