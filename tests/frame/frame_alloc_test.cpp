@@ -61,12 +61,6 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
-// The library's temporary buffers (std::stable_sort) take the nothrow form; left to the sanitizer's
-// own, its blocks would come back to the free below as a mismatch.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return PLAIN_ALLOC(size == 0 ? 1 : size);
-}
-
 void* operator new(std::size_t size, std::align_val_t align) {
     Count(size);
     const auto alignment = static_cast<std::size_t>(align);
