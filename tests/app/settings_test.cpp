@@ -17,11 +17,8 @@ class SettingsFile : public testing::Test {
 protected:
     void SetUp() override { Path = (Dir / "cfg.txt").string(); }
 
-    void Write(const std::string& text) { std::ofstream(Path, std::ios::binary) << text; }
-    std::string Read() const {
-        std::ifstream file(Path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
+    void Write(const std::string& text) { Temp.WriteText("cfg.txt", text); }
+    std::string Read() const { return Temp.ReadText("cfg.txt"); }
     TSettingsState Loaded() {
         TSettingsState state(Path);
         state.LoadSettings();

@@ -20,11 +20,8 @@ class IniFiles : public testing::Test {
 protected:
     void SetUp() override { Path = (Dir / "cfg.txt").string(); }
 
-    void Write(const std::string& text) { std::ofstream(Path, std::ios::binary) << text; }
-    std::string Read() const {
-        std::ifstream file(Path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
+    void Write(const std::string& text) { Temp.WriteText("cfg.txt", text); }
+    std::string Read() const { return Temp.ReadText("cfg.txt"); }
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(Dir)) {

@@ -7,6 +7,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -30,6 +32,14 @@ public:
     const std::filesystem::path& Path() const { return Folder; }
     // name inside the folder, as a string for the game's file operations.
     std::string File(const std::string& name) const { return (Folder / name).string(); }
+    // The whole of a file inside the folder, as bytes in a string; a missing file reads as "".
+    void WriteText(const std::string& name, const std::string& text) const {
+        std::ofstream(Folder / name, std::ios::binary) << text;
+    }
+    std::string ReadText(const std::string& name) const {
+        std::ifstream file(Folder / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
     // The folder with a trailing '/', the form AppDir takes.
     std::string AsAppDir() const { return Folder.string() + "/"; }
 
