@@ -18,7 +18,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFont>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -31,11 +30,6 @@ TMainForm::TMainForm()
       Surface(std::make_unique<TBitmap>(GameFrameWidth, GameFrameHeight, TPixelFormat::Bits32,
                                         TRowOrder::TopDown)) {
     setWindowTitle("Pellmore");
-    // The panel's controls were laid out for a small 8-point sans serif; a condensed face of
-    // about the same height keeps every caption inside its control.
-    QFont font("DejaVu Sans Condensed");
-    font.setPixelSize(11);
-    setFont(font);
     setFixedSize(GameFrameWidth, GameFrameHeight);
     setFocusPolicy(Qt::StrongFocus);
     PaintBox = new TPaintBox(this, *Surface);
@@ -102,7 +96,8 @@ void TMainForm::PollInput() {
         Running = false;
         Terminate();
     }
-    for (std::uint16_t key : {vkLeft, vkRight, vkUp, vkDown}) {
+    for (std::uint16_t key : {std::uint16_t{vkLeft}, std::uint16_t{vkRight}, std::uint16_t{vkUp},
+                              std::uint16_t{vkDown}}) {
         if (IsKeyDown(key)) {
             Game->KeyDown(key);
         }

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,11 @@ private:
 
 TSettingsPanel::TSettingsPanel(QWidget& form, std::string cfgPath)
     : Form(form), State(std::move(cfgPath)) {
+    // The controls were laid out for a small 8-point sans serif; a condensed face of about the
+    // same height keeps the captions inside their controls.
+    QFont font("DejaVu Sans Condensed");
+    font.setPixelSize(11);
+    Form.setFont(font);
     CreateControls();
     ConnectHandlers();
 }
@@ -129,6 +135,9 @@ void TSettingsPanel::CreateControls() {
     cb_sound->setText("Включить звук");
     cb_info = Make<QCheckBox>(&Form, "cb_info", 232, 240, 185, 17);
     cb_info->setText("Показывать отладочную фигню");
+    // The longest caption of the panel loses its last letter in its box with our face; the box
+    // grows to the right, where the panel is empty.
+    cb_info->resize(std::max(cb_info->width(), cb_info->sizeHint().width()), cb_info->height());
     BOK = Make<QPushButton>(&Form, "BOK", 225, 265, 75, 25);
     BOK->setText("OK");
     BNO = Make<QPushButton>(&Form, "BNO", 305, 265, 75, 25);

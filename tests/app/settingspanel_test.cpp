@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -91,6 +93,18 @@ protected:
     int Started = 0;
 };
 
+// The width a check box leaves for its caption beside the tick, or a button inside its frame.
+int CaptionRoom(const QAbstractButton& button) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const bool check = qobject_cast<const QCheckBox*>(&button) != nullptr;
+    return button.style()
+        ->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents,
+                         &option, &button)
+        .width();
+}
+
 } // namespace
 
 TEST_F(Panel, ControlsSitWhereTheFormExpectsThemWithTheirCaptions) {
@@ -108,9 +122,14 @@ TEST_F(Panel, ControlsSitWhereTheFormExpectsThemWithTheirCaptions) {
         {"BNO", {305, 265, 75, 25}, "Отмена"},
         {"BSAVE", {385, 265, 75, 25}, "Сохранить"},
     };
+    // A box may grow to the right where its caption would be cut.
     for (const TCase& c : cases) {
         auto& button = Control<QAbstractButton>(c.Name);
-        EXPECT_EQ(button.geometry(), c.Place) << c.Name;
+        EXPECT_EQ(button.pos(), c.Place.topLeft()) << c.Name;
+        EXPECT_EQ(button.height(), c.Place.height()) << c.Name;
+        EXPECT_GE(button.width(), c.Place.width()) << c.Name;
+        EXPECT_GE(CaptionRoom(button), button.fontMetrics().horizontalAdvance(c.Caption))
+            << c.Name << " cuts its caption";
         EXPECT_EQ(button.text(), c.Caption) << c.Name;
     }
     EXPECT_EQ(Control<QComboBox>("cb_name").geometry(), QRect(241, 65, 200, 21));

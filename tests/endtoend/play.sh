@@ -1,7 +1,8 @@
 #!/bin/sh
 # play.sh: plays the real game in a private X server without a window manager, with synthetic
 # mouse and keys, from a copy of the game folder: settings panel, menu, a battle, the records and
-# Exit; then starts it once more without resource.txt and expects the error box and a failure.
+# Exit; then from a folder it cannot write, as an installed game, where its files must go to the
+# user's data folder; then once more without resource.txt, expecting the error box and a failure.
 # Usage: play.sh GAME_DIR SHOT_DIR. Exits 77 (skipped) when Xvfb is not installed.
 set -eu
 GAME_DIR=$1
@@ -22,6 +23,7 @@ GAME_PID=""
 cleanup() {
     if [ -n "$GAME_PID" ]; then kill "$GAME_PID" 2>/dev/null || true; fi
     if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    chmod -R u+w "$WORK" 2>/dev/null || true
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -50,8 +52,9 @@ copy_game() {
     rm -rf "$WORK/$1/cfg.txt" "$WORK/$1/profiles"
 }
 
+# RUN_AS, when set, is the command line that runs the game as another user.
 start_game() {
-    timeout 60 "$WORK/$1/pellmore" >"$WORK/$1.log" 2>&1 &
+    timeout 60 ${RUN_AS:-} "$WORK/$1/pellmore" >"$WORK/$1.log" 2>&1 &
     GAME_PID=$!
 }
 
@@ -141,6 +144,37 @@ wait_game
 [ -z "$(ls -A "$WORK/play/profiles" 2>/dev/null)" ] || fail "a profile was written after Esc"
 [ ! -e "$WORK/data" ] || fail "the writable game folder still sent files to the user's folder"
 echo "played: exit code 0, cfg.txt written, no profile"
+
+# An installed game: its folder cannot be written, so cfg.txt and profiles/ go to the user's data
+# folder. Root may write anywhere, so there the game runs as nobody.
+copy_game installed
+chmod -R a-w,a+rX "$WORK/installed"
+chmod 755 "$WORK"
+mkdir "$WORK/data"
+if [ "$(id -u)" = "0" ]; then
+    chown nobody "$WORK/data"
+    RUN_AS="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+    # The sanitizers' suppressions must be readable by nobody too, wherever the tree lies.
+    case "${LSAN_OPTIONS:-}" in *suppressions=*)
+        supp=${LSAN_OPTIONS#*suppressions=}
+        cp "${supp%%:*}" "$WORK/lsan.supp"
+        LSAN_OPTIONS=$(echo "$LSAN_OPTIONS" | sed "s|suppressions=[^:]*|suppressions=$WORK/lsan.supp|")
+        export LSAN_OPTIONS
+        ;;
+    esac
+fi
+start_game installed
+find_window
+sleep 0.5
+click 262 277 1.5 # "OK"
+click 341 199 0 # "Exit"
+wait_game
+RUN_AS=""
+[ "$code" = "0" ] || fail "the installed game exited with $code; it said: $(cat "$WORK/installed.log")"
+[ -f "$WORK/data/pellmore/cfg.txt" ] || fail "the installed game wrote no cfg.txt to the user's folder"
+[ -d "$WORK/data/pellmore/profiles" ] || fail "the installed game made no profiles/ in the user's folder"
+[ ! -e "$WORK/installed/cfg.txt" ] || fail "the installed game wrote cfg.txt beside itself"
+echo "installed: cfg.txt and profiles/ in the user's data folder, exit code 0"
 
 copy_game broken
 rm "$WORK/broken/resource.txt"
