@@ -1,11 +1,14 @@
 // entry.cpp: program entry: the application, its title, the main window, the message loop.
+#include "app/commandline.h"
 #include "app/main.h"
 #include "platform/messagebox.h"
 
 #include <QApplication>
 
 #include <exception>
+#include <iostream>
 #include <memory>
+#include <span>
 
 namespace {
 
@@ -16,6 +19,11 @@ void ShowFailure(const std::exception& error) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Answered before Qt looks at the arguments, so that no display is needed for them.
+    const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+    if (std::optional<int> code = AnswerCommandLine(arguments, std::cout, std::cerr)) {
+        return *code;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName("Pellmore");
     std::unique_ptr<TMainForm> form;

@@ -35,6 +35,16 @@ fail() {
     exit 1
 }
 
+# The arguments are answered before any window: no display is set yet.
+env -u DISPLAY "$GAME_DIR/pellmore" --version >"$WORK/version" || fail "--version failed"
+grep -q '^pellmore [0-9]' "$WORK/version" || fail "--version printed: $(cat "$WORK/version")"
+env -u DISPLAY "$GAME_DIR/pellmore" --help | grep -q '^Usage: pellmore' || fail "--help printed no usage"
+code=0
+env -u DISPLAY "$GAME_DIR/pellmore" --fullscreen 2>"$WORK/refused" || code=$?
+[ "$code" = "2" ] && [ "$(wc -l <"$WORK/refused")" = "1" ] ||
+    fail "--fullscreen gave exit code $code and said: $(cat "$WORK/refused")"
+echo "arguments: $(cat "$WORK/version"), --help, an unknown one refused with exit code 2"
+
 # Xvfb picks a free display itself and names it on the given descriptor once it listens.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
 XVFB_PID=$!

@@ -1,0 +1,40 @@
+// commandline.cpp: --help, --version and the refusal of every other argument.
+#include "app/commandline.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view Usage = "Usage: pellmore [--help | --version]\n";
+
+constexpr std::string_view Help =
+    "Pellmore, an artillery game: two tanks on a hilly landscape take ten-second turns.\n"
+    "Without arguments the game starts on its settings panel. Settings (cfg.txt) and player\n"
+    "profiles (profiles/) are kept beside the game, or in $XDG_DATA_HOME/pellmore\n"
+    "(~/.local/share/pellmore) where the game's folder cannot be written.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+} // namespace
+
+std::optional<int> AnswerCommandLine(std::span<const char* const> arguments, std::ostream& out,
+                                     std::ostream& err) {
+    if (arguments.empty()) {
+        return std::nullopt;
+    }
+    const std::string_view first = arguments.front();
+    if (arguments.size() == 1 && first == "--help") {
+        out << Usage << Help;
+        return 0;
+    }
+    if (arguments.size() == 1 && first == "--version") {
+        out << "pellmore " << PELLMORE_VERSION << '\n';
+        return 0;
+    }
+    // Unknown options and stray words alike: the game reads no files named on its command line.
+    const std::string_view refused =
+        first == "--help" || first == "--version" ? arguments[1] : first;
+    err << "pellmore: unknown argument '" << refused << "'; try 'pellmore --help'\n";
+    return 2;
+}

@@ -1,0 +1,64 @@
+#include "app/commandline.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TAnswer {
+    std::optional<int> Code;
+    std::string Out;
+    std::string Err;
+};
+
+TAnswer Answer(std::vector<const char*> arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    TAnswer answer;
+    answer.Code = AnswerCommandLine(arguments, out, err);
+    answer.Out = out.str();
+    answer.Err = err.str();
+    return answer;
+}
+
+} // namespace
+
+TEST(CommandLine, NoArgumentsStartTheGame) {
+    TAnswer answer = Answer({});
+    EXPECT_FALSE(answer.Code);
+    EXPECT_TRUE(answer.Out.empty() && answer.Err.empty());
+}
+
+TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
+    TAnswer help = Answer({"--help"});
+    EXPECT_EQ(help.Code, 0);
+    EXPECT_EQ(help.Out.rfind("Usage: pellmore [--help | --version]\n", 0), 0u) << help.Out;
+    EXPECT_TRUE(help.Err.empty());
+
+    TAnswer version = Answer({"--version"});
+    EXPECT_EQ(version.Code, 0);
+    EXPECT_EQ(version.Out, std::string("pellmore ") + PELLMORE_VERSION + "\n");
+}
+
+TEST(CommandLine, EveryOtherArgumentIsRefusedOnOneLine) {
+    const std::vector<std::vector<const char*>> cases = {{"--play"},
+                                                         {"-h"},
+                                                         {"--HELP"},
+                                                         {"save.txt"},
+                                                         {""},
+                                                         {"--help", "--version"},
+                                                         {"--version", "x"},
+                                                         {"-platform", "offscreen"}};
+    for (const auto& arguments : cases) {
+        TAnswer answer = Answer(arguments);
+        EXPECT_EQ(answer.Code, 2) << arguments.front();
+        EXPECT_TRUE(answer.Out.empty()) << arguments.front();
+        ASSERT_FALSE(answer.Err.empty()) << arguments.front();
+        EXPECT_EQ(answer.Err.find('\n'), answer.Err.size() - 1) << answer.Err;
+    }
+    EXPECT_EQ(Answer({"--version", "x"}).Err,
+              "pellmore: unknown argument 'x'; try 'pellmore --help'\n");
+}
