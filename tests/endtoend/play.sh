@@ -46,7 +46,7 @@ env -u DISPLAY "$GAME_DIR/pellmore" --fullscreen 2>"$WORK/refused" || code=$?
 echo "arguments: $(cat "$WORK/version"), --help, an unknown one refused with exit code 2"
 
 # Xvfb picks a free display itself and names it on the given descriptor once it listens.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
 XVFB_PID=$!
 for _ in $(seq 100); do
     [ -s "$WORK/display" ] && break
@@ -154,6 +154,25 @@ wait_game
 [ -z "$(ls -A "$WORK/play/profiles" 2>/dev/null)" ] || fail "a profile was written after Esc"
 [ ! -e "$WORK/data" ] || fail "the writable game folder still sent files to the user's folder"
 echo "played: exit code 0, cfg.txt written, no profile"
+
+# At a desktop scale of 2 every pixel of the frame becomes a sharp 2 x 2 block, and the clicks
+# in window pixels still land on the buttons: "OK" writes cfg.txt, "Exit" ends the game.
+copy_game scaled
+QT_SCALE_FACTOR=2 start_game scaled
+find_window
+sleep 0.5
+click 524 554 1.5 # "OK"
+[ -f "$WORK/scaled/cfg.txt" ] || fail "at scale 2 the click on OK missed it"
+import -window "$WINDOW" "$SHOT_DIR/scaled-menu.png"
+size=$(identify -format '%wx%h' "$SHOT_DIR/scaled-menu.png")
+[ "$size" = "1368x640" ] || fail "at scale 2 the window is $size, not 1368x640"
+convert "$SHOT_DIR/scaled-menu.png" -sample 50% -sample 200% "$WORK/resampled.png"
+blurred=$(compare -metric AE "$SHOT_DIR/scaled-menu.png" "$WORK/resampled.png" null: 2>&1) || true
+[ "${blurred%% *}" = "0" ] || fail "at scale 2, $blurred pixels are not part of a sharp 2 x 2 block"
+click 682 398 0 # "Exit"
+wait_game
+[ "$code" = "0" ] || fail "at scale 2 the click on Exit missed it: exit code $code"
+echo "scale 2: $size of sharp 2 x 2 pixels, OK and Exit hit"
 
 # An installed game: its folder cannot be written, so cfg.txt and profiles/ go to the user's data
 # folder. Root may write anywhere, so there the game runs as nobody.
