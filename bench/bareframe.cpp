@@ -1,6 +1,8 @@
 // bareframe.cpp: the yardstick for the game's frame cost: a bare Qt window that presents one
-// 684 x 320 frame with the game's loop (a frame due every 27 ms, events, tick, 1 ms sleep) and
-// does nothing else. bench/framecpu.sh compares the game's process CPU with this one's.
+// 684 x 320 frame every 27 ms and does nothing else. By default it runs the game's old polling loop
+// (a frame due every 27 ms, events, tick, 1 ms sleep); `bareframe --qtimer` leaves the waiting to
+// Qt's own event loop and a precise 27 ms timer, the least a Qt program can pay for the same
+// frames. bench/framecpu.sh compares the game's CPU and wakeups with both.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -25,8 +27,9 @@ std::uint32_t TickCount() {
 
 class TBareWindow : public QWidget {
 public:
-    TBareWindow() : Frame(FrameWidth, FrameHeight, QImage::Format_RGB32) {
-        setWindowTitle("bareframe");
+    explicit TBareWindow(const QString& title)
+        : Frame(FrameWidth, FrameHeight, QImage::Format_RGB32) {
+        setWindowTitle(title);
         setFixedSize(FrameWidth, FrameHeight);
         setAttribute(Qt::WA_OpaquePaintEvent);
         for (int y = 0; y < FrameHeight; ++y) {
@@ -68,11 +71,20 @@ private:
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    TBareWindow window;
+    bool onTimer = QCoreApplication::arguments().contains("--qtimer");
+    // framecpu.sh finds each mode's window by its title.
+    TBareWindow window(onTimer ? "bareframe-qtimer" : "bareframe");
     window.show();
-    QTimer::singleShot(0, &window, [&] {
-        window.RunLoop();
-        QCoreApplication::quit();
-    });
+    QTimer frameTimer;
+    if (onTimer) {
+        frameTimer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&frameTimer, &QTimer::timeout, &window, [&] { window.repaint(); });
+        frameTimer.start(static_cast<int>(FrameSpacing));
+    } else {
+        QTimer::singleShot(0, &window, [&] {
+            window.RunLoop();
+            QCoreApplication::quit();
+        });
+    }
     return QApplication::exec();
 }

@@ -1,9 +1,11 @@
 #!/bin/sh
-# Process CPU of the running game on its title and battle screens against the bare Qt program
-# (bench/bareframe.cpp) that presents the same 684 x 320 frame with the same loop, under a private
-# Xvfb. Prints CPU seconds per second of each over the same seconds, and the game / bare ratio.
+# The real cost of the running game on a desktop with a sound server: a private Xvfb and a private
+# PulseAudio with a null sink, the game on its title and battle screens with music on and with
+# music off, beside the bare Qt program (bench/bareframe.cpp) paced by a precise QTimer and by the
+# old 1 ms polling loop. Prints CPU seconds per second and context switches (voluntary and
+# nonvoluntary) per second, in total and per thread, as Markdown tables.
 # Usage: bench/framecpu.sh DISPLAY_NUMBER [GAME_DIR] [SECONDS]
-#   GAME_DIR defaults to build/game, SECONDS to 20; bareframe is taken from build/bench.
+#   GAME_DIR defaults to build/game, SECONDS (per screen) to 20; bareframe is taken from build/bench.
 set -e
 cd "$(dirname "$0")/.."
 display=":${1:?display number}"
@@ -11,23 +13,38 @@ game_dir=$(realpath "${2:-build/game}")
 seconds=${3:-20}
 bare=$(realpath build/bench/bareframe)
 hz=$(getconf CLK_TCK)
+scratch=$(mktemp -d)
+pids=""
 
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY="$display" ALSOFT_DRIVERS=null
-unset QT_QPA_PLATFORM
+cleanup() {
+    for pid in $pids; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT INT TERM
+
+Xvfb "$display" -screen 0 1400x1100x24 >/dev/null 2>&1 &
+pids="$pids $!"
+# A user-mode server of our own, even for root, reached only through its socket; it mixes into a
+# null sink as a desktop's server mixes into the sound card, so every audio thread really runs.
+mkdir -p "$scratch/pulse"
+HOME="$scratch/pulse" XDG_RUNTIME_DIR="$scratch/pulse" PULSE_RUNTIME_PATH="$scratch/pulse" \
+    PULSE_STATE_PATH="$scratch/pulse" pulseaudio --system=false -n --daemonize=no \
+    --exit-idle-time=-1 --log-target=stderr -L "module-null-sink sink_name=bench" \
+    -L "module-native-protocol-unix socket=$scratch/pulse/native auth-anonymous=1" \
+    2>"$scratch/pulse.log" &
+pulse_pid=$!
+pids="$pids $pulse_pid"
+export DISPLAY="$display" PULSE_SERVER="unix:$scratch/pulse/native"
+unset QT_QPA_PLATFORM ALSOFT_DRIVERS
 sleep 2
-
-# utime + stime of a process, in clock ticks.
-ticks() {
-    awk '{ print $14 + $15 }' "/proc/$1/stat"
+pactl info >/dev/null || {
+    cat "$scratch/pulse.log" >&2
+    exit 1
 }
 
-# Both programs run side by side and are measured over the same seconds, so a busy machine
-# weighs on the two alike. The game writes its settings and profiles beside itself; a scratch copy
-# keeps the build clean.
-scratch=$(mktemp -d)
-cp -r "$game_dir"/. "$scratch"
 # Waits for the window of that title and prints its id.
 window_of() {
     found=""
@@ -38,37 +55,104 @@ window_of() {
     echo "$found"
 }
 
-"$bare" &
-bare_pid=$!
-# Below the game's window, so that neither hides the other and clicks reach the game.
-xdotool windowmove "$(window_of bareframe)" 0 400
-"$scratch/pellmore" &
-game_pid=$!
-window=$(window_of Pellmore)
-sleep 3
+# One line per thread of a process: tid, CPU clock ticks (user + system), context switches
+# (voluntary + nonvoluntary), name (blanks made underscores; the window thread marked [main]).
+threads() {
+    for task in /proc/"$1"/task/*; do
+        name=$(tr ' ' _ <"$task/comm" 2>/dev/null) || continue
+        # The name inside the stat line may hold blanks; the fields after it may not.
+        ticks=$(sed 's/.*) //' "$task/stat" | awk '{ print $12 + $13 }')
+        switches=$(awk '/ctxt_switches/ { s += $2 } END { print s }' "$task/status")
+        # The first thread is the window thread; its helpers may carry the same name.
+        [ "${task##*/}" = "$1" ] && name="$name[main]"
+        echo "${task##*/} $ticks $switches $name"
+    done 2>/dev/null
+}
 
-# Prints the CPU seconds per second of the bare program and of the game over one window.
-measure_both() {
-    bare_before=$(ticks $bare_pid)
-    game_before=$(ticks $game_pid)
+# Both bare programs run for the whole benchmark, below the game's window so that nothing hides
+# anything and clicks reach the game; every window measures them over the same seconds as the game.
+"$bare" --qtimer 2>/dev/null &
+qtimer_pid=$!
+"$bare" 2>/dev/null &
+poll_pid=$!
+pids="$pids $qtimer_pid $poll_pid"
+xdotool windowmove "$(window_of bareframe-qtimer)" 0 400
+xdotool windowmove "$(window_of bareframe)" 0 760
+
+rows="$scratch/rows"
+: >"$rows"
+# Measures every program over one window of $seconds and appends per-thread rows:
+# screen music program name ticks switches (differences; a thread born inside the window counts
+# from zero, one that ended inside it is lost).
+measure() {
+    for program in qtimer:$qtimer_pid poll:$poll_pid game:$game_pid pulseaudio:$pulse_pid; do
+        threads "${program#*:}" >"$scratch/before.${program%:*}"
+    done
     sleep "$seconds"
-    bare_after=$(ticks $bare_pid)
-    game_after=$(ticks $game_pid)
-    echo "$bare_before $bare_after $game_before $game_after $hz $seconds" |
-        awk '{ printf "%.4f %.4f", ($2 - $1) / $5 / $6, ($4 - $3) / $5 / $6 }'
+    for program in qtimer:$qtimer_pid poll:$poll_pid game:$game_pid pulseaudio:$pulse_pid; do
+        threads "${program#*:}" | awk -v screen="$1" -v music="$2" -v program="${program%:*}" \
+            -v before="$scratch/before.${program%:*}" '
+            BEGIN { while ((getline line < before) > 0) { split(line, f, " "); t[f[1]] = f[2]; s[f[1]] = f[3] } }
+            { print screen, music, program, $4, $2 - t[$1], $3 - s[$1] }' >>"$rows"
+    done
 }
 
-report() {
-    echo "$2" | awk -v screen="$1" '{ printf "%-7s bare %.4f  game %.4f CPU-s/s  ratio %.2f\n", screen, $1, $2, $2 / $1 }'
+# Runs the game from a scratch copy (it writes its settings and profiles beside itself) with the
+# music switched on or off, and measures its title and battle screens.
+run_game() {
+    copy="$scratch/game-$1"
+    cp -r "$game_dir"/. "$copy"
+    rm -rf "$copy/profiles"
+    printf '[default]\nuse_music=%s\nuse_sound=1\n' "$1" >"$copy/cfg.txt"
+    "$copy/pellmore" 2>>"$scratch/game.log" &
+    game_pid=$!
+    window=$(window_of Pellmore)
+    xdotool mousemove --window "$window" 262 277 click 1 # "OK"
+    sleep 3
+    measure title "$1"
+    xdotool mousemove --window "$window" 341 119 click 1 # "Game"
+    sleep 3
+    measure battle "$1"
+    kill "$game_pid"
+    wait "$game_pid" 2>/dev/null || true
 }
 
-report title "$(measure_both)"
-# "Game" sits in the middle of the menu column.
-xdotool mousemove --window "$window" 342 120 click 1
-sleep 3
-report battle "$(measure_both)"
-kill $bare_pid $game_pid
-wait $bare_pid $game_pid 2>/dev/null || true
-rm -rf "$scratch"
-kill $xvfb
-wait $xvfb 2>/dev/null || true
+run_game 1
+run_game 0
+
+label() {
+    case $1 in
+    qtimer) echo "bareframe --qtimer" ;;
+    poll) echo "bareframe (1 ms polling)" ;;
+    game) echo "pellmore" ;;
+    pulseaudio) echo "PulseAudio server" ;;
+    esac
+}
+
+echo "Over $seconds s per screen; CPU in CPU-s/s, switches per second; ratio = pellmore / bareframe --qtimer CPU."
+echo
+echo "| Screen | Music | pellmore CPU | switches/s | ratio | bare --qtimer CPU | switches/s | bare polling CPU | switches/s | PulseAudio server CPU |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
+awk -v hz="$hz" -v secs="$seconds" '
+    { key = $1 " " ($2 ? "on" : "off"); if (!(key in seen)) { seen[key] = 1; order[++n] = key }
+      cpu[key, $3] += $5 / hz / secs; sw[key, $3] += $6 / secs }
+    END { for (i = 1; i <= n; i++) { k = order[i]; split(k, f, " ")
+        printf "| %s | %s | %.4f | %.0f | %.2f | %.4f | %.0f | %.4f | %.0f | %.4f |\n", f[1], f[2],
+            cpu[k, "game"], sw[k, "game"], cpu[k, "game"] / cpu[k, "qtimer"], cpu[k, "qtimer"],
+            sw[k, "qtimer"], cpu[k, "poll"], sw[k, "poll"], cpu[k, "pulseaudio"] } }' "$rows"
+echo
+echo "| Screen | Music | Program | Thread (count) | CPU-s/s | switches/s |"
+echo "|---|---|---|---|---|---|"
+while read -r program; do
+    awk -v hz="$hz" -v secs="$seconds" -v program="$program" -v label="$(label "$program")" '
+        $3 == program { key = $1 " " ($2 ? "on" : "off") " " $4
+          if (!(key in seen)) { seen[key] = 1; order[++n] = key }
+          count[key]++; cpu[key] += $5 / hz / secs; sw[key] += $6 / secs }
+        END { for (i = 1; i <= n; i++) { k = order[i]; split(k, f, " ")
+            printf "| %s | %s | %s | %s (%d) | %.4f | %.0f |\n", f[1], f[2], label, f[3],
+                count[k], cpu[k], sw[k] } }' "$rows"
+done <<EOF
+game
+qtimer
+pulseaudio
+EOF

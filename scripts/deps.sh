@@ -3,7 +3,8 @@
 set -e
 PACKAGES="build-essential cmake pkg-config clang-format qt6-base-dev zlib1g-dev libopenal-dev \
 libsndfile1-dev librtmidi-dev libfluidsynth-dev fluid-soundfont-gm fonts-dejavu-core \
-fonts-dejavu-extra libgtest-dev libbenchmark-dev xvfb xdotool imagemagick"
+fonts-dejavu-extra libgtest-dev libbenchmark-dev xvfb xdotool imagemagick pulseaudio \
+pulseaudio-utils"
 missing=""
 for p in $PACKAGES; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

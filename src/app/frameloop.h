@@ -7,3 +7,7 @@
 // difference is taken modulo 2^32, so the wrap of the tick counter is harmless and a difference of
 // 2^31 or more still counts as elapsed time.
 bool FrameDue(std::uint32_t nowTick, std::uint32_t lastFrameTick, std::uint32_t frameRate);
+
+// Milliseconds from nowTick until the next frame is due by the same rule; 0 when it is due now.
+std::uint32_t MillisecondsUntilFrame(std::uint32_t nowTick, std::uint32_t lastFrameTick,
+                                     std::uint32_t frameRate);

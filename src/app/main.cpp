@@ -83,11 +83,19 @@ void TMainForm::RunLoop() {
             LastFrameTick = NowTick;
         }
         QCoreApplication::processEvents();
-        if (PendingError) {
-            std::rethrow_exception(std::exchange(PendingError, nullptr));
-        }
+        RaisePendingError();
         NowTick = TickCount();
-        SleepMilliseconds(1);
+        // Waking only for window events or the next frame keeps an idle window thread asleep;
+        // whatever wakes it early is handled here, still between frames.
+        FrameWait.Sleep(
+            static_cast<int>(MillisecondsUntilFrame(NowTick, LastFrameTick, FrameRate)));
+        RaisePendingError();
+    }
+}
+
+void TMainForm::RaisePendingError() {
+    if (PendingError) {
+        std::rethrow_exception(std::exchange(PendingError, nullptr));
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/_fps.h"
+#include "platform/eventwait.h"
 #include "platform/ownedglobal.h"
 
 #include <QWidget>
@@ -50,11 +51,13 @@ private:
     std::unique_ptr<TGame> Game;
     bool FTerminated = false;
     std::exception_ptr PendingError;
+    TEventWait FrameWait;
 
     void FormCreate();
     void FormKeyDown(std::uint16_t key);
     void PaintBoxMouseDown(int x, int y);
     void RunLoop();
+    void RaisePendingError();
     void PollInput();
     void PaintFrame();
     // Game errors must not unwind through Qt's event dispatch; they are kept and raised again by
