@@ -2,7 +2,7 @@
 # Installs every Debian package the build, the tests and the game need (as root, or with sudo).
 set -e
 PACKAGES="build-essential cmake pkg-config clang-format qt6-base-dev zlib1g-dev libopenal-dev \
-libsndfile1-dev librtmidi-dev libfluidsynth-dev fluid-soundfont-gm fonts-dejavu-core \
+qt6-tools-dev qt6-l10n-tools libsndfile1-dev librtmidi-dev libfluidsynth-dev fluid-soundfont-gm fonts-dejavu-core \
 fonts-dejavu-extra libgtest-dev libbenchmark-dev xvfb xdotool imagemagick"
 missing=""
 for p in $PACKAGES; do
