@@ -164,10 +164,11 @@ void TSettingsPanel::ShowAt(const TView& view) {
         control->setGeometry(control->parentWidget() == &Form ? scaled.translated(view.Origin)
                                                               : scaled);
     }
-    // The longest captions may not fit their boxes with our face; a box grows to the right, where
-    // the panel is empty.
-    for (QCheckBox* box : {CB_midi_use, cb_sound, cb_info}) {
-        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
+    // A caption may not fit its box with our face, at every scale and in every language; the
+    // box grows to the right, where the panel is empty.
+    for (QWidget* captioned : std::vector<QWidget*>{lname, CB_midi_use, cb_sound, cb_info}) {
+        captioned->resize(std::max(captioned->width(), captioned->sizeHint().width()),
+                          captioned->height());
     }
 }
 

@@ -74,8 +74,10 @@ TIniFile::TIniFile(std::string path) : FPath(std::move(path)) {
 }
 
 void TIniFile::Read() {
+    // A folder or a pipe in the file's place holds no settings to lose: it reads as empty, and a
+    // save then fails.
     struct stat info {};
-    if (::stat(FPath.c_str(), &info) != 0 && errno == ENOENT) {
+    if (::stat(FPath.c_str(), &info) == 0 ? !S_ISREG(info.st_mode) : errno == ENOENT) {
         return;
     }
     std::vector<std::uint8_t> bytes;

@@ -18,9 +18,8 @@ public:
     // Reads the file at once; a missing file reads as empty.
     explicit TIniFile(std::string path);
 
-    // False when something is in the file's place that could not be read (no right to read it,
-    // too large, not a file): every value then reads as its default, and UpdateFile never
-    // replaces what it did not see.
+    // False when the file is there but could not be read (no right to read it, too large): every
+    // value then reads as its default, and UpdateFile never replaces what it did not see.
     bool Readable() const { return !FUnreadable; }
 
     std::string ReadString(const std::string& section, const std::string& key,
