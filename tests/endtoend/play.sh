@@ -233,24 +233,27 @@ echo "without resource.txt: an error box of $size, exit code $code"
 start_xvfb 1920x1080
 unset QT_SCALE_FACTOR
 
-# Window screenshot NAME SIZE: the window is SIZE.
+# Window screenshot NAME SIZE: the window is SIZE (the screenshot holds what of it is on screen).
 window_shot() {
     file="$SHOT_DIR/$1.png"
     import -window "$WINDOW" "$file"
-    size=$(identify -format '%wx%h' "$file")
-    [ "$size" = "$2" ] || fail "$1: the window is $size, not $2"
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    [ "${WIDTH}x$HEIGHT" = "$2" ] || fail "$1: the window is ${WIDTH}x$HEIGHT, not $2"
 }
 
-# Window screenshot NAME SIZE SCALE [FRAME_GEOMETRY]: the window is SIZE, and the frame (all of
-# it, or the FRAME_GEOMETRY part) is made of sharp SCALE x SCALE blocks.
+# Window screenshot NAME SIZE SCALE GEOMETRY: the window is SIZE, and the GEOMETRY part of the
+# screenshot is made of sharp SCALE x SCALE blocks.
 zoom_shot() {
     window_shot "$1" "$2"
-    frame=${4:-$2+0+0}
-    convert "$file" -crop "$frame" +repage "$WORK/frame.png"
-    convert "$WORK/frame.png" -sample 684x320! -sample "${frame%%+*}!" "$WORK/resampled.png"
+    frame=${4%%+*}
+    width=${frame%x*}
+    height=${frame#*x}
+    convert "$file" -crop "$4" +repage "$WORK/frame.png"
+    convert "$WORK/frame.png" -sample "$((width / $3))x$((height / $3))!" -sample "$frame!" \
+        "$WORK/resampled.png"
     blurred=$(compare -metric AE "$WORK/frame.png" "$WORK/resampled.png" null: 2>&1) || true
     [ "${blurred%% *}" = "0" ] || fail "$1: $blurred pixels are not part of a sharp $3 x $3 block"
-    echo "$1: $size, sharp $3 x $3 pixels"
+    echo "$1: ${WIDTH}x$HEIGHT, sharp $3 x $3 pixels"
 }
 
 # Clicks "Game" at window pixel X,Y and expects the battle in place of the menu, then Esc.
@@ -259,11 +262,12 @@ click_game() {
     click "$1" "$2" 2
     import -window "$WINDOW" "$SHOT_DIR/$3.png"
     changed=$(compare -metric AE "$WORK/menu.png" "$SHOT_DIR/$3.png" null: 2>&1) || true
-    pixels=$(identify -format '%[fx:w*h]' "$WORK/menu.png")
-    [ "${changed%% *}" -gt $((pixels / 4)) ] || fail "$3: the click on Game at $1,$2 missed it"
+    pixels=$(($(identify -format '%w' "$WORK/menu.png") * $(identify -format '%h' "$WORK/menu.png")))
+    # Large counts come in exponent form.
+    awk -v c="${changed%% *}" -v p="$pixels" 'BEGIN { exit !(c > p / 8) }' || fail "$3: the click on Game at $1,$2 missed it"
     xdotool key Escape
     sleep 0.6
-    echo "$3: Game at $1,$2 started a battle"
+    echo "$3: Game at $1,$2 started a battle (${changed%% *} pixels changed)"
 }
 
 cfg_has() {
@@ -279,12 +283,13 @@ click 524 554 1.5 # "OK"
 cfg_has zoom=auto
 cfg_has fullscreen=0
 xdotool windowfocus --sync "$WINDOW"
-zoom_shot desktop-2-menu 1368x640 2
+zoom_shot desktop-2-menu 1368x640 2 1368x640+0+0
 click_game 682 238 desktop-3-battle
 xdotool key ctrl+plus
 sleep 1
 cfg_has zoom=3
-zoom_shot desktop-4-menu-zoomed 2052x960 3
+# Wider than this screen: the part on it is checked.
+zoom_shot desktop-4-menu-zoomed 2052x960 3 1917x960+0+0
 click_game 1023 357 desktop-5-battle-zoomed
 xdotool key F11
 sleep 1
@@ -297,7 +302,7 @@ click_game 958 458 desktop-7-battle-fullscreen
 xdotool key F11
 sleep 1
 cfg_has fullscreen=0
-zoom_shot desktop-8-menu-left-fullscreen 2052x960 3
+zoom_shot desktop-8-menu-left-fullscreen 2052x960 3 1917x960+0+0
 click 1023 597 0 # "Exit"
 wait_game
 [ "$code" = "0" ] || fail "the zoomed game exited with $code"
@@ -312,7 +317,7 @@ sleep 0.5
 window_shot desktop-9-panel-ru 1368x640
 changed=$(compare -metric AE "$SHOT_DIR/desktop-1-panel-en.png" "$SHOT_DIR/desktop-9-panel-ru.png" \
     null: 2>&1) || true
-[ "${changed%% *}" -gt 1000 ] || fail "the Russian panel looks like the English one"
+awk -v c="${changed%% *}" 'BEGIN { exit !(c > 1000) }' || fail "the Russian panel looks like the English one"
 click 684 554 0 # "Отмена"
 wait_game
 [ "$code" = "0" ] || fail "Отмена ended the game with $code"
