@@ -3,6 +3,7 @@
 
 #include "app/_fps.h"
 #include "app/keymap.h"
+#include "app/zoom.h"
 #include "platform/ownedglobal.h"
 
 #include <QWidget>
@@ -53,7 +54,7 @@ private:
     std::unique_ptr<TGame> Game;
     bool FTerminated = false;
     std::exception_ptr PendingError;
-    int Zoom = 0; // AutoZoom or a fixed scale
+    int Zoom = AutoZoom;
     bool FullScreen = false;
 
     void FormCreate();

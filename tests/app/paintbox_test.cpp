@@ -16,12 +16,15 @@
 
 namespace {
 
-QApplication& Application() {
+// Kept to the end of the process, and shared with the other suites of the program: Qt's own
+// statics (the mouse a press came from among them) still need it while they are torn down.
+void Application() {
     static int argc = 1;
     static char name[] = "paintbox_test";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    if (QCoreApplication::instance() == nullptr) {
+        new QApplication(argc, argv);
+    }
 }
 
 } // namespace

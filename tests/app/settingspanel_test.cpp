@@ -37,7 +37,10 @@ QApplication& Application() {
     static int argc = 1;
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
+    static QApplication* application =
+        QCoreApplication::instance() != nullptr
+            ? qobject_cast<QApplication*>(QCoreApplication::instance())
+            : new QApplication(argc, argv);
     return *application;
 }
 
