@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 #include <optional>
@@ -42,8 +43,9 @@ void TPaintBox::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     const QRect frame(FViewAt.Origin, FView.size() * FViewAt.Scale);
-    if (frame != rect()) {
-        painter.fillRect(rect(), Qt::black);
+    // Only the border: the frame covers the rest, and full screen is large.
+    for (const QRect& border : QRegion(rect()).subtracted(frame)) {
+        painter.fillRect(border, Qt::black);
     }
     // Nearest neighbour, also over the desktop's own device pixel ratio: the game's pixels stay
     // sharp blocks at every scale.
