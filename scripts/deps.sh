@@ -2,9 +2,9 @@
 # Installs every Debian package the build, the tests and the game need (as root, or with sudo).
 set -e
 PACKAGES="build-essential cmake pkg-config clang-format qt6-base-dev zlib1g-dev libopenal-dev \
-libsndfile1-dev librtmidi-dev libfluidsynth-dev fluid-soundfont-gm fonts-dejavu-core \
-fonts-dejavu-extra libgtest-dev libbenchmark-dev xvfb xdotool imagemagick pulseaudio \
-pulseaudio-utils"
+qt6-tools-dev qt6-l10n-tools libsndfile1-dev librtmidi-dev libfluidsynth-dev fluid-soundfont-gm \
+fonts-dejavu-core fonts-dejavu-extra libgtest-dev libbenchmark-dev xvfb xdotool imagemagick \
+pulseaudio pulseaudio-utils"
 missing=""
 for p in $PACKAGES; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

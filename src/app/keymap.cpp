@@ -51,3 +51,16 @@ std::uint16_t VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers) {
     }
     return 0;
 }
+
+TWindowKey WindowKeyFromQt(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_F11) {
+        return wkFullScreen;
+    }
+    if (!modifiers.testFlag(Qt::ControlModifier)) {
+        return wkNone;
+    }
+    if (key == Qt::Key_Plus || key == Qt::Key_Equal) {
+        return wkZoomIn;
+    }
+    return key == Qt::Key_Minus ? wkZoomOut : wkNone;
+}

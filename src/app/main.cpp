@@ -6,12 +6,14 @@
 #include "app/keymap.h"
 #include "app/paintbox.h"
 #include "app/settingspanel.h"
+#include "app/zoom.h"
 #include "audio/_sound.h"
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/random.h"
+#include "platform/translation.h"
 #include "profile/profile.h"
 #include "screens/_tgame.h"
 #include "screens/gamescreen.h"
@@ -19,8 +21,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 TMainForm::TMainForm()
@@ -29,13 +33,13 @@ TMainForm::TMainForm()
                            Qt::WindowCloseButtonHint),
       Surface(std::make_unique<TBitmap>(GameFrameWidth, GameFrameHeight, TPixelFormat::Bits32,
                                         TRowOrder::TopDown)) {
-    setWindowTitle("Pellmore");
-    setFixedSize(GameFrameWidth, GameFrameHeight);
     setFocusPolicy(Qt::StrongFocus);
     PaintBox = new TPaintBox(this, *Surface);
-    PaintBox->setGeometry(0, 0, GameFrameWidth, GameFrameHeight);
     PaintBox->OnMouseDown = [this](int x, int y) { PaintBoxMouseDown(x, y); };
     FormCreate();
+    Zoom = Panel->Values().Zoom;
+    FullScreen = Panel->Values().FullScreen;
+    ApplyView();
     // The frame loop runs inside the "OK" handler, under Qt's event dispatch, which must not see
     // the game's errors.
     Panel->StartGame = [this] { Guarded([&] { StartGame(); }); };
@@ -47,6 +51,10 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
     AppDir = ExecutableDir();
+    // Before any text is made: the panel, the caption and the menu buttons speak the player's
+    // language.
+    SelectLanguage(AppPath("translations\\"));
+    setWindowTitle(QCoreApplication::translate("TMainForm", "Pellmore"));
     Panel = std::make_unique<TSettingsPanel>(*this, WritablePath("cfg.txt"));
     Panel->LoadSettings();
     Randomize();
@@ -146,6 +154,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto* keyEvent = static_cast<QKeyEvent*>(event);
+    // The window's own keys go no further: neither the game nor the panel's controls see them.
+    if (TWindowKey windowKey = WindowKeyFromQt(keyEvent->key(), keyEvent->modifiers());
+        windowKey != wkNone) {
+        if (event->type() == QEvent::KeyPress) {
+            WindowKeyDown(windowKey);
+        }
+        return true;
+    }
     std::uint16_t key = VirtualKeyFromQt(keyEvent->key(), keyEvent->modifiers());
     if (key == 0) {
         return false;
@@ -170,4 +186,54 @@ void TMainForm::changeEvent(QEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
     Terminate();
     event->accept();
+}
+
+int TMainForm::WindowScale() const {
+    if (Zoom != AutoZoom) {
+        return Zoom;
+    }
+    const QSize frame(GameFrameWidth, GameFrameHeight);
+    return AutoScale(frame, screen()->availableGeometry().size());
+}
+
+void TMainForm::ApplyView() {
+    if (FullScreen) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+        // Without a window manager nobody else gives the window the screen.
+        setGeometry(screen()->geometry());
+    } else {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        setFixedSize(GameFrameWidth * WindowScale(), GameFrameHeight * WindowScale());
+    }
+    LayOut();
+}
+
+void TMainForm::LayOut() {
+    const QSize frame(GameFrameWidth, GameFrameHeight);
+    const TView view = FullScreen ? FullScreenView(frame, size()) : WindowView(WindowScale());
+    PaintBox->setGeometry(rect());
+    PaintBox->SetView(view);
+    Panel->ShowAt(view);
+}
+
+void TMainForm::WindowKeyDown(TWindowKey key) {
+    if (key == wkFullScreen) {
+        FullScreen = !FullScreen;
+    } else if (FullScreen) {
+        // Full screen has one scale, the largest that fits.
+        return;
+    } else {
+        Zoom = std::clamp(WindowScale() + (key == wkZoomIn ? 1 : -1), 1, MaxZoom);
+    }
+    ApplyView();
+    Panel->KeepView(Zoom, FullScreen);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    if (Panel) {
+        LayOut();
+    }
+    QWidget::resizeEvent(event);
 }

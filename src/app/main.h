@@ -2,6 +2,8 @@
 #pragma once
 
 #include "app/_fps.h"
+#include "app/keymap.h"
+#include "app/zoom.h"
 #include "platform/eventwait.h"
 #include "platform/ownedglobal.h"
 
@@ -18,7 +20,8 @@ class TSettingsPanel;
 
 // Creating the form runs FormCreate, which fills the settings panel and creates the game; the
 // game's EAssetError (or any other std::exception) reaches the caller. The form then waits on its
-// settings panel; "OK" starts the game.
+// settings panel; "OK" starts the game. The form shows the 684 x 320 frame at the zoom of cfg.txt,
+// in a window of its own or on a full screen; Ctrl+Plus, Ctrl+Minus and F11 change it.
 class TMainForm : public QWidget {
 public:
     TMainForm();
@@ -42,6 +45,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::unique_ptr<TBitmap> Surface;
@@ -52,6 +56,8 @@ private:
     bool FTerminated = false;
     std::exception_ptr PendingError;
     TEventWait FrameWait;
+    int Zoom = AutoZoom;
+    bool FullScreen = false;
 
     void FormCreate();
     void FormKeyDown(std::uint16_t key);
@@ -60,6 +66,13 @@ private:
     void RaisePendingError();
     void PollInput();
     void PaintFrame();
+    // The scale of the window outside full screen.
+    int WindowScale() const;
+    // Sizes the window, or makes it full screen, for Zoom and FullScreen.
+    void ApplyView();
+    // Lays the frame and the panel out in the window as it now is.
+    void LayOut();
+    void WindowKeyDown(TWindowKey key);
     // Game errors must not unwind through Qt's event dispatch; they are kept and raised again by
     // the frame loop.
     template <class TAction> void Guarded(TAction action);

@@ -6,6 +6,10 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
+
+#include <cmath>
+#include <optional>
 
 TPaintBox::TPaintBox(QWidget* parent, const TBitmap& surface) : QWidget(parent), FSurface(surface) {
     // Every pixel is painted from the surface, so Qt need not clear the background first.
@@ -14,6 +18,11 @@ TPaintBox::TPaintBox(QWidget* parent, const TBitmap& surface) : QWidget(parent),
 
 void TPaintBox::ShowSurface() {
     FShowing = true;
+    update();
+}
+
+void TPaintBox::SetView(const TView& view) {
+    FViewAt = view;
     update();
 }
 
@@ -33,7 +42,15 @@ void TPaintBox::paintEvent(QPaintEvent*) {
                        FSurface.BytesPerLine(), QImage::Format_RGB32);
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, FView);
+    const QRect frame(FViewAt.Origin, FView.size() * FViewAt.Scale);
+    // Only the border: the frame covers the rest, and full screen is large.
+    for (const QRect& border : QRegion(rect()).subtracted(frame)) {
+        painter.fillRect(border, Qt::black);
+    }
+    // Nearest neighbour, also over the desktop's own device pixel ratio: the game's pixels stay
+    // sharp blocks at every scale.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(frame, FView);
 }
 
 bool TPaintBox::ViewIsCurrent() const {
@@ -44,8 +61,12 @@ bool TPaintBox::ViewIsCurrent() const {
 // A double click arrives here too (QWidget's default handler passes it on), so every press
 // reaches the game.
 void TPaintBox::mousePressEvent(QMouseEvent* event) {
-    if (OnMouseDown) {
-        QPoint at = event->position().toPoint();
-        OnMouseDown(at.x(), at.y());
+    const QSize frame(FSurface.Width(), FSurface.Height());
+    // Down to the whole pixel: at a fractional device pixel ratio a press lies between them.
+    const QPoint pressed(static_cast<int>(std::floor(event->position().x())),
+                         static_cast<int>(std::floor(event->position().y())));
+    const std::optional<QPoint> at = FramePoint(FViewAt, frame, pressed);
+    if (OnMouseDown && at) {
+        OnMouseDown(at->x(), at->y());
     }
 }

@@ -1,6 +1,8 @@
-// paintbox.h: TPaintBox, the drawing surface of the main window: shows the surface bitmap and
-// reports mouse presses.
+// paintbox.h: TPaintBox, the drawing surface of the main window: shows the surface bitmap at a
+// whole-number scale with sharp pixels and reports mouse presses in surface pixels.
 #pragma once
+
+#include "app/zoom.h"
 
 #include <QImage>
 #include <QWidget>
@@ -18,8 +20,11 @@ public:
     // Until the game starts the surface stays empty: the form's face shows under the settings
     // panel. From then on every paint shows the surface.
     void ShowSurface();
+    // Where the surface lies in the box and at what scale; the rest of the box is black.
+    void SetView(const TView& view);
 
-    // Called for a press of any mouse button, with the surface coordinates.
+    // Called for a press of any mouse button on the surface, with the surface coordinates;
+    // presses on the black border around it are not reported.
     std::function<void(int x, int y)> OnMouseDown;
 
 protected:
@@ -29,6 +34,7 @@ protected:
 private:
     const TBitmap& FSurface;
     bool FShowing = false;
+    TView FViewAt;
     // A view of the surface's memory, made again only when the surface is resized.
     QImage FView;
 

@@ -14,6 +14,16 @@ std::string CutName(std::string name) {
     return name;
 }
 
+int ReadZoom(const TIniFile& ini) {
+    const std::int32_t zoom = ini.ReadInteger(Section, "zoom", AutoZoom);
+    return zoom >= 1 && zoom <= MaxZoom ? zoom : AutoZoom;
+}
+
+void WriteView(TIniFile& ini, int zoom, bool fullScreen) {
+    ini.WriteString(Section, "zoom", zoom == AutoZoom ? "auto" : std::to_string(zoom));
+    ini.WriteBool(Section, "fullscreen", fullScreen);
+}
+
 } // namespace
 
 bool NameKeyAccepted(unsigned char code) {
@@ -35,12 +45,15 @@ std::string FilterTypedName(std::string_view text) {
 
 void TSettingsState::LoadSettings() {
     TIniFile ini(CfgPath);
+    FLocked = !ini.Readable();
     // Like the check boxes, the values start off; a switch turned on here is a click.
     FValues.UseMusic = FValues.UseSound = FValues.ShowDebug = false;
     FValues.Name = CutName(ini.ReadString(Section, "name", "Player"));
     MusicClicked(ini.ReadInteger(Section, "use_music", 1) != 0);
     SoundClicked(ini.ReadInteger(Section, "use_sound", 1) != 0);
     DebugClicked(ini.ReadInteger(Section, "debug", 1) != 0);
+    FValues.Zoom = ReadZoom(ini);
+    FValues.FullScreen = ini.ReadInteger(Section, "fullscreen", 0) != 0;
 }
 
 bool TSettingsState::SaveSettings() {
@@ -48,11 +61,15 @@ bool TSettingsState::SaveSettings() {
     if (FValues.Name.empty()) {
         FValues.Name = "Player";
     }
+    if (FLocked) {
+        return false;
+    }
     TIniFile ini(CfgPath);
     ini.WriteString(Section, "name", FValues.Name);
     ini.WriteBool(Section, "use_music", FValues.UseMusic);
     ini.WriteBool(Section, "use_sound", FValues.UseSound);
     ini.WriteBool(Section, "debug", FValues.ShowDebug);
+    WriteView(ini, FValues.Zoom, FValues.FullScreen);
     // Changes that did not reach the file are still unsaved: "Сохранить" stays available.
     if (!ini.UpdateFile()) {
         EnableSave();
@@ -82,4 +99,16 @@ void TSettingsState::SoundClicked(bool checked) {
 
 void TSettingsState::DebugClicked(bool checked) {
     FValues.ShowDebug = checked;
+}
+
+bool TSettingsState::KeepView(int zoom, bool fullScreen) {
+    FValues.Zoom = zoom;
+    FValues.FullScreen = fullScreen;
+    if (FLocked) {
+        return false;
+    }
+    // Read afresh, so that a name being edited in the panel is not saved with it.
+    TIniFile ini(CfgPath);
+    WriteView(ini, zoom, fullScreen);
+    return ini.UpdateFile();
 }

@@ -2,6 +2,8 @@
 // "Сохранить" is enabled, and which typed characters a player name takes.
 #pragma once
 
+#include "app/zoom.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,6 +14,9 @@ struct TSettings {
     bool UseMusic = true;
     bool UseSound = true;
     bool ShowDebug = true;
+    // The window's zoom and full screen; in cfg.txt as "auto" or 1 to 4, and 0 or 1.
+    int Zoom = AutoZoom;
+    bool FullScreen = false;
 };
 
 // The longest name a profile file can hold.
@@ -30,12 +35,16 @@ public:
 
     // Reads cfg.txt; a missing file, section, key or a value that is no integer gives the
     // default. Switching a check box on here counts as its click, so "Сохранить" is enabled
-    // whenever the music or the sound starts switched on.
+    // whenever the music or the sound starts switched on. A file that is there but cannot be read
+    // gives every default and locks the settings: nothing is written over it.
     void LoadSettings();
     // Disables "Сохранить", names an unnamed player "Player" and writes cfg.txt, keeping what
-    // else the file holds. False when the file could not be written; "Сохранить" is then enabled
-    // again.
+    // else the file holds. False when the file could not be written, or the settings are locked;
+    // "Сохранить" is then enabled again unless they are locked.
     bool SaveSettings();
+    // The window's zoom changed: kept at once in cfg.txt, alone of the values, as the player's
+    // choice of the moment. False when it could not be written.
+    bool KeepView(int zoom, bool fullScreen);
     void EnableSave() { FSaveEnabled = true; }
 
     // cb_nameChange: the name was typed or chosen.
@@ -46,11 +55,14 @@ public:
     void DebugClicked(bool checked);
 
     const TSettings& Values() const { return FValues; }
-    bool SaveEnabled() const { return FSaveEnabled; }
+    bool SaveEnabled() const { return FSaveEnabled && !FLocked; }
+    // cfg.txt is there but could not be read: the game runs on the defaults and saves nothing.
+    bool Locked() const { return FLocked; }
     const std::string& Path() const { return CfgPath; }
 
 private:
     std::string CfgPath;
     TSettings FValues;
     bool FSaveEnabled = false;
+    bool FLocked = false;
 };

@@ -17,6 +17,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -30,13 +31,8 @@ std::string From(const QString& text) {
     return Utf8ToCp1251(text.toStdString());
 }
 
-template <class TControl>
-TControl* Make(QWidget* parent, const char* name, int x, int y, int width, int height) {
-    auto* control = new TControl(parent);
-    control->setObjectName(name);
-    control->setGeometry(x, y, width, height);
-    return control;
-}
+// The face's size at scale 1, in pixels.
+constexpr int FontPixels = 11;
 
 } // namespace
 
@@ -95,10 +91,20 @@ TSettingsPanel::TSettingsPanel(QWidget& form, std::string cfgPath)
     // The controls were laid out for a small 8-point sans serif; a condensed face of about the
     // same height keeps the captions inside their controls.
     QFont font("DejaVu Sans Condensed");
-    font.setPixelSize(11);
+    font.setPixelSize(FontPixels);
     Form.setFont(font);
     CreateControls();
     ConnectHandlers();
+}
+
+template <class TControl>
+TControl* TSettingsPanel::Make(QWidget* parent, const char* name, int x, int y, int width,
+                               int height) {
+    auto* control = new TControl(parent);
+    control->setObjectName(name);
+    control->setGeometry(x, y, width, height);
+    Places.emplace_back(control, control->geometry());
+    return control;
 }
 
 TSettingsPanel::~TSettingsPanel() {
@@ -106,7 +112,7 @@ TSettingsPanel::~TSettingsPanel() {
     // control being deleted reaches the panel.
     delete BOK;
     for (QWidget* control :
-         std::vector<QWidget*>{lname, cb_name, gb_midi, BNO, BSAVE, gb_sound, cb_info}) {
+         std::vector<QWidget*>{lname, cb_name, gb_midi, BNO, BSAVE, gb_sound, cb_info, lcfg}) {
         delete control;
     }
 }
@@ -114,7 +120,7 @@ TSettingsPanel::~TSettingsPanel() {
 void TSettingsPanel::CreateControls() {
     // Created in the order the Tab key visits them.
     lname = Make<QLabel>(&Form, "lname", 233, 41, 63, 13);
-    lname->setText("Имя игрока:");
+    lname->setText(tr("Player name:"));
     cb_name = Make<QComboBox>(&Form, "cb_name", 241, 65, 200, 21);
     cb_name->setEditable(true);
     // Enter must not add the typed name to the list of stored players.
@@ -125,26 +131,45 @@ void TSettingsPanel::CreateControls() {
     // The player meets the panel ready to type a name.
     cb_name->setFocus();
     gb_midi = Make<QGroupBox>(&Form, "gb_midi", 225, 97, 233, 81);
-    gb_midi->setTitle(" Драйвер MIDI ");
+    gb_midi->setTitle(tr(" MIDI device "));
     CB_midi = Make<QComboBox>(gb_midi, "CB_midi", 8, 24, 217, 21);
     CB_midi_use = Make<QCheckBox>(gb_midi, "CB_midi_use", 8, 56, 121, 17);
-    CB_midi_use->setText("Включить музыку");
+    CB_midi_use->setText(tr("Play music"));
     gb_sound = Make<QGroupBox>(&Form, "gb_sound", 224, 184, 233, 49);
-    gb_sound->setTitle(" Опции звука ");
+    gb_sound->setTitle(tr(" Sound "));
     cb_sound = Make<QCheckBox>(gb_sound, "cb_sound", 8, 24, 97, 17);
-    cb_sound->setText("Включить звук");
+    cb_sound->setText(tr("Play sound effects"));
     cb_info = Make<QCheckBox>(&Form, "cb_info", 232, 240, 185, 17);
-    cb_info->setText("Показывать отладочную фигню");
-    // The longest caption of the panel loses its last letter in its box with our face; the box
-    // grows to the right, where the panel is empty.
-    cb_info->resize(std::max(cb_info->width(), cb_info->sizeHint().width()), cb_info->height());
+    cb_info->setText(tr("Show debug counters"));
     BOK = Make<QPushButton>(&Form, "BOK", 225, 265, 75, 25);
-    BOK->setText("OK");
+    BOK->setText(tr("OK"));
     BNO = Make<QPushButton>(&Form, "BNO", 305, 265, 75, 25);
-    BNO->setText("Отмена");
+    BNO->setText(tr("Cancel"));
     BSAVE = Make<QPushButton>(&Form, "BSAVE", 385, 265, 75, 25);
-    BSAVE->setText("Сохранить");
+    BSAVE->setText(tr("Save"));
     BSAVE->setEnabled(false);
+    // Below the buttons, across the middle of the frame, where the panel leaves it empty.
+    lcfg = Make<QLabel>(&Form, "lcfg", 142, 296, 400, 13);
+    lcfg->setAlignment(Qt::AlignCenter);
+    lcfg->hide();
+    ShowAt(WindowView(1));
+}
+
+void TSettingsPanel::ShowAt(const TView& view) {
+    QFont font = Form.font();
+    font.setPixelSize(FontPixels * view.Scale);
+    Form.setFont(font);
+    for (auto [control, place] : Places) {
+        QRect scaled(place.topLeft() * view.Scale, place.size() * view.Scale);
+        control->setGeometry(control->parentWidget() == &Form ? scaled.translated(view.Origin)
+                                                              : scaled);
+    }
+    // A caption may not fit its box with our face, at every scale and in every language; the
+    // box grows to the right, where the panel is empty.
+    for (QWidget* captioned : std::vector<QWidget*>{lname, CB_midi_use, cb_sound, cb_info}) {
+        captioned->resize(std::max(captioned->width(), captioned->sizeHint().width()),
+                          captioned->height());
+    }
 }
 
 void TSettingsPanel::ConnectHandlers() {
@@ -169,6 +194,12 @@ void TSettingsPanel::LoadSettings() {
     }
     State.LoadSettings();
     ShowState();
+    if (State.Locked()) {
+        lcfg->setText(tr("Settings cannot be saved: %1 cannot be read")
+                          .arg(QString::fromStdString(
+                              std::filesystem::path(State.Path()).filename().string())));
+        lcfg->show();
+    }
     // As in any name field met on entry, typing replaces the name shown.
     cb_name->lineEdit()->selectAll();
 }
@@ -190,7 +221,7 @@ void TSettingsPanel::AttachSound(TSoundManager& sound) {
 
 void TSettingsPanel::Hide() {
     for (QWidget* control :
-         std::vector<QWidget*>{lname, cb_name, gb_midi, BOK, BNO, BSAVE, gb_sound, cb_info}) {
+         std::vector<QWidget*>{lname, cb_name, gb_midi, BOK, BNO, BSAVE, gb_sound, cb_info, lcfg}) {
         control->hide();
     }
 }
@@ -244,8 +275,11 @@ void TSettingsPanel::SaveSettings() {
     bool saved = State.SaveSettings();
     ShowState();
     // The game is still playable without its settings file; the player is told and goes on.
-    if (!saved) {
-        ShowErrorBox("Error", "Error saving settings to " + State.Path());
+    // Locked settings were announced in the panel once already.
+    if (!saved && !State.Locked()) {
+        ShowErrorBox(tr("Error").toStdString(), tr("Error saving settings to %1")
+                                                    .arg(QString::fromStdString(State.Path()))
+                                                    .toStdString());
     }
 }
 

@@ -3,9 +3,14 @@
 #pragma once
 
 #include "app/settings.h"
+#include "app/zoom.h"
+
+#include <QCoreApplication>
+#include <QRect>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -18,8 +23,11 @@ class TSoundManager;
 struct TSwitches;
 
 // The controls are children of the form, in front of what it holds already; they stay alive when
-// hidden. The Qt names of the controls are those of the fields below.
+// hidden. The Qt names of the controls are those of the fields below. Their captions are in the
+// language selected before the panel is made.
 class TSettingsPanel {
+    Q_DECLARE_TR_FUNCTIONS(TSettingsPanel)
+
 public:
     TSettingsPanel(QWidget& form, std::string cfgPath);
     // Deletes the controls, so that none of them calls into a panel that is gone.
@@ -36,6 +44,13 @@ public:
     void AttachSound(TSoundManager& sound);
     // Hides every control for good.
     void Hide();
+    // Lays the controls out over the frame as the window shows it: places and font grow with the
+    // scale, so the panel looks as it does at scale 1.
+    void ShowAt(const TView& view);
+    // The settings as read from cfg.txt (the window's zoom among them).
+    const TSettings& Values() const { return State.Values(); }
+    // The window's zoom changed: kept in cfg.txt at once.
+    void KeepView(int zoom, bool fullScreen) { State.KeepView(zoom, fullScreen); }
     // The name to play under, Windows-1251.
     const std::string& PlayerName() const { return State.Values().Name; }
 
@@ -59,8 +74,14 @@ private:
     QPushButton* BOK = nullptr;
     QPushButton* BNO = nullptr;
     QPushButton* BSAVE = nullptr;
+    // Says that cfg.txt could not be read, so nothing will be saved; shown only then.
+    QLabel* lcfg = nullptr;
     TNameFilter* NameFilter = nullptr;
+    // Every control's place at scale 1, relative to its parent.
+    std::vector<std::pair<QWidget*, QRect>> Places;
 
+    template <class TControl>
+    TControl* Make(QWidget* parent, const char* name, int x, int y, int width, int height);
     void CreateControls();
     void ConnectHandlers();
     void SaveSettings();

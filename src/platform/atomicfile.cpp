@@ -6,11 +6,14 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int CreateAttempts = 16;
+// As the kernel's own limit on following links.
+constexpr int MaxLinkHops = 40;
 
 // Closes the descriptor and removes the temporary file unless the rename has taken it over.
 class TTempFile {
@@ -48,6 +51,9 @@ public:
         }
         return false;
     }
+
+    // A file that replaces the player's takes on its permission bits, not ours.
+    bool KeepMode(mode_t mode) { return ::fchmod(Fd, mode & 07777) == 0; }
 
     bool WriteAll(std::span<const std::uint8_t> bytes) {
         while (!bytes.empty()) {
@@ -91,13 +97,50 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
+// The file the write lands on: a link, or a chain of them, is followed to the file it names, so
+// that the rename replaces that file (made there when missing), never the link.
+std::filesystem::path Destination(std::filesystem::path path) {
+    namespace fs = std::filesystem;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error))) {
+            return path;
+        }
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) {
+            return path;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+// Whether the file at target may be replaced, and the permission bits it has; true with no bits
+// when there is none. Without a write bit a file is read-only by the player's choice, whoever
+// runs the game; one that cannot be read could hold anything and is never replaced unseen.
+bool MayReplace(const std::filesystem::path& target, bool& exists, mode_t& mode) {
+    struct stat info {};
+    exists = ::stat(target.c_str(), &info) == 0;
+    if (!exists) {
+        return errno == ENOENT;
+    }
+    mode = info.st_mode;
+    return S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 &&
+           ::access(target.c_str(), R_OK | W_OK) == 0;
+}
+
 } // namespace
 
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const std::filesystem::path target(path);
+    const std::filesystem::path target = Destination(path);
+    bool exists = false;
+    mode_t mode = 0;
+    if (!MayReplace(target, exists, mode)) {
+        return false;
+    }
     TTempFile temp;
-    if (!temp.Create(target) || !temp.WriteAll(bytes) || !temp.SyncAndClose() ||
-        !temp.RenameTo(target)) {
+    if (!temp.Create(target) || (exists && !temp.KeepMode(mode)) || !temp.WriteAll(bytes) ||
+        !temp.SyncAndClose() || !temp.RenameTo(target)) {
         return false;
     }
     SyncFolder(target.parent_path());

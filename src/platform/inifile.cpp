@@ -2,11 +2,13 @@
 #include "platform/inifile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/fileread.h"
 
+#include <cerrno>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -72,21 +74,18 @@ TIniFile::TIniFile(std::string path) : FPath(std::move(path)) {
 }
 
 void TIniFile::Read() {
-    // A folder or a pipe in the file's place reads as empty (and a save then fails).
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(FPath, error)) {
+    // A folder or a pipe in the file's place holds no settings to lose: it reads as empty, and a
+    // save then fails.
+    struct stat info {};
+    if (::stat(FPath.c_str(), &info) == 0 ? !S_ISREG(info.st_mode) : errno == ENOENT) {
         return;
     }
-    std::uintmax_t size = std::filesystem::file_size(FPath, error);
-    if (error || size > MaxBytes) {
-        TooLarge = !error;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileAtMost(FPath, MaxBytes + 1, bytes) || bytes.size() > MaxBytes) {
+        FUnreadable = true;
         return;
     }
-    // istream::read turns a read error into a state bit; the stream buffer itself would throw.
-    std::ifstream file(FPath, std::ios::binary);
-    std::string text(size, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(file.gcount()));
+    const std::string text(bytes.begin(), bytes.end());
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -188,7 +187,7 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 }
 
 bool TIniFile::UpdateFile() const {
-    if (TooLarge) {
+    if (FUnreadable) {
         return false;
     }
     std::string text;

@@ -12,12 +12,15 @@
 // they are: the file holds the game's Windows-1251 text.
 class TIniFile {
 public:
-    // A settings file has no business being larger; a larger file is not read, so every value
-    // reads as its default, and it is never overwritten (UpdateFile fails).
-    static constexpr std::uintmax_t MaxBytes = 1 << 20;
+    // A settings file has no business being larger; a larger file is not read.
+    static constexpr std::size_t MaxBytes = 1 << 20;
 
-    // Reads the file at once; a missing or unreadable file reads as empty.
+    // Reads the file at once; a missing file reads as empty.
     explicit TIniFile(std::string path);
+
+    // False when the file is there but could not be read (no right to read it, too large): every
+    // value then reads as its default, and UpdateFile never replaces what it did not see.
+    bool Readable() const { return !FUnreadable; }
 
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& fallback) const;
@@ -38,7 +41,7 @@ private:
     std::string FPath;
     std::vector<std::string> Lines;
     std::string LineEnd = "\n";
-    bool TooLarge = false;
+    bool FUnreadable = false;
 
     void Read();
     // Lines [begin, end) of the first section of that name; begin == end == npos when missing.

@@ -2,7 +2,7 @@
 #include "screens/buttons.h"
 
 #include "platform/bitmap.h"
-#include "platform/cp1251.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -18,15 +18,16 @@ TGButtons::TGButtons() {
         const char* Caption;
     } table[] = {
         {gsMenu, bcGame, "Game"},
-        {gsMenu, bcContinue, "Продолжить"},
-        {gsMenu, bcRecords, "Рекорды"},
+        {gsMenu, bcContinue, "Continue"},
+        {gsMenu, bcRecords, "Records"},
         {gsMenu, bcExit, "Exit"},
-        {gsGameOver, bcGameOverExit, "Выход"},
-        {gsRoundWon, bcNextRound, "Следующий раунд"},
-        {gsRoundWon, bcRoundWonExit, "Выход"},
+        {gsGameOver, bcGameOverExit, "Back"},
+        {gsRoundWon, bcNextRound, "Next round"},
+        {gsRoundWon, bcRoundWonExit, "Back"},
     };
+    // In the player's language, as the window shows its other texts.
     for (const auto& row : table) {
-        AddButton(row.Screen, row.Code, 24, AutoTop, 128, 32, Utf8ToCp1251(row.Caption));
+        AddButton(row.Screen, row.Code, 24, AutoTop, 128, 32, Translate("TGButtons", row.Caption));
     }
     SetVisible(bcContinue, false);
 }

@@ -40,7 +40,8 @@ public:
     // List order is the column order on screen and the order of the hit test.
     std::vector<TButtons> Items;
 
-    // Builds the table of every screen; "Продолжить" is hidden for good.
+    // Builds the table of every screen, captions in the selected language; "Continue" is hidden
+    // for good.
     TGButtons();
 
     void AddButton(std::int16_t screen, std::int16_t code, std::int32_t left, std::int32_t top,

@@ -1,4 +1,4 @@
-// keymap_test.cpp: Qt keys to the game's virtual-key codes.
+// keymap_test.cpp: Qt keys to the game's virtual-key codes, and the window's own keys.
 #include "app/keymap.h"
 
 #include <gtest/gtest.h>
@@ -39,5 +39,32 @@ TEST(VirtualKeyFromQt, GameKeysAndCommonKeys) {
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(VirtualKeyFromQt(c.Key, c.Modifiers), c.Expected) << std::hex << c.Key;
+    }
+}
+
+TEST(WindowKeyFromQt, ZoomWithCtrlPlusAndMinusAndFullScreenWithF11) {
+    struct TCase {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        TWindowKey Expected;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const std::vector<TCase> cases = {
+        {Qt::Key_Plus, ctrl, wkZoomIn},
+        {Qt::Key_Plus, ctrl | Qt::ShiftModifier, wkZoomIn},
+        {Qt::Key_Equal, ctrl, wkZoomIn},
+        {Qt::Key_Plus, ctrl | Qt::KeypadModifier, wkZoomIn},
+        {Qt::Key_Minus, ctrl, wkZoomOut},
+        {Qt::Key_Minus, ctrl | Qt::KeypadModifier, wkZoomOut},
+        {Qt::Key_F11, Qt::NoModifier, wkFullScreen},
+        {Qt::Key_Plus, Qt::KeypadModifier, wkNone}, // the game's keypad plus
+        {Qt::Key_Minus, Qt::NoModifier, wkNone},
+        {Qt::Key_Equal, Qt::NoModifier, wkNone},
+        {Qt::Key_Escape, Qt::NoModifier, wkNone}, // Esc stays the game's
+        {Qt::Key_0, ctrl | Qt::KeypadModifier, wkNone},
+        {Qt::Key_F12, Qt::NoModifier, wkNone},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(WindowKeyFromQt(c.Key, c.Modifiers), c.Expected) << std::hex << c.Key;
     }
 }

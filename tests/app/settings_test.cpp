@@ -1,5 +1,7 @@
-// settings_test.cpp: cfg.txt through the panel's state, the "Сохранить" rule and the name filter.
+// settings_test.cpp: cfg.txt through the panel's state, the "Сохранить" rule, the window's zoom,
+// files that are never clobbered and the name filter.
 #include "app/settings.h"
+#include "tests/support/otheruser.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +90,7 @@ TEST_F(SettingsFile, AnEmptyNameIsSavedAsPlayerWithOtherKeysKept) {
     ASSERT_TRUE(state.SaveSettings());
     EXPECT_EQ(state.Values().Name, "Player");
     EXPECT_EQ(Read(), "[default]\r\nname=Player\r\nvolume=3\r\nuse_music=1\r\nuse_sound=1\r\n"
-                      "debug=0\r\n[keys]\r\nfire=96\r\n");
+                      "debug=0\r\nzoom=auto\r\nfullscreen=0\r\n[keys]\r\nfire=96\r\n");
 }
 
 TEST_F(SettingsFile, NamesAreStoredAsWindows1251BytesAndCutToWhatAProfileHolds) {
@@ -97,7 +99,8 @@ TEST_F(SettingsFile, NamesAreStoredAsWindows1251BytesAndCutToWhatAProfileHolds) 
     TSettingsState state(Path);
     state.NameChanged(ivan);
     ASSERT_TRUE(state.SaveSettings());
-    EXPECT_EQ(Read(), "[default]\nname=" + ivan + "\nuse_music=1\nuse_sound=1\ndebug=1\n");
+    EXPECT_EQ(Read(), "[default]\nname=" + ivan +
+                          "\nuse_music=1\nuse_sound=1\ndebug=1\nzoom=auto\nfullscreen=0\n");
     EXPECT_EQ(Loaded().Values().Name, ivan);
 
     Write("[default]\nname=" + std::string(300, 'a') + "\n");
@@ -111,6 +114,74 @@ TEST_F(SettingsFile, AFailedSaveLeavesSaveEnabled) {
     TSettingsState state = Loaded();
     EXPECT_FALSE(state.SaveSettings());
     EXPECT_TRUE(state.SaveEnabled());
+}
+
+TEST_F(SettingsFile, TheWindowsZoomIsAutoOrOneToFourAndFullScreenOffByDefault) {
+    struct TCase {
+        const char* File;
+        int Zoom;
+        bool FullScreen;
+    };
+    const TCase cases[] = {
+        {"", AutoZoom, false},
+        {"[default]\nzoom=auto\nfullscreen=0\n", AutoZoom, false},
+        {"[default]\nzoom=1\nfullscreen=1\n", 1, true},
+        {"[default]\nzoom=4\n", 4, false},
+        {"[default]\nzoom=5\nfullscreen=2\n", AutoZoom, true},
+        {"[default]\nzoom=0\nfullscreen=on\n", AutoZoom, false},
+        {"[default]\nzoom=-2\n", AutoZoom, false},
+        {"[default]\nzoom=big\n", AutoZoom, false},
+        {"[video]\nzoom=3\nfullscreen=1\n", AutoZoom, false},
+    };
+    for (const TCase& c : cases) {
+        Write(c.File);
+        TSettingsState state = Loaded();
+        EXPECT_EQ(state.Values().Zoom, c.Zoom) << c.File;
+        EXPECT_EQ(state.Values().FullScreen, c.FullScreen) << c.File;
+    }
+}
+
+TEST_F(SettingsFile, AZoomChangeIsKeptAtOnceWithoutTheNameBeingEdited) {
+    Write("[default]\nname=Ivan\nzoom=auto\n[video]\nzoom=9\n");
+    TSettingsState state = Loaded();
+    state.NameChanged("Petr");
+    ASSERT_TRUE(state.KeepView(3, true));
+    EXPECT_EQ(Read(), "[default]\nname=Ivan\nzoom=3\nfullscreen=1\n[video]\nzoom=9\n");
+    EXPECT_TRUE(state.SaveEnabled());
+    ASSERT_TRUE(state.SaveSettings());
+    EXPECT_EQ(Read(), "[default]\nname=Petr\nzoom=3\nfullscreen=1\nuse_music=1\nuse_sound=1\n"
+                      "debug=1\n[video]\nzoom=9\n");
+    EXPECT_EQ(Loaded().Values().Zoom, 3);
+}
+
+TEST_F(SettingsFile, AFileThePlayerCannotReadGivesTheDefaultsAndIsNeverWritten) {
+    const std::string kept = "[default]\nname=Ivan\nuse_sound=0\n[keys]\nfire=96\n";
+    Write(kept);
+    otheruser::MakeUnreadable(Path, Dir);
+    EXPECT_TRUE(otheruser::Run([&] {
+        TSettingsState state = Loaded();
+        const bool defaults = state.Values().Name == "Player" && state.Values().UseSound;
+        const bool locked = state.Locked() && !state.SaveEnabled();
+        state.NameChanged("Petr");
+        return defaults && locked && !state.SaveEnabled() && !state.SaveSettings() &&
+               !state.KeepView(2, false);
+    }));
+    otheruser::MakeReadable(Path);
+    EXPECT_EQ(Read(), kept);
+    EXPECT_FALSE(Loaded().Locked());
+}
+
+TEST_F(SettingsFile, AReadOnlyFileIsNotReplacedAndTheSaveFails) {
+    const std::string kept = "[default]\nname=Ivan\n";
+    Write(kept);
+    fs::permissions(Path, fs::perms::owner_read | fs::perms::group_read);
+    TSettingsState state = Loaded();
+    EXPECT_FALSE(state.Locked());
+    state.NameChanged("Petr");
+    EXPECT_FALSE(state.SaveSettings());
+    EXPECT_TRUE(state.SaveEnabled());
+    EXPECT_EQ(Read(), kept);
+    EXPECT_EQ(fs::status(Path).permissions(), fs::perms::owner_read | fs::perms::group_read);
 }
 
 TEST(NameFilter, TakesLettersDigitsAndAFewSignsOnly) {

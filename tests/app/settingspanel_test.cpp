@@ -1,15 +1,19 @@
-// settingspanel_test.cpp: the panel's controls: typing and pasting a name, the check boxes and
-// the game's switches, and the three buttons.
+// settingspanel_test.cpp: the panel's controls in both languages and at every scale: typing and
+// pasting a name, the check boxes and the game's switches, the three buttons, and a settings file
+// that cannot be read.
 #include "app/settingspanel.h"
 
 #include "platform/switches.h"
+#include "platform/translation.h"
 #include "tests/support/tempfolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -33,7 +37,10 @@ QApplication& Application() {
     static int argc = 1;
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
+    static QApplication* application =
+        QCoreApplication::instance() != nullptr
+            ? qobject_cast<QApplication*>(QCoreApplication::instance())
+            : new QApplication(argc, argv);
     return *application;
 }
 
@@ -93,48 +100,113 @@ protected:
     int Started = 0;
 };
 
-// The width a check box leaves for its caption beside the tick, or a button inside its frame.
-int CaptionRoom(const QAbstractButton& button) {
+// The width a check box leaves for its caption beside the tick, a button inside its frame; a
+// group box has its whole width for its title, a label all of it.
+int CaptionRoom(const QWidget& control) {
+    const auto* button = qobject_cast<const QAbstractButton*>(&control);
+    if (button == nullptr) {
+        return control.contentsRect().width();
+    }
     QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    const bool check = qobject_cast<const QCheckBox*>(&button) != nullptr;
-    return button.style()
+    option.initFrom(button);
+    option.text = button->text();
+    const bool check = qobject_cast<const QCheckBox*>(button) != nullptr;
+    return button->style()
         ->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents,
-                         &option, &button)
+                         &option, button)
         .width();
 }
 
+QString Caption(const QWidget& control) {
+    if (const auto* group = qobject_cast<const QGroupBox*>(&control)) {
+        return group->title();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+        return label->text();
+    }
+    return qobject_cast<const QAbstractButton*>(&control)->text();
+}
+
+// The panel's language for one test; English, the source, comes back after it.
+class TLanguage {
+public:
+    explicit TLanguage(const std::string& locale) { SelectLanguage(Folder, locale); }
+    ~TLanguage() { SelectLanguage(Folder, "en_US"); }
+    TLanguage(const TLanguage&) = delete;
+    TLanguage& operator=(const TLanguage&) = delete;
+
+private:
+    const std::string Folder = std::string(PELLMORE_GAME_DIR) + "/translations/";
+};
+
 } // namespace
 
-TEST_F(Panel, ControlsSitWhereTheFormExpectsThemWithTheirCaptions) {
-    Open("");
+TEST_F(Panel, ControlsSitWhereTheFormExpectsThemWithTheirCaptionsInEitherLanguageAndScale) {
     struct TCase {
         const char* Name;
         QRect Place;
-        QString Caption;
+        QString Russian;
+        QString English;
     };
     const TCase cases[] = {
-        {"CB_midi_use", {8, 56, 121, 17}, "Включить музыку"},
-        {"cb_sound", {8, 24, 97, 17}, "Включить звук"},
-        {"cb_info", {232, 240, 185, 17}, "Показывать отладочную фигню"},
-        {"BOK", {225, 265, 75, 25}, "OK"},
-        {"BNO", {305, 265, 75, 25}, "Отмена"},
-        {"BSAVE", {385, 265, 75, 25}, "Сохранить"},
+        {"lname", {233, 41, 63, 13}, "Имя игрока:", "Player name:"},
+        {"CB_midi_use", {8, 56, 121, 17}, "Включить музыку", "Play music"},
+        {"cb_sound", {8, 24, 97, 17}, "Включить звук", "Play sound effects"},
+        {"cb_info", {232, 240, 185, 17}, "Показывать отладочную фигню", "Show debug counters"},
+        {"BOK", {225, 265, 75, 25}, "OK", "OK"},
+        {"BNO", {305, 265, 75, 25}, "Отмена", "Cancel"},
+        {"BSAVE", {385, 265, 75, 25}, "Сохранить", "Save"},
+        {"gb_midi", {225, 97, 233, 81}, " Драйвер MIDI ", " MIDI device "},
+        {"gb_sound", {224, 184, 233, 49}, " Опции звука ", " Sound "},
     };
-    // A box may grow to the right where its caption would be cut.
-    for (const TCase& c : cases) {
-        auto& button = Control<QAbstractButton>(c.Name);
-        EXPECT_EQ(button.pos(), c.Place.topLeft()) << c.Name;
-        EXPECT_EQ(button.height(), c.Place.height()) << c.Name;
-        EXPECT_GE(button.width(), c.Place.width()) << c.Name;
-        EXPECT_GE(CaptionRoom(button), button.fontMetrics().horizontalAdvance(c.Caption))
-            << c.Name << " cuts its caption";
-        EXPECT_EQ(button.text(), c.Caption) << c.Name;
+    // At scale 1 in a window, and scaled on a full screen with the frame centred.
+    const TView views[] = {{1, {0, 0}}, {2, {276, 220}}, {3, {0, 0}}};
+    for (const bool russian : {true, false}) {
+        TLanguage language(russian ? "ru_RU" : "en_US");
+        for (const TView& view : views) {
+            Open("");
+            Settings->ShowAt(view);
+            const QString at = QString("%1 at scale %2").arg(russian ? "ru" : "en").arg(view.Scale);
+            for (const TCase& c : cases) {
+                auto& control = Control<QWidget>(c.Name);
+                const bool inGroup = control.parentWidget() != Form.get();
+                const QPoint place =
+                    c.Place.topLeft() * view.Scale + (inGroup ? QPoint() : view.Origin);
+                EXPECT_EQ(control.pos(), place) << c.Name << " " << at.toStdString();
+                EXPECT_EQ(control.height(), c.Place.height() * view.Scale) << c.Name;
+                // A box may grow to the right where its caption would be cut.
+                EXPECT_GE(control.width(), c.Place.width() * view.Scale) << c.Name;
+                const QString caption = russian ? c.Russian : c.English;
+                EXPECT_EQ(Caption(control), caption) << c.Name;
+                EXPECT_GE(CaptionRoom(control), control.fontMetrics().horizontalAdvance(caption))
+                    << c.Name << " cuts its caption, " << at.toStdString();
+            }
+            EXPECT_EQ(
+                Control<QComboBox>("cb_name").geometry(),
+                QRect(QPoint(241, 65) * view.Scale + view.Origin, QSize(200, 21) * view.Scale));
+            EXPECT_EQ(Control<QComboBox>("CB_midi").geometry(),
+                      QRect(QPoint(8, 24) * view.Scale, QSize(217, 21) * view.Scale));
+            EXPECT_EQ(Form->font().pixelSize(), 11 * view.Scale);
+        }
     }
-    EXPECT_EQ(Control<QComboBox>("cb_name").geometry(), QRect(241, 65, 200, 21));
-    EXPECT_EQ(Control<QComboBox>("CB_midi").geometry(), QRect(8, 24, 217, 21));
     EXPECT_FALSE(Control<QComboBox>("CB_midi").isEditable());
+    EXPECT_FALSE(Control<QLabel>("lcfg").isVisibleTo(Form.get()));
+}
+
+TEST_F(Panel, AFileThatCannotBeReadIsNamedOnceAndNeverWritten) {
+    // Too large to be settings: read no more than the rest of the unreadable files.
+    const std::string huge = "[default]\nname=Ivan\n" + std::string(1 << 20, ';');
+    Open(huge);
+    Form->show();
+    EXPECT_TRUE(Control<QLabel>("lcfg").isVisible());
+    EXPECT_EQ(Control<QLabel>("lcfg").text(), "Settings cannot be saved: cfg.txt cannot be read");
+    EXPECT_EQ(NameText(), "Player");
+    Type("x");
+    EXPECT_FALSE(SaveEnabled());
+    // No error box: the panel has said it.
+    Control<QPushButton>("BOK").click();
+    EXPECT_EQ(Started, 1);
+    EXPECT_EQ(File(), huge);
 }
 
 TEST_F(Panel, TypingDropsBlanksAndCyrillicAndBackspaceStillDeletes) {
@@ -180,7 +252,8 @@ TEST_F(Panel, OnlyTheNameAndTheSoundSwitchesEnableSave) {
     EXPECT_FALSE(Switches.UseMusic);
     Control<QPushButton>("BSAVE").click();
     EXPECT_FALSE(SaveEnabled());
-    EXPECT_EQ(File(), "[default]\nuse_music=0\nuse_sound=1\nname=Player\ndebug=0\n");
+    EXPECT_EQ(File(), "[default]\nuse_music=0\nuse_sound=1\nname=Player\ndebug=0\nzoom=auto\n"
+                      "fullscreen=0\n");
     Type("x");
     EXPECT_TRUE(SaveEnabled());
     EXPECT_EQ(Started, 0);
@@ -193,7 +266,8 @@ TEST_F(Panel, OkSavesAnEmptyNameAsPlayerThenStartsTheGame) {
     EXPECT_EQ(Started, 1);
     EXPECT_EQ(NameText(), "Player");
     EXPECT_EQ(Settings->PlayerName(), "Player");
-    EXPECT_EQ(File(), "[default]\nname=Player\nuse_music=1\nuse_sound=1\ndebug=1\n");
+    EXPECT_EQ(File(), "[default]\nname=Player\nuse_music=1\nuse_sound=1\ndebug=1\nzoom=auto\n"
+                      "fullscreen=0\n");
 }
 
 TEST_F(Panel, CancelClosesTheFormAndLeavesTheFileAlone) {

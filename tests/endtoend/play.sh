@@ -46,15 +46,23 @@ env -u DISPLAY "$GAME_DIR/pellmore" --fullscreen 2>"$WORK/refused" || code=$?
 echo "arguments: $(cat "$WORK/version"), --help, an unknown one refused with exit code 2"
 
 # Xvfb picks a free display itself and names it on the given descriptor once it listens.
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(cat "$WORK/display")"
+start_xvfb() {
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    rm -f "$WORK/display"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$WORK/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=":$(cat "$WORK/display")"
+}
+start_xvfb 1600x900
 export QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null XDG_DATA_HOME="$WORK/data"
+# The player's language: English unless the locale asks for Russian.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=en_US.UTF-8
 
 # A fresh game folder, so the build's folder is never written and no earlier run counts.
 copy_game() {
@@ -218,3 +226,100 @@ xdotool windowfocus --sync "$WINDOW" key Return
 wait_game
 [ "$code" != "0" ] && [ "$code" != "124" ] || fail "the game without resource.txt exited with $code"
 echo "without resource.txt: an error box of $size, exit code $code"
+
+# A 1920 x 1080 desktop: the window opens at the largest whole scale that fits comfortably, 2,
+# Ctrl+Plus makes it 3, F11 shows the frame at 2 centred on black; the pixels stay sharp blocks,
+# clicks land on the same buttons at each, and cfg.txt keeps the choice.
+start_xvfb 1920x1080
+unset QT_SCALE_FACTOR
+
+# Window screenshot NAME SIZE: the window is SIZE (the screenshot holds what of it is on screen).
+window_shot() {
+    file="$SHOT_DIR/$1.png"
+    import -window "$WINDOW" "$file"
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    [ "${WIDTH}x$HEIGHT" = "$2" ] || fail "$1: the window is ${WIDTH}x$HEIGHT, not $2"
+}
+
+# Window screenshot NAME SIZE SCALE GEOMETRY: the window is SIZE, and the GEOMETRY part of the
+# screenshot is made of sharp SCALE x SCALE blocks.
+zoom_shot() {
+    window_shot "$1" "$2"
+    frame=${4%%+*}
+    width=${frame%x*}
+    height=${frame#*x}
+    convert "$file" -crop "$4" +repage "$WORK/frame.png"
+    convert "$WORK/frame.png" -sample "$((width / $3))x$((height / $3))!" -sample "$frame!" \
+        "$WORK/resampled.png"
+    blurred=$(compare -metric AE "$WORK/frame.png" "$WORK/resampled.png" null: 2>&1) || true
+    [ "${blurred%% *}" = "0" ] || fail "$1: $blurred pixels are not part of a sharp $3 x $3 block"
+    echo "$1: ${WIDTH}x$HEIGHT, sharp $3 x $3 pixels"
+}
+
+# Clicks "Game" at window pixel X,Y and expects the battle in place of the menu, then Esc.
+click_game() {
+    import -window "$WINDOW" "$WORK/menu.png"
+    click "$1" "$2" 2
+    import -window "$WINDOW" "$SHOT_DIR/$3.png"
+    changed=$(compare -metric AE "$WORK/menu.png" "$SHOT_DIR/$3.png" null: 2>&1) || true
+    pixels=$(($(identify -format '%w' "$WORK/menu.png") * $(identify -format '%h' "$WORK/menu.png")))
+    # Large counts come in exponent form.
+    awk -v c="${changed%% *}" -v p="$pixels" 'BEGIN { exit !(c > p / 8) }' || fail "$3: the click on Game at $1,$2 missed it"
+    xdotool key Escape
+    sleep 0.6
+    echo "$3: Game at $1,$2 started a battle (${changed%% *} pixels changed)"
+}
+
+cfg_has() {
+    grep -q "^$1\$" "$WORK/desktop/cfg.txt" || fail "cfg.txt has no $1: $(cat "$WORK/desktop/cfg.txt")"
+}
+
+copy_game desktop
+start_game desktop
+find_window
+sleep 0.5
+window_shot desktop-1-panel-en 1368x640
+click 524 554 1.5 # "OK"
+cfg_has zoom=auto
+cfg_has fullscreen=0
+xdotool windowfocus --sync "$WINDOW"
+zoom_shot desktop-2-menu 1368x640 2 1368x640+0+0
+click_game 682 238 desktop-3-battle
+xdotool key ctrl+plus
+sleep 1
+cfg_has zoom=3
+# Wider than this screen: the part on it is checked.
+zoom_shot desktop-4-menu-zoomed 2052x960 3 1917x960+0+0
+click_game 1023 357 desktop-5-battle-zoomed
+xdotool key F11
+sleep 1
+cfg_has fullscreen=1
+zoom_shot desktop-6-menu-fullscreen 1920x1080 2 1368x640+276+220
+colours=$(convert "$SHOT_DIR/desktop-6-menu-fullscreen.png" -crop 1920x220+0+0 +repage \
+    -format '%k %[fx:maxima]' info:)
+[ "$colours" = "1 0" ] || fail "full screen: the border above the frame is not black ($colours)"
+click_game 958 458 desktop-7-battle-fullscreen
+xdotool key F11
+sleep 1
+cfg_has fullscreen=0
+zoom_shot desktop-8-menu-left-fullscreen 2052x960 3 1917x960+0+0
+click 1023 597 0 # "Exit"
+wait_game
+[ "$code" = "0" ] || fail "the zoomed game exited with $code"
+echo "desktop: scale 2, Ctrl+Plus 3, full screen 2 on black, clicks landed, cfg.txt kept it"
+
+# The same panel under a Russian locale, then "Отмена".
+export LANG=ru_RU.UTF-8
+copy_game russian
+start_game russian
+find_window
+sleep 0.5
+window_shot desktop-9-panel-ru 1368x640
+changed=$(compare -metric AE "$SHOT_DIR/desktop-1-panel-en.png" "$SHOT_DIR/desktop-9-panel-ru.png" \
+    null: 2>&1) || true
+awk -v c="${changed%% *}" 'BEGIN { exit !(c > 1000) }' || fail "the Russian panel looks like the English one"
+click 684 554 0 # "Отмена"
+wait_game
+[ "$code" = "0" ] || fail "Отмена ended the game with $code"
+[ ! -e "$WORK/russian/cfg.txt" ] || fail "Отмена wrote cfg.txt"
+echo "Russian panel: $changed pixels differ from the English one; Отмена saved nothing"

@@ -1,6 +1,7 @@
 // inifile_test.cpp: INI files read with their defaults, edited in place and replaced whole.
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
+#include "tests/support/otheruser.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ TEST_F(IniFiles, LookupIgnoresCaseAndBlanksAndTakesTheFirstOfTheRightSection) {
 TEST_F(IniFiles, GarbageAndMissingFilesGiveTheDefaults) {
     TIniFile missing(Path);
     EXPECT_EQ(missing.ReadString("default", "name", "Player"), "Player");
+    EXPECT_TRUE(missing.Readable());
     const char garbageText[] = "\x01\xff\xfe garbage\0\n[default\n===\n[\n]\ndebug=0\n";
     Write(std::string(garbageText, sizeof garbageText - 1));
     TIniFile garbage(Path);
@@ -116,9 +118,24 @@ TEST_F(IniFiles, AHugeFileReadsAsDefaultsAndIsNeverOverwritten) {
     Write(huge);
     TIniFile ini(Path);
     EXPECT_EQ(ini.ReadString("default", "name", "Player"), "Player");
+    EXPECT_FALSE(ini.Readable());
     ini.WriteString("default", "name", "Ivan");
     EXPECT_FALSE(ini.UpdateFile());
     EXPECT_EQ(Read(), huge);
+}
+
+TEST_F(IniFiles, AFileThePlayerCannotReadReadsAsDefaultsAndIsNeverOverwritten) {
+    const std::string kept = "[default]\nname=Ivan\n[video]\nfull=1\n";
+    Write(kept);
+    otheruser::MakeUnreadable(Path, Dir);
+    EXPECT_TRUE(otheruser::Run([&] {
+        TIniFile ini(Path);
+        ini.WriteString("default", "debug", "0");
+        return !ini.Readable() && ini.ReadString("default", "name", "Player") == "Player" &&
+               !ini.UpdateFile();
+    }));
+    otheruser::MakeReadable(Path);
+    EXPECT_EQ(Read(), kept);
 }
 
 TEST_F(IniFiles, AFolderInThePlaceOfTheFileReadsAsEmptyAndFailsToSave) {

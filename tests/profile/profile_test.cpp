@@ -1,9 +1,10 @@
 // profile_test.cpp: the player's file in profiles/: names, counters, the name list, damaged and
-// hostile files, and saves that fail.
+// hostile files, saves that fail, and the player's files that a save must not clobber.
 #include "graphics/packstream.h"
 #include "platform/memstream.h"
 #include "profile/_MD5.h"
 #include "profile/profile.h"
+#include "tests/support/otheruser.h"
 #include "tests/support/readonlyfolder.h"
 #include "tests/support/tempappdir.h"
 #include "tests/support/userdatahome.h"
@@ -391,6 +392,67 @@ TEST_F(ProfileStore, AFailedSaveKeepsTheOldFileAndTheGameStateAndTheNextSaveTrie
         EXPECT_EQ(rec.Stats.TotalPoints, 50) << f.Case;
         EXPECT_EQ(rec.Stats.TotalLosses, 1) << f.Case;
     }
+}
+
+TEST_F(ProfileStore, ThePlayersFileKeepsItsModeAndItsLinkAndAReadOnlyOneIsKept) {
+    struct TCase {
+        const char* Case;
+        fs::perms Mode;
+        bool Linked;
+        bool Saved;
+    };
+    using enum fs::perms;
+    const TCase cases[] = {
+        {"private file", owner_read | owner_write, false, true},
+        {"shared file", owner_read | owner_write | group_read | group_write, false, true},
+        {"read-only file", owner_read | group_read | others_read, false, false},
+        {"link to a file kept elsewhere", owner_read | owner_write, true, true},
+    };
+    for (const TCase& c : cases) {
+        fs::remove_all(Profiles());
+        fs::create_directory(Profiles());
+        WriteProfile("dora", 25);
+        fs::path file = FileOf("dora");
+        if (c.Linked) {
+            const fs::path kept = Temp.Dir / "kept.txt";
+            fs::rename(file, kept);
+            fs::create_symlink(kept, file);
+            file = kept;
+        }
+        fs::permissions(file, c.Mode);
+        const TBytes old = ReadAll(file);
+        TPlayerProf prof;
+        prof.Load("Dora");
+        EXPECT_EQ(prof.Stats.TotalPoints, 25) << c.Case;
+        prof.RoundWon(25);
+        EXPECT_EQ(prof.Save(), c.Saved) << c.Case;
+        EXPECT_EQ(fs::status(file).permissions(), c.Mode) << c.Case;
+        EXPECT_EQ(fs::is_symlink(FileOf("dora")), c.Linked) << c.Case;
+        TProfileRec rec;
+        ASSERT_TRUE(TPlayerProf::ReadRecord(FileOf("dora").string(), rec)) << c.Case;
+        EXPECT_EQ(rec.Stats.TotalPoints, c.Saved ? 50 : 25) << c.Case;
+        if (!c.Saved) {
+            EXPECT_EQ(ReadAll(file), old) << c.Case;
+        }
+        EXPECT_EQ(StrayFiles(), std::vector<std::string>{}) << c.Case;
+    }
+}
+
+TEST_F(ProfileStore, AFileThePlayerCannotReadIsNeverOverwritten) {
+    WriteProfile("dora", 25);
+    const fs::path file = FileOf("dora");
+    const TBytes old = ReadAll(file);
+    otheruser::MakeUnreadable(file, Temp.Dir);
+    EXPECT_TRUE(otheruser::Run([] {
+        TPlayerProf prof;
+        prof.Load("dora");
+        const bool unread = prof.Stats.TotalPoints == 0;
+        prof.RoundWon(25);
+        prof.GameLost();
+        return unread && !prof.Save();
+    }));
+    otheruser::MakeReadable(file);
+    EXPECT_EQ(ReadAll(file), old);
 }
 
 TEST(ProfileFolder, AReadOnlyGameFolderKeepsTheProfilesInTheUserDataFolder) {

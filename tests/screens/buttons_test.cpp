@@ -1,10 +1,14 @@
-// buttons_test.cpp: menu button placement, hit-test edges, visibility and drawing.
+// buttons_test.cpp: menu button placement, captions in the player's language, hit-test edges,
+// visibility and drawing.
 #include "platform/bitmap.h"
 #include "platform/cp1251.h"
+#include "platform/guiapp.h"
+#include "platform/translation.h"
 #include "screens/buttons.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,11 +54,28 @@ TEST(ButtonPlacement, ColumnsAreCentredWithHiddenContinueTakingNoRoom) {
     }
 }
 
-TEST(ButtonPlacement, CaptionsAreWindows1251) {
-    const TGButtons buttons;
-    EXPECT_EQ(buttons.Items[2].Caption, "\xD0\xE5\xEA\xEE\xF0\xE4\xFB"); // "Рекорды"
-    EXPECT_EQ(buttons.Items[4].Caption, Utf8ToCp1251("Выход"));
-    EXPECT_EQ(buttons.Items[5].Caption.size(), 15u); // "Следующий раунд", one byte a letter
+TEST(ButtonPlacement, CaptionsAreWindows1251InThePlayersLanguage) {
+    struct TCase {
+        const char* Locale;
+        std::vector<const char*> Captions; // UTF-8, in table order
+    };
+    const TCase cases[] = {
+        {"ru_RU", {"Game", "Продолжить", "Рекорды", "Exit", "Выход", "Следующий раунд", "Выход"}},
+        {"en_US", {"Game", "Continue", "Records", "Exit", "Back", "Next round", "Back"}},
+        {"de_DE", {"Game", "Continue", "Records", "Exit", "Back", "Next round", "Back"}},
+    };
+    MakeGuiApplicationIfMissing();
+    const std::string folder = std::string(PELLMORE_GAME_DIR) + "/translations/";
+    for (const TCase& c : cases) {
+        EXPECT_EQ(SelectLanguage(folder, c.Locale), std::string(c.Locale) == "ru_RU");
+        const TGButtons buttons;
+        ASSERT_EQ(buttons.Items.size(), c.Captions.size());
+        for (std::size_t i = 0; i < c.Captions.size(); ++i) {
+            EXPECT_EQ(buttons.Items[i].Caption, Utf8ToCp1251(c.Captions[i])) << c.Locale << i;
+        }
+    }
+    SelectLanguage(folder, "en_US");
+    EXPECT_EQ(Utf8ToCp1251("Рекорды"), "\xD0\xE5\xEA\xEE\xF0\xE4\xFB"); // one byte a letter
 }
 
 TEST(ButtonHitTest, StrictOnEveryEdge) {

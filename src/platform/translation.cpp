@@ -1,0 +1,49 @@
+// translation.cpp: one Qt translator for the whole program, chosen by the locale.
+#include "platform/translation.h"
+
+#include "platform/cp1251.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+// Kept for the rest of the process: Qt holds on to an installed translator.
+std::unique_ptr<QTranslator>& Installed() {
+    static auto* translator = new std::unique_ptr<QTranslator>;
+    return *translator;
+}
+
+} // namespace
+
+bool SelectLanguage(const std::string& folder, const std::string& localeName) {
+    std::unique_ptr<QTranslator>& installed = Installed();
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    const QLocale locale =
+        localeName.empty() ? QLocale::system() : QLocale(QString::fromStdString(localeName));
+    // The player's languages in their order of preference: the first that the game speaks wins,
+    // and English, the source, speaks without a file.
+    for (const QString& name : locale.uiLanguages()) {
+        const QLocale language(name);
+        if (language.language() == QLocale::English || language.language() == QLocale::C) {
+            return false;
+        }
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(language, "pellmore", "_", QString::fromStdString(folder)) &&
+            QCoreApplication::installTranslator(translator.get())) {
+            installed = std::move(translator);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Translate(const char* context, const char* source) {
+    return Utf8ToCp1251(QCoreApplication::translate(context, source).toStdString());
+}
