@@ -106,9 +106,12 @@ struct TFonts {
         Line.LoadFromBitmap(work);
         pack.GetItem(2).Image.CopyToBitmap(work);
         Line2.LoadFromBitmap(work);
-        SystemFont = &System;
-        LineFont = &Line;
-        LineFont2 = &Line2;
+    }
+    // Handed to the battle for as long as the fonts live.
+    void Lend(TBattleLinks& links) const {
+        links.SystemFont = &System;
+        links.LineFont = &Line;
+        links.LineFont2 = &Line2;
     }
 };
 
@@ -116,6 +119,7 @@ void WriteFrames(Tmanager& manager, const TOptions& options) {
     std::filesystem::create_directories(options.PngDir);
     TFonts fonts;
     fonts.Load();
+    fonts.Lend(manager.Links);
     TSwitches switches;
     manager.Switches = &switches;
     TArena arena(manager);
@@ -138,9 +142,7 @@ void WriteFrames(Tmanager& manager, const TOptions& options) {
     TArenaLevel sums;
     arena.PlayRound(1, options.Turns, sums);
     manager.Switches = nullptr;
-    SystemFont = nullptr;
-    LineFont = nullptr;
-    LineFont2 = nullptr;
+    manager.Links = {};
     std::fprintf(stderr, "%d frames written to %s\n", count, options.PngDir.c_str());
 }
 
@@ -161,7 +163,7 @@ long ResidentKilobytes() {
 // at many times the cost.
 int Soak(const TOptions& options) {
     AppDir = ExecutableDir();
-    Tmanager manager;
+    Tmanager manager(AppPath("resource.txt"));
     manager.SetSize(684, 320);
     TFonts fonts;
     TSwitches switches;
@@ -169,6 +171,7 @@ int Soak(const TOptions& options) {
     arena.Weapon = options.Weapon;
     if (options.Draw) {
         fonts.Load();
+        fonts.Lend(manager.Links);
         manager.Switches = &switches;
         arena.OnFrame = [](const TBT&) {};
     }
@@ -183,16 +186,14 @@ int Soak(const TOptions& options) {
         }
     }
     manager.Switches = nullptr;
-    SystemFont = nullptr;
-    LineFont = nullptr;
-    LineFont2 = nullptr;
+    manager.Links = {};
     return 0;
 }
 
 // Every level replays the same terrains: the landscape's own re-seeding follows the replay seed.
 int Run(const TOptions& options) {
     AppDir = ExecutableDir();
-    Tmanager manager;
+    Tmanager manager(AppPath("resource.txt"));
     manager.SetSize(684, 320);
     if (!options.PngDir.empty()) {
         WriteFrames(manager, options);
