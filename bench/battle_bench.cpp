@@ -206,9 +206,9 @@ void Restore(std::vector<std::unique_ptr<Record>>& list, const std::vector<Recor
 }
 
 TBusyWorld MakeBusy(Tmanager& m) {
-    m.Phase = 1;
-    m.Stage = 0;
-    m.Side = 0;
+    m.Phase = PhaseBattle;
+    m.Stage = StagePlay;
+    m.Side = SidePlayer;
     m.Wind = 0.3;
     for (std::int32_t n = 0; n < 6; ++n) {
         m.AddExplosion(80 + 100 * n, 150);

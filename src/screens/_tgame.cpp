@@ -85,7 +85,7 @@ TBattleLinks TGame::BattleLinks(std::function<double()> frameRate) const {
     links.LineFont = LineFont;
     links.LineFont2 = LineFont2;
     links.Player = PlayerProf;
-    links.PlayEffect = [](std::int32_t effect) {
+    links.PlayEffect = [](TSoundId effect) {
         if (SoundManager) {
             SoundManager->PlayEffect(effect);
         }
@@ -210,10 +210,11 @@ void TGame::KeyDown(std::uint16_t key) {
 void TGame::CheckBattleOver() {
     TBattleState state;
     Manager->GetState(state);
-    if (state.Phase != 2 || state.Stage != 0 || state.StageTimer != 0 || Screen != gsBattle) {
+    if (state.Phase != PhaseOver || state.Stage != StageFinished || state.StageTimer != 0 ||
+        Screen != gsBattle) {
         return;
     }
-    if (state.Side != 0) {
+    if (state.Side == WinnerPlayer) {
         Screen = gsRoundWon;
     } else {
         Screen = gsGameOver;
