@@ -3,6 +3,8 @@
 // writes the files under these names.
 #pragma once
 
+#include "graphics/gamefiles.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -29,11 +31,10 @@ constexpr TSoundId LaunchSound(std::int32_t weapon) {
 
 struct TSoundFile {
     TSoundId Id;
-    const char* Stem; // the name in SoundFolder, without SoundExtension
+    const char* Stem; // the name in SoundFolder, without GameFileExtension
 };
 
 constexpr const char* SoundFolder = "sound/";
-constexpr const char* SoundExtension = ".txt";
 
 // In the order the sound manager loads them.
 constexpr std::array<TSoundFile, 17> SoundFiles{{
@@ -66,5 +67,5 @@ constexpr const char* SoundStem(TSoundId id) {
     return "";
 }
 inline std::string SoundFileName(TSoundId id) {
-    return std::string(SoundFolder) + SoundStem(id) + SoundExtension;
+    return std::string(SoundFolder) + SoundStem(id) + GameFileExtension;
 }

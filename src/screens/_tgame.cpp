@@ -4,10 +4,9 @@
 
 #include "audio/_sound.h"
 #include "battle/manager.h"
-#include "graphics/asseterror.h"
-#include "graphics/assetlayout.h"
-#include "graphics/assetpack.h"
 #include "graphics/fonts.h"
+#include "graphics/gamefiles.h"
+#include "graphics/gamefonts.h"
 #include "graphics/packlist.h"
 #include "graphics/tbt.h"
 #include "platform/appdir.h"
@@ -24,8 +23,6 @@ bool QuitRequested = false;
 
 namespace {
 
-constexpr const char* FontsFile = "fonts.txt";
-constexpr const char* ResourceFile = "resource.txt";
 constexpr std::int32_t CornerMargin = 8;
 
 } // namespace
@@ -40,7 +37,6 @@ TGame::TGame(std::function<double()> frameRate)
 TGame::~TGame() = default;
 
 void TGame::Create(std::function<double()> frameRate) {
-    TBitmap work(0, 0, TPixelFormat::Bits32);
     FrameWidth = GameFrameWidth;
     FrameHeight = GameFrameHeight;
     const auto w = static_cast<std::int32_t>(FrameWidth);
@@ -62,8 +58,7 @@ void TGame::Create(std::function<double()> frameRate) {
     OwnLineFont.Make();
     OwnLineFont2.Make();
     LogoImage = std::make_unique<TBT>();
-    LoadFontPack();
-    LoadFonts(work);
+    LoadGameFonts(*FontPack, AppPath(FontsFile), *SystemFont, *LineFont, *LineFont2, *LogoImage);
     Manager = std::make_unique<Tmanager>(AppPath(ResourceFile), BattleLinks(std::move(frameRate)));
     Manager->SetSize(w, h);
     Manager->Switches = &Switches;
@@ -94,31 +89,6 @@ TBattleLinks TGame::BattleLinks(std::function<double()> frameRate) const {
     links.RoundWon = [](std::int32_t points) { PlayerProf->RoundWon(points); };
     links.FrameRate = std::move(frameRate);
     return links;
-}
-
-void TGame::LoadFontPack() {
-    LoadAssetPack(*FontPack, AppPath(FontsFile), Asset::FontCount);
-}
-
-// A strip that yields too few glyphs would raise an index error in the middle of a frame;
-// refusing it here names the file instead.
-void TGame::LoadFonts(TBitmap& work) {
-    FontPack->GetItem(Asset::SystemFont).Image.CopyToBitmap(work);
-    SystemFont->LoadFromBitmap(work);
-    TGLineFont* lineFonts[] = {LineFont, LineFont2};
-    for (std::int32_t i = 0; i < 2; ++i) {
-        FontPack->GetItem(Asset::LineFont + i).Image.CopyToBitmap(work);
-        lineFonts[i]->LoadFromBitmap(work);
-        const std::int32_t glyphs = lineFonts[i]->GlyphImages.Count();
-        if (glyphs < Asset::StripGlyphs) {
-            throw EAssetError(AppPath(FontsFile) + ": the font strip of image " +
-                              std::to_string(Asset::LineFont + i) + " gives " +
-                              std::to_string(glyphs) + " glyphs; the font needs " +
-                              std::to_string(Asset::StripGlyphs) + ".");
-        }
-    }
-    FontPack->GetItem(Asset::Logo).Image.CopyToBitmap(work);
-    LogoImage->LoadFromBitmap(work);
 }
 
 // The credit line in the bottom-left corner, the logo in the bottom-right one.

@@ -1,8 +1,9 @@
 // main.cpp: pellmore-arena, the computer's marksmanship at every accuracy level, measured headless
 // with the real battle code on random terrain; --png writes the frames of one round to look at.
 #include "battle/manager.h"
-#include "graphics/assetpack.h"
 #include "graphics/fonts.h"
+#include "graphics/gamefiles.h"
+#include "graphics/gamefonts.h"
 #include "graphics/packlist.h"
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
@@ -98,14 +99,8 @@ struct TFonts {
 
     void Load() {
         TPackListTBT pack;
-        LoadAssetPack(pack, AppPath("fonts.txt"), 3);
-        TBitmap work;
-        pack.GetItem(0).Image.CopyToBitmap(work);
-        System.LoadFromBitmap(work);
-        pack.GetItem(1).Image.CopyToBitmap(work);
-        Line.LoadFromBitmap(work);
-        pack.GetItem(2).Image.CopyToBitmap(work);
-        Line2.LoadFromBitmap(work);
+        TBT logo;
+        LoadGameFonts(pack, AppPath(FontsFile), System, Line, Line2, logo);
     }
     // Handed to the battle for as long as the fonts live.
     void Lend(TBattleLinks& links) const {
@@ -163,7 +158,7 @@ long ResidentKilobytes() {
 // at many times the cost.
 int Soak(const TOptions& options) {
     AppDir = ExecutableDir();
-    Tmanager manager(AppPath("resource.txt"));
+    Tmanager manager(AppPath(ResourceFile));
     manager.SetSize(684, 320);
     TFonts fonts;
     TSwitches switches;
@@ -193,7 +188,7 @@ int Soak(const TOptions& options) {
 // Every level replays the same terrains: the landscape's own re-seeding follows the replay seed.
 int Run(const TOptions& options) {
     AppDir = ExecutableDir();
-    Tmanager manager(AppPath("resource.txt"));
+    Tmanager manager(AppPath(ResourceFile));
     manager.SetSize(684, 320);
     if (!options.PngDir.empty()) {
         WriteFrames(manager, options);
