@@ -11,8 +11,6 @@
 #include "platform/midifile.h"
 #include "platform/switches.h"
 
-#include <new>
-#include <stdexcept>
 #include <utility>
 
 TSoundManager* SoundManager = nullptr;
@@ -73,22 +71,12 @@ void TSoundManager::LoadSounds() {
     }
 }
 
-// The loaders raise stream and decompression errors without saying which file; the player needs
-// to know which one to restore.
 void TSoundManager::LoadSound(std::int32_t index, const std::string& fileName) {
     TMemoryStream& sound = Sounds[static_cast<std::size_t>(index)];
-    try {
+    LoadNamingFile(fileName, [&] {
         sound.LoadFromFile(fileName);
         UnpackStream(sound, MaxSoundBytes);
-    } catch (const EStreamError&) {
-        throw EAssetError(fileName + " is missing or unreadable.");
-    } catch (const EDecompressionError&) {
-        throw EAssetError(fileName + " is damaged.");
-    } catch (const std::bad_alloc&) {
-        throw EAssetError(fileName + " is damaged.");
-    } catch (const std::length_error&) {
-        throw EAssetError(fileName + " is damaged.");
-    }
+    });
     if (!IsEffect(index)) {
         return;
     }
