@@ -7,6 +7,8 @@
 #include "graphics/tbt.h"
 #include "platform/random.h"
 
+#include "memcpybaseline.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -130,13 +132,7 @@ std::unique_ptr<Tmanager> SizedManager() {
 }
 
 void BM_MemcpyFrame(benchmark::State& state) {
-    std::vector<std::uint32_t> source(FrameWidth * FrameHeight, 0x12345678);
-    std::vector<std::uint32_t> target(source.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), source.size() * 4);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
+    MemcpyBaseline(state, FrameBytes);
 }
 BENCHMARK(BM_MemcpyFrame);
 
