@@ -1,7 +1,7 @@
 // fonts.cpp: fonts.txt: the fixed-cell font, the strips of LineFont and LineFont2, and the logo.
 #include "graphics/gamefiles.h"
 #include "tools/forge/art.h"
-#include "tools/forge/art_kit.h"
+#include "tools/forge/art/art_kit.h"
 #include "tools/forge/forge.h"
 
 #include "platform/guiapp.h"

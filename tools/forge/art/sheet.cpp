@@ -2,7 +2,7 @@
 // packs as the game reads them, on a checkerboard that shows their transparency, labelled by pack
 // and index, followed by sample lines set with the game's own fonts cut from fonts.txt.
 #include "graphics/gamefiles.h"
-#include "tools/forge/art_kit.h"
+#include "tools/forge/art/art_kit.h"
 #include "tools/forge/forge.h"
 
 #include "platform/guiapp.h"

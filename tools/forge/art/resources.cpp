@@ -2,7 +2,7 @@
 // reads them.
 #include "graphics/gamefiles.h"
 #include "tools/forge/art.h"
-#include "tools/forge/art_kit.h"
+#include "tools/forge/art/art_kit.h"
 #include "tools/forge/forge.h"
 
 #include "platform/guiapp.h"
