@@ -5,8 +5,9 @@
 #include "battle/manager.h"
 #include "graphics/packwriter.h"
 #include "graphics/tbt.h"
-#include "platform/appdir.h"
 #include "platform/random.h"
+
+#include "memcpybaseline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,40 +105,40 @@ std::vector<TBT> GameSizedImages() {
     return images;
 }
 
-// Writes resource.txt into a fresh folder and makes it the AppDir of this run.
+// The fresh folder of this run's resource.txt.
+std::string ResourcesFolder;
+
+std::string ResourceFile() {
+    return ResourcesFolder + "resource.txt";
+}
+
 void PrepareResources() {
     std::string pattern = (std::filesystem::temp_directory_path() / "battle-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::abort();
     }
-    AppDir = pattern + "/";
+    ResourcesFolder = pattern + "/";
     std::vector<std::vector<std::uint8_t>> records;
     for (const TBT& image : GameSizedImages()) {
         records.push_back(ImageRecord(image, true));
     }
-    WriteFileAtomically(AppDir + "resource.txt", PackFile(records, true));
+    WriteFileAtomically(ResourceFile(), PackFile(records, true));
 }
 
 std::unique_ptr<Tmanager> SizedManager() {
-    auto manager = std::make_unique<Tmanager>();
+    auto manager = std::make_unique<Tmanager>(ResourceFile());
     manager->SetSize(FrameWidth, FrameHeight);
     return manager;
 }
 
 void BM_MemcpyFrame(benchmark::State& state) {
-    std::vector<std::uint32_t> source(FrameWidth * FrameHeight, 0x12345678);
-    std::vector<std::uint32_t> target(source.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), source.size() * 4);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
+    MemcpyBaseline(state, FrameBytes);
 }
 BENCHMARK(BM_MemcpyFrame);
 
 void BM_BuildSprites(benchmark::State& state) {
     for (auto _ : state) {
-        Tmanager manager;
+        Tmanager manager(ResourceFile());
         benchmark::DoNotOptimize(manager.ComputerHulls.Count());
     }
 }
@@ -201,9 +202,9 @@ void Restore(std::vector<std::unique_ptr<Record>>& list, const std::vector<Recor
 }
 
 TBusyWorld MakeBusy(Tmanager& m) {
-    m.Phase = 1;
-    m.Stage = 0;
-    m.Side = 0;
+    m.Phase = PhaseBattle;
+    m.Stage = StagePlay;
+    m.Side = SidePlayer;
     m.Wind = 0.3;
     for (std::int32_t n = 0; n < 6; ++n) {
         m.AddExplosion(80 + 100 * n, 150);
@@ -310,6 +311,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(AppDir);
+    std::filesystem::remove_all(ResourcesFolder);
     return 0;
 }

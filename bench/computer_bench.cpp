@@ -2,13 +2,13 @@
 // reaches the target and every one of the 24 x 50 flight positions is sampled, and the arena's
 // headless computer turns, beside a memcpy of one 684 x 320 frame as the baseline.
 #include "battle/manager.h"
-#include "platform/appdir.h"
 #include "platform/random.h"
 #include "tools/arena/arena.h"
 
+#include "memcpybaseline.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -17,20 +17,14 @@ constexpr std::int32_t FrameWidth = 684;
 constexpr std::int32_t FrameHeight = 320;
 
 void BM_MemcpyFrame(benchmark::State& state) {
-    std::vector<std::uint32_t> source(FrameWidth * FrameHeight, 0x12345678);
-    std::vector<std::uint32_t> target(source.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), source.size() * 4);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
+    MemcpyBaseline(state, FrameBytes);
 }
 BENCHMARK(BM_MemcpyFrame);
 
 // An empty field, the shooter above it and the target far overhead: no sampled position is below
 // the field, none is ground and none is near the target, so no angle is given up early.
 void BM_FindFiringSolutionWorstCase(benchmark::State& state) {
-    Tmanager manager;
+    Tmanager manager(PELLMORE_GAME_DIR "/resource.txt");
     manager.SetSize(FrameWidth, FrameHeight);
     TTank& shooter = manager.Computer;
     shooter.X = 400.0;
@@ -53,7 +47,7 @@ BENCHMARK(BM_FindFiringSolutionWorstCase)->Unit(benchmark::kMicrosecond);
 void BM_ArenaTurns(benchmark::State& state) {
     const auto level = static_cast<std::int32_t>(state.range(0));
     constexpr std::int32_t Turns = 60;
-    Tmanager manager;
+    Tmanager manager(PELLMORE_GAME_DIR "/resource.txt");
     manager.SetSize(FrameWidth, FrameHeight);
     TArena arena(manager);
     SetReplaySeed(1);
@@ -68,7 +62,6 @@ BENCHMARK(BM_ArenaTurns)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    AppDir = PELLMORE_GAME_DIR "/";
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,21 +2,26 @@
 // the round and game lifecycle and the order of one battle frame.
 #pragma once
 
+#include "battle/links.h"
 #include "battle/records.h"
 #include "graphics/packlist.h"
+#include "graphics/soundfiles.h"
 #include "graphics/tbt.h"
 #include "platform/bitmap.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 struct TSwitches;
 
 // The phases of a round, the stages within them and the sides, with the values the game screens
 // read from TBattleState. Stage 0 means "the side to act plays" in a battle and "finished" once
-// the round is over.
-enum TRoundPhase : std::int32_t { PhaseIntro = 0, PhaseBattle = 1, PhaseOver = 2 };
-enum TRoundStage : std::int32_t {
+// the round is over; Side holds the side to act, and once the round is over the winner. Scoped,
+// so that a bare number cannot stand for one, yet named as plainly as ever.
+enum class TRoundPhase : std::int32_t { PhaseIntro = 0, PhaseBattle = 1, PhaseOver = 2 };
+using enum TRoundPhase;
+enum class TRoundStage : std::int32_t {
     StagePlay = 0,
     StageFinished = 0,
     StageTurnBanner = 1,
@@ -24,16 +29,21 @@ enum TRoundStage : std::int32_t {
     StageComputerWon = 3,
     StageIntroBanner = 4,
 };
-enum TSide : std::int32_t { SidePlayer = 0, SideComputer = 1 };
-// What Side holds once the round is over.
-enum TRoundWinner : std::int32_t { WinnerComputer = 0, WinnerPlayer = 1 };
+using enum TRoundStage;
+enum class TSide : std::int32_t {
+    SidePlayer = 0,
+    SideComputer = 1,
+    WinnerComputer = 0,
+    WinnerPlayer = 1,
+};
+using enum TSide;
 
 // Copies of the manager's phase fields that the game screens read after every frame.
 struct TBattleState {
-    std::int32_t Phase = 0;
-    std::int32_t Stage = 0;
+    TRoundPhase Phase = PhaseIntro;
+    TRoundStage Stage = StagePlay;
     std::int32_t StageTimer = 0;
-    std::int32_t Side = 0;
+    TSide Side = SidePlayer;
 };
 
 // Created once by the game screens and kept until the program ends. Call SetSize before any round
@@ -70,19 +80,20 @@ public:
     TParticleList Clouds;
     std::int32_t TurnTimer = 0;
     bool TurnOver = false;
-    std::int32_t Phase = 0;      // 0 intro, 1 battle, 2 round over
-    std::int32_t Stage = 0;      // sub-state of the phase
-    std::int32_t StageTimer = 0; // frames left of the current banner
-    std::int32_t Side = 0;       // phases 0, 1: side to act; phase 2: 1 = the player won
+    TRoundPhase Phase = PhaseIntro;
+    TRoundStage Stage = StagePlay; // sub-state of the phase
+    std::int32_t StageTimer = 0;   // frames left of the current banner
+    TSide Side = SidePlayer;       // the side to act; once the round is over, the winner
     TWeaponTable Weapons = CreationWeapons;
     TPackListTBT Resources;              // every image of resource.txt, in file order
     const TSwitches* Switches = nullptr; // the panel's switches; none in tools and tests
+    TBattleLinks Links;
     // How often each sound effect has been asked for since the manager was made.
     std::array<std::int32_t, 12> EffectsRequested{};
 
-    // Loads resource.txt and builds every sprite set. Raises EAssetError naming the file when it
-    // is missing, damaged or holds fewer than 44 images.
-    Tmanager();
+    // Loads resourceFile (the game's resource.txt) and builds every sprite set. Raises EAssetError
+    // naming the file when it is missing, damaged or holds fewer than 44 images.
+    explicit Tmanager(const std::string& resourceFile, TBattleLinks links = {});
     ~Tmanager();
     Tmanager(const Tmanager&) = delete;
     Tmanager& operator=(const Tmanager&) = delete;
@@ -95,6 +106,8 @@ public:
     void NextRound();
     void NewRound();
     void GetState(TBattleState& state) const;
+    // The player's round of the game, counted from 0; 0 without a player.
+    std::int32_t GameRound() const;
 
     // One frame (frame.cpp).
     void DrawPreview(TBT& target);
@@ -103,7 +116,7 @@ public:
 
     // Terrain and sprites (landscape.cpp, sprites.cpp).
     void BuildLandscape();
-    void BuildSprites();
+    void BuildSprites(const std::string& resourceFile);
 
     // Player input and the tanks (tanks.cpp); the input operations act only on the player's turn.
     void DrivePlayer(bool backward);
@@ -164,7 +177,9 @@ public:
     // First row with ground in column x, -1 when the column has none or lies outside the field.
     std::int32_t GroundRow(std::int32_t x) const;
 
-    // Turns and rounds (turns.cpp).
+    // Turns and rounds (turns.cpp). StepWorld is the world's whole step of a battle frame, between
+    // the drawing of the layers and the head-up text.
+    void StepWorld();
     void UpdateWorld();
     void TurnStep();
     void EndTurn();
@@ -194,8 +209,8 @@ private:
     void ChooseFirstDrive(TTank& tank);
     void DriveComputer(TTank& tank);
     void SearchAfterDrive(TTank& tank);
-    // Asks the sound manager, when there is one, for a sound effect.
-    void PlayEffect(std::int32_t effect);
+    // Counts the request and hands it to the link, when there is one.
+    void PlayEffect(TSoundId effect);
     void StepIntro();
     void StepBattle();
     void StepRoundOver();

@@ -20,18 +20,15 @@ std::int32_t LineHeightOf(const TGLineFont* font) {
 }
 
 // The icon of a weapon slot: locked, selected, stocked or empty, four icons per weapon.
-// Each weapon's icons follow one another: locked, empty, available, selected.
-enum TIconState : std::int32_t { isLocked, isEmpty, isAvailable, isSelected };
-
 std::int32_t PanelIcon(const TWeaponSlot& slot, std::int32_t weapon, bool selected) {
     const std::int32_t first = Asset::IconsPerWeapon * weapon;
     if (!slot.Available) {
-        return first + isLocked;
+        return first + Asset::isLocked;
     }
     if (selected) {
-        return first + isSelected;
+        return first + Asset::isSelected;
     }
-    return first + (slot.Ammo > 0 ? isAvailable : isEmpty);
+    return first + (slot.Ammo > 0 ? Asset::isAvailable : Asset::isEmpty);
 }
 } // namespace
 
@@ -81,7 +78,7 @@ void Tmanager::ClickBattle(std::int32_t x, std::int32_t y) {
     if (!PlayersTurn()) {
         return;
     }
-    std::int32_t base = Height - 59 - LineHeightOf(LineFont2);
+    std::int32_t base = Height - 59 - LineHeightOf(Links.LineFont2);
     for (std::int32_t i = 0; i < WeaponCount; ++i) {
         if (PointInRect(x, y, PanelPitch * i + 8, base + 6, PanelPitch * i + 45, base + 44)) {
             SelectWeapon(Player, i);
@@ -124,7 +121,7 @@ bool Tmanager::LaunchShell(TTank& tank) {
     shell->Blast = tank.ShotBlast;
     tank.HasFired = true;
     Shells.push_back(std::move(shell));
-    PlayEffect(tank.Weapon);
+    PlayEffect(LaunchSound(tank.Weapon));
     return true;
 }
 
@@ -147,13 +144,13 @@ void Tmanager::DrawWeaponPanel(TBT& target) {
     if (!PlayersTurn()) {
         return;
     }
-    std::int32_t base = Height - 59 - LineHeightOf(LineFont2);
+    std::int32_t base = Height - 59 - LineHeightOf(Links.LineFont2);
     for (std::int32_t i = 0; i < WeaponCount; ++i) {
         const TWeaponSlot& slot = Weapons[static_cast<std::size_t>(i)];
         WeaponIcons.GetItem(PanelIcon(slot, i, Player.Weapon == i))
             .Image.DrawAlpha(target, PanelPitch * i + 1, base);
     }
-    if (!LineFont2) {
+    if (!Links.LineFont2) {
         return;
     }
     for (std::int32_t i = 0; i < WeaponCount; ++i) {
@@ -164,8 +161,8 @@ void Tmanager::DrawWeaponPanel(TBT& target) {
         // Digits on the stack: the panel is drawn every frame and must not allocate.
         char digits[12];
         auto end = std::to_chars(digits, digits + sizeof digits, slot.Ammo).ptr;
-        LineFont2->DrawTextCentered(
-            target, PanelPitch * i + 26, Height - 8 - LineFont2->LineHeight,
+        Links.LineFont2->DrawTextCentered(
+            target, PanelPitch * i + 26, Height - 8 - Links.LineFont2->LineHeight,
             std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }
 }

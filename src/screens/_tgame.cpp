@@ -4,10 +4,9 @@
 
 #include "audio/_sound.h"
 #include "battle/manager.h"
-#include "graphics/asseterror.h"
-#include "graphics/assetlayout.h"
-#include "graphics/assetpack.h"
 #include "graphics/fonts.h"
+#include "graphics/gamefiles.h"
+#include "graphics/gamefonts.h"
 #include "graphics/packlist.h"
 #include "graphics/tbt.h"
 #include "platform/appdir.h"
@@ -18,27 +17,26 @@
 #include "screens/buttons.h"
 
 #include <string>
+#include <utility>
 
 bool QuitRequested = false;
 
 namespace {
 
-constexpr const char* FontsFile = "fonts.txt";
 constexpr std::int32_t CornerMargin = 8;
 
 } // namespace
 
 // When Create raises, the members made so far go again, and with them the globals they set.
-TGame::TGame()
+TGame::TGame(std::function<double()> frameRate)
     : OwnPlayerProf(PlayerProf), OwnSystemFont(SystemFont), OwnLineFont(LineFont),
       OwnLineFont2(LineFont2), OwnSoundManager(SoundManager) {
-    Create();
+    Create(std::move(frameRate));
 }
 
 TGame::~TGame() = default;
 
-void TGame::Create() {
-    TBitmap work(0, 0, TPixelFormat::Bits32);
+void TGame::Create(std::function<double()> frameRate) {
     FrameWidth = GameFrameWidth;
     FrameHeight = GameFrameHeight;
     const auto w = static_cast<std::int32_t>(FrameWidth);
@@ -60,9 +58,8 @@ void TGame::Create() {
     OwnLineFont.Make();
     OwnLineFont2.Make();
     LogoImage = std::make_unique<TBT>();
-    LoadFontPack();
-    LoadFonts(work);
-    Manager = std::make_unique<Tmanager>();
+    LoadGameFonts(*FontPack, AppPath(FontsFile), *SystemFont, *LineFont, *LineFont2, *LogoImage);
+    Manager = std::make_unique<Tmanager>(AppPath(ResourceFile), BattleLinks(std::move(frameRate)));
     Manager->SetSize(w, h);
     Manager->Switches = &Switches;
     OwnSoundManager.Make(Switches);
@@ -76,29 +73,22 @@ void TGame::Create() {
     PaintCorners(PlayerProf->RecordsBackground);
 }
 
-void TGame::LoadFontPack() {
-    LoadAssetPack(*FontPack, AppPath(FontsFile), Asset::FontCount);
-}
-
-// A strip that yields too few glyphs would raise an index error in the middle of a frame;
-// refusing it here names the file instead.
-void TGame::LoadFonts(TBitmap& work) {
-    FontPack->GetItem(Asset::SystemFont).Image.CopyToBitmap(work);
-    SystemFont->LoadFromBitmap(work);
-    TGLineFont* lineFonts[] = {LineFont, LineFont2};
-    for (std::int32_t i = 0; i < 2; ++i) {
-        FontPack->GetItem(Asset::LineFont + i).Image.CopyToBitmap(work);
-        lineFonts[i]->LoadFromBitmap(work);
-        const std::int32_t glyphs = lineFonts[i]->GlyphImages.Count();
-        if (glyphs < Asset::StripGlyphs) {
-            throw EAssetError(AppPath(FontsFile) + ": the font strip of image " +
-                              std::to_string(Asset::LineFont + i) + " gives " +
-                              std::to_string(glyphs) + " glyphs; the font needs " +
-                              std::to_string(Asset::StripGlyphs) + ".");
+// The sound manager is made after the battle, so its link looks for it when an effect plays.
+TBattleLinks TGame::BattleLinks(std::function<double()> frameRate) const {
+    TBattleLinks links;
+    links.SystemFont = SystemFont;
+    links.LineFont = LineFont;
+    links.LineFont2 = LineFont2;
+    links.Player = PlayerProf;
+    links.PlayEffect = [](TSoundId effect) {
+        if (SoundManager) {
+            SoundManager->PlayEffect(effect);
         }
-    }
-    FontPack->GetItem(Asset::Logo).Image.CopyToBitmap(work);
-    LogoImage->LoadFromBitmap(work);
+    };
+    links.GameStarted = [] { PlayerProf->ResetGame(); };
+    links.RoundWon = [](std::int32_t points) { PlayerProf->RoundWon(points); };
+    links.FrameRate = std::move(frameRate);
+    return links;
 }
 
 // The credit line in the bottom-left corner, the logo in the bottom-right one.
@@ -190,10 +180,11 @@ void TGame::KeyDown(std::uint16_t key) {
 void TGame::CheckBattleOver() {
     TBattleState state;
     Manager->GetState(state);
-    if (state.Phase != 2 || state.Stage != 0 || state.StageTimer != 0 || Screen != gsBattle) {
+    if (state.Phase != PhaseOver || state.Stage != StageFinished || state.StageTimer != 0 ||
+        Screen != gsBattle) {
         return;
     }
-    if (state.Side != 0) {
+    if (state.Side == WinnerPlayer) {
         Screen = gsRoundWon;
     } else {
         Screen = gsGameOver;

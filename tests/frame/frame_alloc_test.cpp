@@ -1,9 +1,10 @@
 // frame_alloc_test.cpp: a steady frame of any screen takes nothing from the heap, counted by
 // replacing the allocation functions of this test program.
 #include "battle/manager.h"
-#include "platform/appdir.h"
 #include "platform/bitmap.h"
 #include "screens/_tgame.h"
+#include "tests/support/appdirat.h"
+#include "tests/support/endround.h"
 
 #include <gtest/gtest.h>
 
@@ -119,22 +120,18 @@ public:
     void SetUp() override {
         const std::filesystem::path dir = PELLMORE_GAME_DIR;
         ASSERT_TRUE(std::filesystem::exists(dir / "fonts.txt")) << dir;
-        AppDir = dir.string() + "/";
         Game = std::make_unique<TGame>();
     }
 
     void Compose() { Game->Compose(Surface.Canvas()); }
 
-    // Ends the battle's round with the banner run out; side 1 means the player won.
-    void EndRound(std::int32_t side) {
-        Tmanager& m = Game->BattleManager();
-        m.Phase = 2;
-        m.Stage = 0;
-        m.StageTimer = 0;
-        m.Side = side;
+    // Ends the battle's round with the banner run out and shows the screen that follows.
+    void EndBattle(TSide winner) {
+        EndRound(Game->BattleManager(), winner);
         Compose();
     }
 
+    TAppDirAt GameDir{PELLMORE_GAME_DIR};
     std::unique_ptr<TGame> Game;
     TBitmap Surface{684, 320, TPixelFormat::Bits32};
 };
@@ -151,12 +148,12 @@ TEST_F(FrameAllocations, NoneInASteadyFrameOfAnyScreen) {
         {"game over", gsGameOver,
          [](FrameAllocations& t) {
              t.Game->Click(ColumnX, GameY);
-             t.EndRound(0);
+             t.EndBattle(WinnerComputer);
          }},
         {"round won", gsRoundWon,
          [](FrameAllocations& t) {
              t.Game->Click(ColumnX, GameY);
-             t.EndRound(1);
+             t.EndBattle(WinnerPlayer);
          }},
     };
     for (const auto& c : cases) {

@@ -1,8 +1,9 @@
 // main.cpp: pellmore-arena, the computer's marksmanship at every accuracy level, measured headless
 // with the real battle code on random terrain; --png writes the frames of one round to look at.
 #include "battle/manager.h"
-#include "graphics/assetpack.h"
 #include "graphics/fonts.h"
+#include "graphics/gamefiles.h"
+#include "graphics/gamefonts.h"
 #include "graphics/packlist.h"
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
@@ -98,17 +99,14 @@ struct TFonts {
 
     void Load() {
         TPackListTBT pack;
-        LoadAssetPack(pack, AppPath("fonts.txt"), 3);
-        TBitmap work;
-        pack.GetItem(0).Image.CopyToBitmap(work);
-        System.LoadFromBitmap(work);
-        pack.GetItem(1).Image.CopyToBitmap(work);
-        Line.LoadFromBitmap(work);
-        pack.GetItem(2).Image.CopyToBitmap(work);
-        Line2.LoadFromBitmap(work);
-        SystemFont = &System;
-        LineFont = &Line;
-        LineFont2 = &Line2;
+        TBT logo;
+        LoadGameFonts(pack, AppPath(FontsFile), System, Line, Line2, logo);
+    }
+    // Handed to the battle for as long as the fonts live.
+    void Lend(TBattleLinks& links) const {
+        links.SystemFont = &System;
+        links.LineFont = &Line;
+        links.LineFont2 = &Line2;
     }
 };
 
@@ -116,6 +114,7 @@ void WriteFrames(Tmanager& manager, const TOptions& options) {
     std::filesystem::create_directories(options.PngDir);
     TFonts fonts;
     fonts.Load();
+    fonts.Lend(manager.Links);
     TSwitches switches;
     manager.Switches = &switches;
     TArena arena(manager);
@@ -138,9 +137,7 @@ void WriteFrames(Tmanager& manager, const TOptions& options) {
     TArenaLevel sums;
     arena.PlayRound(1, options.Turns, sums);
     manager.Switches = nullptr;
-    SystemFont = nullptr;
-    LineFont = nullptr;
-    LineFont2 = nullptr;
+    manager.Links = {};
     std::fprintf(stderr, "%d frames written to %s\n", count, options.PngDir.c_str());
 }
 
@@ -161,7 +158,7 @@ long ResidentKilobytes() {
 // at many times the cost.
 int Soak(const TOptions& options) {
     AppDir = ExecutableDir();
-    Tmanager manager;
+    Tmanager manager(AppPath(ResourceFile));
     manager.SetSize(684, 320);
     TFonts fonts;
     TSwitches switches;
@@ -169,6 +166,7 @@ int Soak(const TOptions& options) {
     arena.Weapon = options.Weapon;
     if (options.Draw) {
         fonts.Load();
+        fonts.Lend(manager.Links);
         manager.Switches = &switches;
         arena.OnFrame = [](const TBT&) {};
     }
@@ -183,16 +181,14 @@ int Soak(const TOptions& options) {
         }
     }
     manager.Switches = nullptr;
-    SystemFont = nullptr;
-    LineFont = nullptr;
-    LineFont2 = nullptr;
+    manager.Links = {};
     return 0;
 }
 
 // Every level replays the same terrains: the landscape's own re-seeding follows the replay seed.
 int Run(const TOptions& options) {
     AppDir = ExecutableDir();
-    Tmanager manager;
+    Tmanager manager(AppPath(ResourceFile));
     manager.SetSize(684, 320);
     if (!options.PngDir.empty()) {
         WriteFrames(manager, options);
