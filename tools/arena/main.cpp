@@ -33,6 +33,8 @@ struct TOptions {
     std::optional<std::int32_t> Weapon;
     std::optional<std::int32_t> Rounds;
     std::int32_t RssEvery = 100;
+    std::optional<std::int32_t> Games;
+    std::int32_t Seeds = 10;
     bool Draw = false;
 };
 
@@ -41,13 +43,17 @@ int Usage() {
         stderr,
         "usage: pellmore-arena [--seed N] [--turns N] [--weapon W] [--png DIR]\n"
         "       pellmore-arena --rounds N [--rss-every K] [--draw 1] [--seed N] [--weapon W]\n"
+        "       pellmore-arena --games N [--seeds K] [--seed N]\n"
         "Plays N computer turns (default 200) at each accuracy level 1 to 10 against a\n"
         "player tank that never acts, on terrain from seed N (default 1), and prints one\n"
         "row per level. The computer holds the weapon a game gives it at that level, or\n"
         "weapon W (0 to 3) throughout. --png DIR also writes every frame of the first\n"
         "round of level 1 to DIR/0001.png, DIR/0002.png, ...\n"
         "--rounds N instead plays N rounds at the levels 1 to 10 in turn and prints the\n"
-        "resident memory after every K rounds (default 100); --draw 1 draws every frame.\n");
+        "resident memory after every K rounds (default 100); --draw 1 draws every frame.\n"
+        "--games N instead plays N games in a row for each of K seeds from N (--seeds K,\n"
+        "default 10), the barrel carried over from game to game as in a long session, and\n"
+        "prints one row per seed; a game stops after 40 computer turns.\n");
     return 2;
 }
 
@@ -74,6 +80,10 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args) {
             options.Weapon = *Number<std::int32_t>(value);
         } else if (args[i] == "--rounds" && Number<std::int32_t>(value).value_or(0) > 0) {
             options.Rounds = *Number<std::int32_t>(value);
+        } else if (args[i] == "--games" && Number<std::int32_t>(value).value_or(0) > 0) {
+            options.Games = *Number<std::int32_t>(value);
+        } else if (args[i] == "--seeds" && Number<std::int32_t>(value).value_or(0) > 0) {
+            options.Seeds = *Number<std::int32_t>(value);
         } else if (args[i] == "--rss-every" && Number<std::int32_t>(value).value_or(0) > 0) {
             options.RssEvery = *Number<std::int32_t>(value);
         } else if (args[i] == "--draw" && (value == "0" || value == "1")) {
@@ -189,6 +199,33 @@ int Soak(const TOptions& options) {
     return 0;
 }
 
+// Games in a row as a player who never fires would meet them: each a first round at accuracy 1,
+// the computer's barrel where the game before left it.
+int Session(const TOptions& options) {
+    constexpr std::int32_t TurnLimit = 40;
+    AppDir = ExecutableDir();
+    std::vector<TArenaSession> rows;
+    for (std::int32_t k = 0; k < options.Seeds; ++k) {
+        Tmanager manager;
+        manager.SetSize(684, 320);
+        TArena arena(manager);
+        TArenaSession row;
+        row.Seed = options.Seed + static_cast<std::uint32_t>(k);
+        SetReplaySeed(row.Seed);
+        for (std::int32_t game = 1; game <= *options.Games; ++game) {
+            const std::int32_t shots = row.Sums.Shots;
+            arena.PlayGame(TurnLimit, row.Sums);
+            const bool fired = row.Sums.Shots > shots;
+            row.Silent += fired ? 0 : 1;
+            row.LastGameShot = fired ? game : row.LastGameShot;
+            ++row.Games;
+        }
+        rows.push_back(row);
+    }
+    std::printf("%d games in a row per seed\n%s", *options.Games, FormatSessionTable(rows).c_str());
+    return 0;
+}
+
 // Every level replays the same terrains: the landscape's own re-seeding follows the replay seed.
 int Run(const TOptions& options) {
     AppDir = ExecutableDir();
@@ -218,6 +255,9 @@ int main(int argc, char** argv) {
         return Usage();
     }
     try {
+        if (options->Games) {
+            return Session(*options);
+        }
         return options->Rounds ? Soak(*options) : Run(*options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pellmore-arena: %s\n", error.what());
