@@ -4,6 +4,8 @@
 
 #include "audio/_sound.h"
 #include "battle/manager.h"
+#include "battle/replayfiles.h"
+#include "battle/replayround.h"
 #include "graphics/asseterror.h"
 #include "graphics/assetlayout.h"
 #include "graphics/assetpack.h"
@@ -35,7 +37,12 @@ TGame::TGame()
     Create();
 }
 
-TGame::~TGame() = default;
+// A round still on the battle screen when the program ends is kept too.
+TGame::~TGame() {
+    if (Recorder) {
+        FinishRecording(reClosed);
+    }
+}
 
 void TGame::Create() {
     TBitmap work(0, 0, TPixelFormat::Bits32);
@@ -62,6 +69,7 @@ void TGame::Create() {
     LogoImage = std::make_unique<TBT>();
     LoadFontPack();
     LoadFonts(work);
+    Recorder = std::make_unique<TReplayRecorder>();
     Manager = std::make_unique<Tmanager>();
     Manager->SetSize(w, h);
     Manager->Switches = &Switches;
@@ -114,12 +122,35 @@ void TGame::ShowMenu() {
     SoundManager->PlayMenuSong();
 }
 
+void TGame::BattleInput(const TReplayEvent& event) {
+    Recorder->Add(event);
+    ApplyReplayEvent(*Manager, event);
+}
+
+// The song is chosen before the round is seeded, so that whatever the music draws never reaches
+// the round: the round is its seed and the player's input.
+void TGame::StartRound(bool nextRound) {
+    SoundManager->PlayBattleSong();
+    const std::uint32_t seed = SeedRound();
+    if (nextRound) {
+        Manager->NextRound();
+    } else {
+        Manager->NewGame();
+    }
+    Recorder->Begin(*Manager, seed, PlayerProf->Stats.GameRound);
+}
+
+void TGame::FinishRecording(TReplayEnd end) {
+    if (Recorder->Recording()) {
+        SaveReplay(Recorder->Finish(end, PELLMORE_VERSION));
+    }
+}
+
 void TGame::Click(std::int32_t x, std::int32_t y) {
     switch (Buttons->HitTest(x, y, Screen, FrameBitmap->Width(), FrameBitmap->Height())) {
     case bcGame:
         Screen = gsBattle;
-        Manager->NewGame();
-        SoundManager->PlayBattleSong();
+        StartRound(false);
         break;
     case bcExit:
         QuitRequested = true;
@@ -131,8 +162,7 @@ void TGame::Click(std::int32_t x, std::int32_t y) {
     case bcNextRound:
         Screen = gsBattle;
         PlayerProf->AdvanceRound();
-        Manager->NextRound();
-        SoundManager->PlayBattleSong();
+        StartRound(true);
         break;
     case bcRecords:
         Screen = gsRecords;
@@ -140,7 +170,7 @@ void TGame::Click(std::int32_t x, std::int32_t y) {
         break;
     case bcNone:
         if (Screen == gsBattle) {
-            Manager->ClickBattle(x, y);
+            BattleInput({raClick, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
         }
         break;
     default:
@@ -161,24 +191,26 @@ void TGame::KeyDown(std::uint16_t key) {
     switch (key) {
     case vkEscape:
         // The battle is abandoned: the profile hears nothing of it.
+        BattleInput({raEscape});
+        FinishRecording(reLeft);
         ShowMenu();
         break;
     case vkLeft:
-        Manager->DrivePlayer(true);
+        BattleInput({raLeft});
         break;
     case vkRight:
-        Manager->DrivePlayer(false);
+        BattleInput({raRight});
         break;
     case vkUp:
-        Manager->TurnBarrel(true);
+        BattleInput({raUp});
         break;
     case vkDown:
-        Manager->TurnBarrel(false);
+        BattleInput({raDown});
         break;
     // Space fires as well: without a keypad, or with Num Lock off, keypad 0 never arrives.
     case vkNumpad0:
     case vkSpace:
-        Manager->FirePlayer();
+        BattleInput({raFire});
         break;
     default:
         break;
@@ -193,6 +225,7 @@ void TGame::CheckBattleOver() {
     if (state.Phase != 2 || state.Stage != 0 || state.StageTimer != 0 || Screen != gsBattle) {
         return;
     }
+    FinishRecording(reRoundOver);
     if (state.Side != 0) {
         Screen = gsRoundWon;
     } else {
@@ -220,6 +253,7 @@ void TGame::Compose(TCanvas& canvas) {
         Buttons->DrawButtons(*FrameBitmap, gsMenu);
         break;
     case gsBattle:
+        Recorder->EndFrame(*Manager);
         Manager->DrawFrame(*BattleImage);
         BattleImage->CopyToBitmapFast(*FrameBitmap);
         break;

@@ -17,6 +17,9 @@ class TGSystemFont;
 class Tmanager;
 class TPackListTBT;
 class TPlayerProf;
+class TReplayRecorder;
+struct TReplayEvent;
+enum TReplayEnd : std::uint8_t;
 class TSoundManager;
 
 class TGame {
@@ -58,6 +61,8 @@ private:
     std::unique_ptr<TBT> TitleImage;
     std::unique_ptr<TBT> LogoImage;
     std::unique_ptr<TPackListTBT> FontPack;
+    // Every round played on the battle screen, recorded as it is played.
+    std::unique_ptr<TReplayRecorder> Recorder;
 
     void Create();
     void LoadFontPack();
@@ -66,6 +71,11 @@ private:
     void CheckBattleOver();
     void ClearFrame();
     void ShowMenu();
+    // The battle hears of a key or click only through here, so the recording misses nothing.
+    void BattleInput(const TReplayEvent& event);
+    void StartRound(bool nextRound);
+    // Writes the round's replay when one is being recorded.
+    void FinishRecording(TReplayEnd end);
 };
 
 // Set by the menu button "Exit"; the frame loop ends the program on the next frame.
