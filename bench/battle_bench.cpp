@@ -5,7 +5,6 @@
 #include "battle/manager.h"
 #include "graphics/packwriter.h"
 #include "graphics/tbt.h"
-#include "platform/appdir.h"
 #include "platform/random.h"
 
 #include <benchmark/benchmark.h>
@@ -104,22 +103,28 @@ std::vector<TBT> GameSizedImages() {
     return images;
 }
 
-// Writes resource.txt into a fresh folder and makes it the AppDir of this run.
+// The fresh folder of this run's resource.txt.
+std::string ResourcesFolder;
+
+std::string ResourceFile() {
+    return ResourcesFolder + "resource.txt";
+}
+
 void PrepareResources() {
     std::string pattern = (std::filesystem::temp_directory_path() / "battle-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::abort();
     }
-    AppDir = pattern + "/";
+    ResourcesFolder = pattern + "/";
     std::vector<std::vector<std::uint8_t>> records;
     for (const TBT& image : GameSizedImages()) {
         records.push_back(ImageRecord(image, true));
     }
-    WriteFileAtomically(AppDir + "resource.txt", PackFile(records, true));
+    WriteFileAtomically(ResourceFile(), PackFile(records, true));
 }
 
 std::unique_ptr<Tmanager> SizedManager() {
-    auto manager = std::make_unique<Tmanager>();
+    auto manager = std::make_unique<Tmanager>(ResourceFile());
     manager->SetSize(FrameWidth, FrameHeight);
     return manager;
 }
@@ -137,7 +142,7 @@ BENCHMARK(BM_MemcpyFrame);
 
 void BM_BuildSprites(benchmark::State& state) {
     for (auto _ : state) {
-        Tmanager manager;
+        Tmanager manager(ResourceFile());
         benchmark::DoNotOptimize(manager.ComputerHulls.Count());
     }
 }
@@ -310,6 +315,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(AppDir);
+    std::filesystem::remove_all(ResourcesFolder);
     return 0;
 }

@@ -2,7 +2,6 @@
 // reaches the target and every one of the 24 x 50 flight positions is sampled, and the arena's
 // headless computer turns, beside a memcpy of one 684 x 320 frame as the baseline.
 #include "battle/manager.h"
-#include "platform/appdir.h"
 #include "platform/random.h"
 #include "tools/arena/arena.h"
 
@@ -30,7 +29,7 @@ BENCHMARK(BM_MemcpyFrame);
 // An empty field, the shooter above it and the target far overhead: no sampled position is below
 // the field, none is ground and none is near the target, so no angle is given up early.
 void BM_FindFiringSolutionWorstCase(benchmark::State& state) {
-    Tmanager manager;
+    Tmanager manager(PELLMORE_GAME_DIR "/resource.txt");
     manager.SetSize(FrameWidth, FrameHeight);
     TTank& shooter = manager.Computer;
     shooter.X = 400.0;
@@ -53,7 +52,7 @@ BENCHMARK(BM_FindFiringSolutionWorstCase)->Unit(benchmark::kMicrosecond);
 void BM_ArenaTurns(benchmark::State& state) {
     const auto level = static_cast<std::int32_t>(state.range(0));
     constexpr std::int32_t Turns = 60;
-    Tmanager manager;
+    Tmanager manager(PELLMORE_GAME_DIR "/resource.txt");
     manager.SetSize(FrameWidth, FrameHeight);
     TArena arena(manager);
     SetReplaySeed(1);
@@ -68,7 +67,6 @@ BENCHMARK(BM_ArenaTurns)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    AppDir = PELLMORE_GAME_DIR "/";
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -50,7 +50,8 @@ void TMainForm::FormCreate() {
     Panel = std::make_unique<TSettingsPanel>(*this, WritablePath("cfg.txt"));
     Panel->LoadSettings();
     Randomize();
-    Game = std::make_unique<TGame>();
+    // The counter is made after the game, as at every start; the battle asks for it per frame.
+    Game = std::make_unique<TGame>([] { return FPSCounter ? FPSCounter->GetFPS() : 0.0; });
     Panel->AttachSwitches(Game->Switches);
     Panel->AttachSound(*SoundManager);
     Running = false;

@@ -30,9 +30,7 @@ void Tmanager::DrawBattle(TBT& target) {
     DrawWeaponPanel(target);
     DrawExplosions(target);
     DrawSmoke(target);
-    UpdateWorld();
-    CheckHits();
-    SettleTanks();
+    StepWorld();
     DrawHudText(target);
 }
 

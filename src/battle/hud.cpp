@@ -1,7 +1,6 @@
 // hud.cpp: the battle's head-up text, the centre banners and the debug overlay.
 #include "battle/hud.h"
 
-#include "app/_fps.h"
 #include "battle/geometry.h"
 #include "battle/manager.h"
 #include "graphics/fonts.h"
@@ -19,31 +18,27 @@ std::string Numbered(std::string_view label, std::int64_t value) {
     return std::string(label) + std::to_string(value);
 }
 
-std::string PlayerName() {
-    return PlayerProf ? PlayerProf->Name : std::string();
+std::string PlayerName(const Tmanager& m) {
+    return m.Links.Player ? m.Links.Player->Name : std::string();
 }
 
-std::int32_t GameRound() {
-    return PlayerProf ? PlayerProf->Stats.GameRound : 0;
-}
-
-std::string RoundText() {
-    return Numbered("round ", std::int64_t{GameRound()} + 1);
+std::string RoundText(const Tmanager& m) {
+    return Numbered("round ", std::int64_t{m.GameRound()} + 1);
 }
 
 // Fonts are absent in tools and tests that run the battle without a screen.
-const TGLineFont* LineFontOf(THudFont font) {
-    return font == THudFont::Line ? LineFont : LineFont2;
+const TGLineFont* LineFontOf(const TBattleLinks& links, THudFont font) {
+    return font == THudFont::Line ? links.LineFont : links.LineFont2;
 }
 
-void DrawItem(TBT& target, const THudItem& item) {
+void DrawItem(TBT& target, const TBattleLinks& links, const THudItem& item) {
     if (item.Font == THudFont::System) {
-        if (SystemFont) {
-            SystemFont->DrawText(target, item.X, item.Y, item.Text);
+        if (links.SystemFont) {
+            links.SystemFont->DrawText(target, item.X, item.Y, item.Text);
         }
         return;
     }
-    const TGLineFont* font = LineFontOf(item.Font);
+    const TGLineFont* font = LineFontOf(links, item.Font);
     if (!font) {
         return;
     }
@@ -60,15 +55,15 @@ void DrawItem(TBT& target, const THudItem& item) {
     }
 }
 
-std::int32_t LineHeight() {
-    return LineFont ? LineFont->LineHeight : 0;
+std::int32_t LineHeight(const TBattleLinks& links) {
+    return links.LineFont ? links.LineFont->LineHeight : 0;
 }
 
 std::optional<THudItem> IntroBanner(const Tmanager& m) {
     if (m.Stage != 4 || m.StageTimer <= 0) {
         return std::nullopt;
     }
-    std::string text = GameRound() <= 0 ? std::string("New game") : RoundText();
+    std::string text = m.GameRound() <= 0 ? std::string("New game") : RoundText(m);
     return THudItem{std::move(text), THudFont::Line, THudAlign::Centre, m.Width / 2, m.Height / 2};
 }
 
@@ -76,7 +71,7 @@ std::optional<THudItem> IntroBanner(const Tmanager& m) {
 THudItem TurnBanner(const Tmanager& m, std::int32_t lineHeight) {
     const std::int32_t centre = m.Width / 2;
     if (m.Stage == 1 && m.StageTimer > 0) {
-        std::string who = m.Side == 0 ? PlayerName() : std::string("Computer");
+        std::string who = m.Side == 0 ? PlayerName(m) : std::string("Computer");
         return {who + " step up", THudFont::Line, THudAlign::Centre, centre, lineHeight + 8};
     }
     return {std::to_string(TurnCountdown(m.TurnTimer)), THudFont::Line2, THudAlign::Centre, centre,
@@ -87,7 +82,7 @@ std::optional<THudItem> ResultBanner(const Tmanager& m, std::int32_t lineHeight)
     if ((m.Stage != 2 && m.Stage != 3) || m.StageTimer <= 0) {
         return std::nullopt;
     }
-    std::string text = m.Side == 1 ? PlayerName() + " win!" : std::string("Computer Win!");
+    std::string text = m.Side == 1 ? PlayerName(m) + " win!" : std::string("Computer Win!");
     return THudItem{std::move(text), THudFont::Line, THudAlign::Centre, m.Width / 2,
                     lineHeight + 12};
 }
@@ -119,7 +114,7 @@ void Tmanager::DrawDebugInfo(TBT& target) {
     if (!DebugShown(*this)) {
         return;
     }
-    const double fps = FPSCounter ? FPSCounter->GetFPS() : 0.0;
+    const double fps = Links.FrameRate ? Links.FrameRate() : 0.0;
     const auto row = [this](std::int32_t k) { return Height - DebugRow * k; };
     const auto column = [this](std::int32_t n) { return Width - 8 - 7 * n; };
     const THudItem lines[] = {
@@ -137,25 +132,28 @@ void Tmanager::DrawDebugInfo(TBT& target) {
         {Numbered("counter: ", TurnTimer), THudFont::System, THudAlign::Left, column(12), row(9)},
     };
     for (const THudItem& line : lines) {
-        DrawItem(target, line);
+        DrawItem(target, Links, line);
     }
 }
 
 void Tmanager::DrawHudText(TBT& target) {
-    const std::int32_t lineHeight = LineHeight();
+    const std::int32_t lineHeight = LineHeight(Links);
     if (Phase > 0) {
-        DrawItem(target, {RoundText(), THudFont::Line, THudAlign::Centre, Width / 2, 4});
+        DrawItem(target, Links,
+                 {RoundText(*this), THudFont::Line, THudAlign::Centre, Width / 2, 4});
     }
-    DrawItem(target, {PlayerName(), THudFont::Line, THudAlign::Left, 4, 4});
-    DrawItem(target, {Numbered("helth: ", Player.Health), THudFont::Line2, THudAlign::Left, 4,
-                      lineHeight + 6});
-    DrawItem(target, {"Computer", THudFont::Line, THudAlign::Right, Width - 4, 4});
-    DrawItem(target, {Numbered("helth: ", Computer.Health), THudFont::Line2, THudAlign::Right,
-                      Width - 4, lineHeight + 6});
+    DrawItem(target, Links, {PlayerName(*this), THudFont::Line, THudAlign::Left, 4, 4});
+    DrawItem(
+        target, Links,
+        {Numbered("helth: ", Player.Health), THudFont::Line2, THudAlign::Left, 4, lineHeight + 6});
+    DrawItem(target, Links, {"Computer", THudFont::Line, THudAlign::Right, Width - 4, 4});
+    DrawItem(target, Links,
+             {Numbered("helth: ", Computer.Health), THudFont::Line2, THudAlign::Right, Width - 4,
+              lineHeight + 6});
 }
 
 void Tmanager::DrawBanner(TBT& target) {
-    if (const std::optional<THudItem> banner = BannerItem(*this, LineHeight())) {
-        DrawItem(target, *banner);
+    if (const std::optional<THudItem> banner = BannerItem(*this, LineHeight(Links))) {
+        DrawItem(target, Links, *banner);
     }
 }

@@ -1,19 +1,19 @@
 // manager.cpp: Tmanager's construction, size, state, and the round and game lifecycle.
 #include "battle/manager.h"
 
-#include "audio/_sound.h"
 #include "profile/profile.h"
 
 #include <numbers>
+#include <utility>
 
-Tmanager::Tmanager() {
+Tmanager::Tmanager(const std::string& resourceFile, TBattleLinks links) : Links(std::move(links)) {
     GroundBitmap.SetPixelFormat(TPixelFormat::Bits32);
     SkyBitmap.SetPixelFormat(TPixelFormat::Bits32);
     Computer.FacesLeft = true;
     Computer.BarrelAngle = std::numbers::pi;
     SelectWeapon(Player, 0);
     SelectWeapon(Computer, 0);
-    BuildSprites();
+    BuildSprites(resourceFile);
 }
 
 Tmanager::~Tmanager() {
@@ -42,8 +42,8 @@ void Tmanager::SetSize(std::int32_t width, std::int32_t height) {
 void Tmanager::NewGame() {
     Weapons = NewGameWeapons;
     NewRound();
-    if (PlayerProf) {
-        PlayerProf->ResetGame();
+    if (Links.GameStarted) {
+        Links.GameStarted();
     }
     Computer.AiAccuracy = 1;
     SelectWeapon(Player, 0);
@@ -54,7 +54,7 @@ void Tmanager::NewGame() {
 }
 
 void Tmanager::NextRound() {
-    std::int32_t round = PlayerProf ? PlayerProf->Stats.GameRound : 0;
+    std::int32_t round = GameRound();
     NewRound();
     TurnOver = false;
     Player.HasFired = false;
@@ -137,7 +137,11 @@ void Tmanager::PlayEffect(std::int32_t effect) {
     if (effect >= 0 && effect < static_cast<std::int32_t>(EffectsRequested.size())) {
         ++EffectsRequested[static_cast<std::size_t>(effect)];
     }
-    if (SoundManager) {
-        SoundManager->PlayEffect(effect);
+    if (Links.PlayEffect) {
+        Links.PlayEffect(effect);
     }
+}
+
+std::int32_t Tmanager::GameRound() const {
+    return Links.Player ? Links.Player->Stats.GameRound : 0;
 }

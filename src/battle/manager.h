@@ -2,6 +2,7 @@
 // the round and game lifecycle and the order of one battle frame.
 #pragma once
 
+#include "battle/links.h"
 #include "battle/records.h"
 #include "graphics/packlist.h"
 #include "graphics/tbt.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 struct TPointF;
 struct TSwitches;
@@ -78,12 +80,13 @@ public:
     TWeaponTable Weapons = CreationWeapons;
     TPackListTBT Resources;              // every image of resource.txt, in file order
     const TSwitches* Switches = nullptr; // the panel's switches; none in tools and tests
+    TBattleLinks Links;
     // How often each sound effect has been asked for since the manager was made.
     std::array<std::int32_t, 12> EffectsRequested{};
 
-    // Loads resource.txt and builds every sprite set. Raises EAssetError naming the file when it
-    // is missing, damaged or holds fewer than 44 images.
-    Tmanager();
+    // Loads resourceFile (the game's resource.txt) and builds every sprite set. Raises EAssetError
+    // naming the file when it is missing, damaged or holds fewer than 44 images.
+    explicit Tmanager(const std::string& resourceFile, TBattleLinks links = {});
     ~Tmanager();
     Tmanager(const Tmanager&) = delete;
     Tmanager& operator=(const Tmanager&) = delete;
@@ -96,6 +99,8 @@ public:
     void NextRound();
     void NewRound();
     void GetState(TBattleState& state) const;
+    // The player's round of the game, counted from 0; 0 without a player.
+    std::int32_t GameRound() const;
 
     // One frame (frame.cpp).
     void DrawPreview(TBT& target);
@@ -104,7 +109,7 @@ public:
 
     // Terrain and sprites (landscape.cpp, sprites.cpp).
     void BuildLandscape();
-    void BuildSprites();
+    void BuildSprites(const std::string& resourceFile);
 
     // Player input and the tanks (tanks.cpp); the input operations act only on the player's turn.
     void DrivePlayer(bool backward);
@@ -165,7 +170,9 @@ public:
     // First row with ground in column x, -1 when the column has none or lies outside the field.
     std::int32_t GroundRow(std::int32_t x) const;
 
-    // Turns and rounds (turns.cpp).
+    // Turns and rounds (turns.cpp). StepWorld is the world's whole step of a battle frame, between
+    // the drawing of the layers and the head-up text.
+    void StepWorld();
     void UpdateWorld();
     void TurnStep();
     void EndTurn();
@@ -200,7 +207,7 @@ private:
     void ChooseFirstDrive(TTank& tank);
     void DriveComputer(TTank& tank);
     void SearchAfterDrive(TTank& tank);
-    // Asks the sound manager, when there is one, for a sound effect.
+    // Counts the request and hands it to the link, when there is one.
     void PlayEffect(std::int32_t effect);
     void StepIntro();
     void StepBattle();

@@ -103,9 +103,6 @@ void RestoreStart(Tmanager& m, const TRoundStart& s) {
         m.Weapons[i].Ammo = s.Ammo[i];
         m.Weapons[i].Available = s.Available[i] != 0;
     }
-    if (PlayerProf) {
-        PlayerProf->Stats.GameRound = s.GameRound;
-    }
     m.SelectWeapon(m.Player, s.PlayerWeapon);
     m.Player.BarrelAngle = s.PlayerBarrel;
     m.Player.OnGround = s.PlayerOnGround != 0;
@@ -291,19 +288,16 @@ TReplayOutcome TReplayPlayer::Outcome(const Tmanager& manager) const {
 
 TReplayOutcome PlayReplay(Tmanager& manager, const TReplay& replay) {
     TPlayerProf scratch;
-    TPlayerProf* const kept = PlayerProf;
-    if (!kept) {
-        PlayerProf = &scratch;
-    }
+    scratch.Stats.GameRound = replay.Start.GameRound;
+    const TPlayerProf* const kept = manager.Links.Player;
+    manager.Links.Player = &scratch;
     TReplayPlayer player(replay);
     player.Begin(manager);
     while (player.BeforeFrame(manager)) {
-        manager.UpdateWorld();
-        manager.CheckHits();
-        manager.SettleTanks();
+        manager.StepWorld();
         player.AfterFrame(manager);
     }
-    PlayerProf = kept;
+    manager.Links.Player = kept;
     return player.Outcome(manager);
 }
 

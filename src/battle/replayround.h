@@ -17,7 +17,6 @@ std::uint32_t SeedRound();
 // The start of the round just prepared by NewGame or NextRound.
 TRoundStart CaptureStart(const Tmanager& manager, std::uint32_t seed, std::int32_t gameRound);
 // Prepares the recorded round: the same terrain from the seed, then the values the round carried.
-// The game round goes to the player profile, when there is one, for the choice of the opening side.
 void RestoreStart(Tmanager& manager, const TRoundStart& start);
 // Does what the game screens do with the key or click on the battle screen; Esc does nothing here.
 void ApplyReplayEvent(Tmanager& manager, const TReplayEvent& event);
@@ -87,9 +86,9 @@ private:
     void CountShots(const Tmanager& manager);
 };
 
-// Plays the whole recording headless, as fast as it goes: the steps of each battle frame that
-// follow its drawing, which alone change the battle. Without a player profile a scratch one, never
-// saved, carries the game round.
+// Plays the whole recording headless, as fast as it goes: the world's step of each battle frame,
+// which alone changes the battle. For the while, the battle's player is a scratch one, never saved,
+// at the recorded game round. The manager's fonts decide where the weapon panel takes clicks.
 TReplayOutcome PlayReplay(Tmanager& manager, const TReplay& replay);
 
 // FNV-1a over every field of the battle's state that a frame can change; the same state gives the

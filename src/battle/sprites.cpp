@@ -4,7 +4,6 @@
 #include "battle/manager.h"
 #include "graphics/assetlayout.h"
 #include "graphics/assetpack.h"
-#include "platform/appdir.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,8 +111,8 @@ void MakeGrey(TBitmap& bitmap) {
     }
 }
 
-void Tmanager::BuildSprites() {
-    LoadAssetPack(Resources, AppPath("resource.txt"), Asset::ResourceCount);
+void Tmanager::BuildSprites(const std::string& resourceFile) {
+    LoadAssetPack(Resources, resourceFile, Asset::ResourceCount);
     TBitmap picture;
     TBitmap frame;
     for (std::int32_t i = Asset::FirstGrass; i < Asset::FirstGrass + Asset::GrassCount; ++i) {

@@ -81,7 +81,7 @@ void Tmanager::ClickBattle(std::int32_t x, std::int32_t y) {
     if (!PlayersTurn()) {
         return;
     }
-    std::int32_t base = Height - 59 - LineHeightOf(LineFont2);
+    std::int32_t base = Height - 59 - LineHeightOf(Links.LineFont2);
     for (std::int32_t i = 0; i < WeaponCount; ++i) {
         if (PointInRect(x, y, PanelPitch * i + 8, base + 6, PanelPitch * i + 45, base + 44)) {
             SelectWeapon(Player, i);
@@ -147,13 +147,13 @@ void Tmanager::DrawWeaponPanel(TBT& target) {
     if (!PlayersTurn()) {
         return;
     }
-    std::int32_t base = Height - 59 - LineHeightOf(LineFont2);
+    std::int32_t base = Height - 59 - LineHeightOf(Links.LineFont2);
     for (std::int32_t i = 0; i < WeaponCount; ++i) {
         const TWeaponSlot& slot = Weapons[static_cast<std::size_t>(i)];
         WeaponIcons.GetItem(PanelIcon(slot, i, Player.Weapon == i))
             .Image.DrawAlpha(target, PanelPitch * i + 1, base);
     }
-    if (!LineFont2) {
+    if (!Links.LineFont2) {
         return;
     }
     for (std::int32_t i = 0; i < WeaponCount; ++i) {
@@ -164,8 +164,8 @@ void Tmanager::DrawWeaponPanel(TBT& target) {
         // Digits on the stack: the panel is drawn every frame and must not allocate.
         char digits[12];
         auto end = std::to_chars(digits, digits + sizeof digits, slot.Ammo).ptr;
-        LineFont2->DrawTextCentered(
-            target, PanelPitch * i + 26, Height - 8 - LineFont2->LineHeight,
+        Links.LineFont2->DrawTextCentered(
+            target, PanelPitch * i + 26, Height - 8 - Links.LineFont2->LineHeight,
             std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }
 }

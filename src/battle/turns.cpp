@@ -3,7 +3,6 @@
 #include "battle/manager.h"
 
 #include "platform/random.h"
-#include "profile/profile.h"
 
 namespace {
 constexpr std::int32_t BannerFrames = 60;
@@ -11,11 +10,13 @@ constexpr std::int32_t ResultFrames = 100;
 constexpr std::int32_t TurnFrames = 360;
 // From the fifth round of a game on, the computer opens half of the rounds.
 constexpr std::int32_t RoundsAlwaysOpenedByPlayer = 3;
-
-std::int32_t CurrentGameRound() {
-    return PlayerProf ? PlayerProf->Stats.GameRound : 0;
-}
 } // namespace
+
+void Tmanager::StepWorld() {
+    UpdateWorld();
+    CheckHits();
+    SettleTanks();
+}
 
 // The world moves in every phase, banners included; the turns only run during the battle.
 void Tmanager::UpdateWorld() {
@@ -54,7 +55,7 @@ void Tmanager::StepIntro() {
     StageTimer = BannerFrames;
     Side = SidePlayer;
     Phase = PhaseBattle;
-    if (CurrentGameRound() > RoundsAlwaysOpenedByPlayer && Random(2) == 1) {
+    if (GameRound() > RoundsAlwaysOpenedByPlayer && Random(2) == 1) {
         Side = SideComputer;
     }
 }
@@ -124,8 +125,8 @@ void Tmanager::CheckRoundEnd() {
     if (Player.Health > 0) {
         Stage = StagePlayerWon;
         Side = WinnerPlayer;
-        if (PlayerProf) {
-            PlayerProf->RoundWon(Computer.Bounty);
+        if (Links.RoundWon) {
+            Links.RoundWon(Computer.Bounty);
         }
     } else {
         Stage = StageComputerWon;

@@ -20,21 +20,23 @@
 #include "screens/buttons.h"
 
 #include <string>
+#include <utility>
 
 bool QuitRequested = false;
 
 namespace {
 
 constexpr const char* FontsFile = "fonts.txt";
+constexpr const char* ResourceFile = "resource.txt";
 constexpr std::int32_t CornerMargin = 8;
 
 } // namespace
 
 // When Create raises, the members made so far go again, and with them the globals they set.
-TGame::TGame()
+TGame::TGame(std::function<double()> frameRate)
     : OwnPlayerProf(PlayerProf), OwnSystemFont(SystemFont), OwnLineFont(LineFont),
       OwnLineFont2(LineFont2), OwnSoundManager(SoundManager) {
-    Create();
+    Create(std::move(frameRate));
 }
 
 // A round still on the battle screen when the program ends is kept too.
@@ -44,7 +46,7 @@ TGame::~TGame() {
     }
 }
 
-void TGame::Create() {
+void TGame::Create(std::function<double()> frameRate) {
     TBitmap work(0, 0, TPixelFormat::Bits32);
     FrameWidth = GameFrameWidth;
     FrameHeight = GameFrameHeight;
@@ -70,7 +72,7 @@ void TGame::Create() {
     LoadFontPack();
     LoadFonts(work);
     Recorder = std::make_unique<TReplayRecorder>();
-    Manager = std::make_unique<Tmanager>();
+    Manager = std::make_unique<Tmanager>(AppPath(ResourceFile), BattleLinks(std::move(frameRate)));
     Manager->SetSize(w, h);
     Manager->Switches = &Switches;
     OwnSoundManager.Make(Switches);
@@ -82,6 +84,24 @@ void TGame::Create() {
     Manager->NewGame();
     Manager->DrawPreview(PlayerProf->RecordsBackground);
     PaintCorners(PlayerProf->RecordsBackground);
+}
+
+// The sound manager is made after the battle, so its link looks for it when an effect plays.
+TBattleLinks TGame::BattleLinks(std::function<double()> frameRate) const {
+    TBattleLinks links;
+    links.SystemFont = SystemFont;
+    links.LineFont = LineFont;
+    links.LineFont2 = LineFont2;
+    links.Player = PlayerProf;
+    links.PlayEffect = [](std::int32_t effect) {
+        if (SoundManager) {
+            SoundManager->PlayEffect(effect);
+        }
+    };
+    links.GameStarted = [] { PlayerProf->ResetGame(); };
+    links.RoundWon = [](std::int32_t points) { PlayerProf->RoundWon(points); };
+    links.FrameRate = std::move(frameRate);
+    return links;
 }
 
 void TGame::LoadFontPack() {

@@ -1,11 +1,13 @@
 // _tgame.h: TGame, the screen state machine and owner of every long-lived game object.
 #pragma once
 
+#include "battle/links.h"
 #include "platform/ownedglobal.h"
 #include "platform/switches.h"
 #include "screens/gamescreen.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TBitmap;
@@ -28,8 +30,9 @@ public:
     TSwitches Switches;
 
     // Raises EAssetError (graphics/asseterror.h) when an asset file is missing, damaged or
-    // incomplete; the message names the file.
-    TGame();
+    // incomplete; the message names the file. frameRate tells the battle's debug overlay how
+    // fast the window runs; without it the overlay shows 0.
+    explicit TGame(std::function<double()> frameRate = {});
     ~TGame();
     TGame(const TGame&) = delete;
     TGame& operator=(const TGame&) = delete;
@@ -64,7 +67,8 @@ private:
     // Every round played on the battle screen, recorded as it is played.
     std::unique_ptr<TReplayRecorder> Recorder;
 
-    void Create();
+    void Create(std::function<double()> frameRate);
+    TBattleLinks BattleLinks(std::function<double()> frameRate) const;
     void LoadFontPack();
     void LoadFonts(TBitmap& work);
     void PaintCorners(TBT& target);

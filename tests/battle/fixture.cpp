@@ -1,8 +1,8 @@
-// fixture.cpp: the battle tests' temporary AppDir, resource.txt and player profile.
+// fixture.cpp: the battle tests' temporary resource.txt, and the player profile and links the
+// battle manager is handed.
 #include "fixture.h"
 
 #include "graphics/packwriter.h"
-#include "platform/appdir.h"
 #include "platform/random.h"
 
 #include <cstdlib>
@@ -95,14 +95,25 @@ std::vector<TBT> FixtureImages() {
 }
 
 void BattleTest::SetUp() {
-    AppDir = Folder.AsAppDir();
-    PlayerProf = &Profile;
     SetReplaySeed(20240601);
 }
 
 void BattleTest::TearDown() {
     SetReplaySeed(std::nullopt);
-    PlayerProf = nullptr;
+}
+
+std::string BattleTest::ResourceFile() const {
+    return Folder.File("resource.txt");
+}
+
+// As the game connects them, but to the test's own profile, which is never loaded and so never
+// written.
+TBattleLinks BattleTest::Links() {
+    TBattleLinks links;
+    links.Player = &Profile;
+    links.GameStarted = [this] { Profile.ResetGame(); };
+    links.RoundWon = [this](std::int32_t points) { Profile.RoundWon(points); };
+    return links;
 }
 
 void BattleTest::WriteResources(const std::vector<TBT>& images, std::size_t count) const {
@@ -110,12 +121,12 @@ void BattleTest::WriteResources(const std::vector<TBT>& images, std::size_t coun
     for (std::size_t n = 0; n < count; ++n) {
         records.push_back(ImageRecord(images[n], n % 2 == 0));
     }
-    WriteFileAtomically(AppDir + "resource.txt", PackFile(records, true));
+    WriteFileAtomically(ResourceFile(), PackFile(records, true));
 }
 
-std::unique_ptr<Tmanager> BattleTest::MakeManager() const {
+std::unique_ptr<Tmanager> BattleTest::MakeManager() {
     WriteResources();
-    auto manager = std::make_unique<Tmanager>();
+    auto manager = std::make_unique<Tmanager>(ResourceFile(), Links());
     manager->SetSize(684, 320);
     return manager;
 }

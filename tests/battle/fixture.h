@@ -1,5 +1,5 @@
-// fixture.h: a resource.txt of small, exactly known pictures in a temporary AppDir, and the player
-// profile that the battle manager reads.
+// fixture.h: a resource.txt of small, exactly known pictures in a temporary folder, and the player
+// profile that the battle manager's links read and change.
 #pragma once
 
 #include "battle/manager.h"
@@ -34,8 +34,11 @@ protected:
 
     void WriteResources(const std::vector<TBT>& images, std::size_t count) const;
     void WriteResources() const { WriteResources(Images, Images.size()); }
-    // A manager built from the fixture and sized to the game's 684 x 320.
-    std::unique_ptr<Tmanager> MakeManager() const;
+    std::string ResourceFile() const;
+    // The links of the game, connected to Profile.
+    TBattleLinks Links();
+    // A manager built from the fixture, with Links, and sized to the game's 684 x 320.
+    std::unique_ptr<Tmanager> MakeManager();
 
     TTempFolder Folder;
     TPlayerProf Profile;

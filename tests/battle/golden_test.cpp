@@ -38,16 +38,12 @@ protected:
         Line.LoadFromBitmap(work);
         pack.GetItem(2).Image.CopyToBitmap(work);
         Line2.LoadFromBitmap(work);
-        SystemFont = &System;
-        LineFont = &Line;
-        LineFont2 = &Line2;
-        Made = std::make_unique<Tmanager>();
+        TBattleLinks links;
+        links.SystemFont = &System;
+        links.LineFont = &Line;
+        links.LineFont2 = &Line2;
+        Made = std::make_unique<Tmanager>(AppPath("resource.txt"), links);
         Made->SetSize(684, 320);
-    }
-    void TearDown() override {
-        SystemFont = nullptr;
-        LineFont = nullptr;
-        LineFont2 = nullptr;
     }
 
     TGSystemFont System;

@@ -23,15 +23,10 @@ struct TBannerCase {
 
 class THudTest : public BattleTest {
 protected:
-    void TearDown() override {
-        SystemFont = nullptr;
-        BattleTest::TearDown();
-    }
-
     // Every cell of this font is opaque, so each character paints its whole 7 x 7 cell.
-    void UseSolidSystemFont() {
+    void UseSolidSystemFont(Tmanager& manager) {
         Font.CellImage = Filled(224, 28, 0xFF00FF00);
-        SystemFont = &Font;
+        manager.Links.SystemFont = &Font;
     }
 
     TGSystemFont Font;
@@ -131,7 +126,7 @@ TEST_F(THudTest, BannersAndCountdownOverAnIntroATurnAndAResult) {
 
 TEST_F(THudTest, OverlayIsDrawnOnlyWhileItsSwitchIsOn) {
     auto manager = MakeManager();
-    UseSolidSystemFont();
+    UseSolidSystemFont(*manager);
     TSwitches switches;
     switches.ShowDebug = false;
     const TSwitches* off[] = {nullptr, &switches};
@@ -150,7 +145,7 @@ TEST_F(THudTest, OverlayIsDrawnOnlyWhileItsSwitchIsOn) {
 // Row k from the bottom starts at y = 320 - 11k; n-character columns start at 684 - 8 - 7n.
 TEST_F(THudTest, OverlayLinesStandInTheirRowsAndColumns) {
     auto manager = MakeManager();
-    UseSolidSystemFont();
+    UseSolidSystemFont(*manager);
     TSwitches switches;
     manager->Switches = &switches;
     TBT target = Filled(684, 320, Backdrop);

@@ -4,7 +4,6 @@
 
 #include "graphics/asseterror.h"
 #include "graphics/assetlayout.h"
-#include "platform/appdir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -147,21 +146,21 @@ TEST_F(TSpriteFactoryTest, SinglePicturesAreTakenOverUnchanged) {
 }
 
 TEST_F(TSpriteFactoryTest, MissingShortOrDamagedPackEndsWithAMessageNamingTheFile) {
-    auto messageOf = [] {
+    auto messageOf = [this] {
         try {
-            Tmanager manager;
+            Tmanager manager(ResourceFile());
         } catch (const EAssetError& error) {
             return std::string(error.what());
         }
         return std::string("no error");
     };
-    EXPECT_EQ(messageOf(), AppDir + "resource.txt is missing or unreadable.");
+    EXPECT_EQ(messageOf(), ResourceFile() + " is missing or unreadable.");
 
     WriteResources(Images, 12);
-    EXPECT_EQ(messageOf(), AppDir + "resource.txt holds 12 images; the game needs 44.");
+    EXPECT_EQ(messageOf(), ResourceFile() + " holds 12 images; the game needs 44.");
 
     WriteResources();
-    std::string fileName = AppDir + "resource.txt";
+    std::string fileName = ResourceFile();
     auto size = std::filesystem::file_size(fileName);
     {
         std::fstream file(fileName, std::ios::in | std::ios::out | std::ios::binary);
@@ -179,8 +178,7 @@ TEST_F(TSpriteFactoryTest, ForgedResourcesBuildEverySpriteSet) {
     std::string gameDir = PELLMORE_GAME_DIR "/";
     // A forge that made no resource.txt is a failure, not a reason to skip.
     ASSERT_TRUE(std::filesystem::exists(gameDir + "resource.txt")) << gameDir;
-    AppDir = gameDir;
-    Tmanager manager;
+    Tmanager manager(gameDir + "resource.txt");
     EXPECT_EQ(manager.Resources.Count(), Asset::ResourceCount);
     EXPECT_EQ(manager.PlantSprites.Count(), 168);
     EXPECT_EQ(manager.SmokeFrames.Count(), 16);

@@ -1,9 +1,9 @@
 // frame_alloc_test.cpp: a steady frame of any screen takes nothing from the heap, counted by
 // replacing the allocation functions of this test program.
 #include "battle/manager.h"
-#include "platform/appdir.h"
 #include "platform/bitmap.h"
 #include "screens/_tgame.h"
+#include "tests/support/appdirat.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,6 @@ public:
     void SetUp() override {
         const std::filesystem::path dir = PELLMORE_GAME_DIR;
         ASSERT_TRUE(std::filesystem::exists(dir / "fonts.txt")) << dir;
-        AppDir = dir.string() + "/";
         Game = std::make_unique<TGame>();
     }
 
@@ -135,6 +134,7 @@ public:
         Compose();
     }
 
+    TAppDirAt GameDir{PELLMORE_GAME_DIR};
     std::unique_ptr<TGame> Game;
     TBitmap Surface{684, 320, TPixelFormat::Bits32};
 };

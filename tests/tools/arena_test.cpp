@@ -1,7 +1,6 @@
 // arena_test.cpp: the arena replays its table from a seed, plays exactly the turns asked for, and
 // gives the computer the weapon a game gives it at each level.
 #include "battle/manager.h"
-#include "platform/appdir.h"
 #include "platform/random.h"
 #include "tools/arena/arena.h"
 
@@ -13,7 +12,7 @@
 namespace {
 
 std::string Table(std::uint32_t seed, std::int32_t turns) {
-    Tmanager manager;
+    Tmanager manager(PELLMORE_GAME_DIR "/resource.txt");
     manager.SetSize(684, 320);
     TArena arena(manager);
     std::vector<TArenaLevel> rows;
@@ -26,20 +25,15 @@ std::string Table(std::uint32_t seed, std::int32_t turns) {
     return FormatTable(rows);
 }
 
-class TArenaTest : public ::testing::Test {
-protected:
-    void SetUp() override { AppDir = PELLMORE_GAME_DIR "/"; }
-};
-
 } // namespace
 
-TEST_F(TArenaTest, SameSeedGivesTheSameTableByteForByte) {
+TEST(TArenaTest, SameSeedGivesTheSameTableByteForByte) {
     const std::string first = Table(7, 9);
     EXPECT_EQ(Table(7, 9), first);
     EXPECT_NE(Table(8, 9), first);
 }
 
-TEST_F(TArenaTest, WeaponFollowsTheGamesProgressionOfAccuracy) {
+TEST(TArenaTest, WeaponFollowsTheGamesProgressionOfAccuracy) {
     const std::int32_t weapons[11] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 3};
     for (std::int32_t level = 1; level <= 10; ++level) {
         EXPECT_EQ(WeaponAtLevel(level), weapons[level]) << "level " << level;

@@ -156,9 +156,7 @@ void TArena::PlayComputerTurn(TArenaLevel& sums, TBT& target) {
 // layers run, in the same order.
 void TArena::Frame(TBT& target) {
     if (!OnFrame) {
-        Manager.UpdateWorld();
-        Manager.CheckHits();
-        Manager.SettleTanks();
+        Manager.StepWorld();
         return;
     }
     Manager.DrawFrame(target);

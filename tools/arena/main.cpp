@@ -146,14 +146,12 @@ struct TFonts {
         Line.LoadFromBitmap(work);
         pack.GetItem(2).Image.CopyToBitmap(work);
         Line2.LoadFromBitmap(work);
-        SystemFont = &System;
-        LineFont = &Line;
-        LineFont2 = &Line2;
     }
-    void Release() {
-        SystemFont = nullptr;
-        LineFont = nullptr;
-        LineFont2 = nullptr;
+    // Handed to the battle for as long as the fonts live.
+    void Lend(TBattleLinks& links) const {
+        links.SystemFont = &System;
+        links.LineFont = &Line;
+        links.LineFont2 = &Line2;
     }
 };
 
@@ -161,6 +159,7 @@ void WriteFrames(Tmanager& manager, const TOptions& options) {
     std::filesystem::create_directories(options.PngDir);
     TFonts fonts;
     fonts.Load();
+    fonts.Lend(manager.Links);
     TSwitches switches;
     manager.Switches = &switches;
     TArena arena(manager);
@@ -183,9 +182,7 @@ void WriteFrames(Tmanager& manager, const TOptions& options) {
     TArenaLevel sums;
     arena.PlayRound(1, options.Turns, sums);
     manager.Switches = nullptr;
-    SystemFont = nullptr;
-    LineFont = nullptr;
-    LineFont2 = nullptr;
+    manager.Links = {};
     std::fprintf(stderr, "%d frames written to %s\n", count, options.PngDir.c_str());
 }
 
@@ -206,7 +203,7 @@ long ResidentKilobytes() {
 // at many times the cost.
 int Soak(const TOptions& options) {
     AppDir = ExecutableDir();
-    Tmanager manager;
+    Tmanager manager(AppPath("resource.txt"));
     manager.SetSize(684, 320);
     TFonts fonts;
     TSwitches switches;
@@ -214,6 +211,7 @@ int Soak(const TOptions& options) {
     arena.Weapon = options.Weapon;
     if (options.Draw) {
         fonts.Load();
+        fonts.Lend(manager.Links);
         manager.Switches = &switches;
         arena.OnFrame = [](const TBT&) {};
     }
@@ -228,9 +226,7 @@ int Soak(const TOptions& options) {
         }
     }
     manager.Switches = nullptr;
-    SystemFont = nullptr;
-    LineFont = nullptr;
-    LineFont2 = nullptr;
+    manager.Links = {};
     return 0;
 }
 
@@ -241,7 +237,7 @@ int Session(const TOptions& options) {
     AppDir = ExecutableDir();
     std::vector<TArenaSession> rows;
     for (std::int32_t k = 0; k < options.Seeds; ++k) {
-        Tmanager manager;
+        Tmanager manager(AppPath("resource.txt"));
         manager.SetSize(684, 320);
         TArena arena(manager);
         TArenaSession row;
@@ -266,7 +262,8 @@ int Record(const TOptions& options) {
     AppDir = ExecutableDir();
     TFonts fonts;
     fonts.Load();
-    Tmanager manager;
+    Tmanager manager(AppPath("resource.txt"));
+    fonts.Lend(manager.Links);
     manager.SetSize(684, 320);
     std::filesystem::create_directories(options.Record);
     std::string outcomes;
@@ -291,7 +288,6 @@ int Record(const TOptions& options) {
                                              outcomes.size()))) {
         throw std::runtime_error("cannot write " + list);
     }
-    fonts.Release();
     return 0;
 }
 
@@ -306,11 +302,11 @@ int Replay(const TOptions& options) {
         std::fprintf(stderr, "pellmore-arena: %s\n", error.c_str());
         return 1;
     }
-    Tmanager manager;
+    Tmanager manager(AppPath("resource.txt"));
+    fonts.Lend(manager.Links);
     manager.SetSize(684, 320);
     const TReplayOutcome outcome = PlayReplay(manager, replay);
     std::printf("%s\n", FormatOutcome(outcome).c_str());
-    fonts.Release();
     if (!outcome.OpeningMatches) {
         std::fprintf(stderr, "pellmore-arena: the replay went its own way: another side opened\n");
         return 1;
@@ -328,7 +324,7 @@ int Replay(const TOptions& options) {
 // Every level replays the same terrains: the landscape's own re-seeding follows the replay seed.
 int Run(const TOptions& options) {
     AppDir = ExecutableDir();
-    Tmanager manager;
+    Tmanager manager(AppPath("resource.txt"));
     manager.SetSize(684, 320);
     if (!options.PngDir.empty()) {
         WriteFrames(manager, options);

@@ -67,7 +67,7 @@ void Marksman(const Tmanager& m, TEvents& events) {
 
 // The centre of a weapon's box on the panel.
 TReplayEvent PanelClick(const Tmanager& m, std::int32_t weapon) {
-    const std::int32_t line = LineFont2 ? LineFont2->LineHeight : 0;
+    const std::int32_t line = m.Links.LineFont2 ? m.Links.LineFont2->LineHeight : 0;
     return {raClick, static_cast<std::int16_t>(50 * weapon + 26),
             static_cast<std::int16_t>(m.Height - 59 - line + 25)};
 }
@@ -99,9 +99,7 @@ struct TRecording {
                 ApplyReplayEvent(M, e);
             }
             Recorder.EndFrame(M);
-            M.UpdateWorld();
-            M.CheckHits();
-            M.SettleTanks();
+            M.StepWorld();
         }
         return Recorder.Finish(reRoundOver, PELLMORE_VERSION);
     }

@@ -15,5 +15,6 @@ struct TGoldenRound {
     TReplay Replay;
 };
 
-// Needs the fonts loaded, as the game has them: the weapon panel's place follows their height.
+// Needs the fonts in the manager's links, as the game has them: the weapon panel's place follows
+// their height.
 std::vector<TGoldenRound> RecordGoldenRounds(Tmanager& manager);

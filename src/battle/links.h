@@ -1,0 +1,28 @@
+// links.h: TBattleLinks, everything the battle reaches outside itself, handed to Tmanager when it
+// is made: the game screens connect them to the process-wide objects, and a test, a tool or a
+// benchmark hands its own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class TGLineFont;
+class TGSystemFont;
+class TPlayerProf;
+
+// Every link may be left empty: the battle then draws no text, plays no sound, shows round 1 of a
+// nameless player and records nothing, which is what the tools and most tests want.
+struct TBattleLinks {
+    const TGSystemFont* SystemFont = nullptr;
+    const TGLineFont* LineFont = nullptr;
+    const TGLineFont* LineFont2 = nullptr;
+    // Whose name and game round the battle shows and plays by; only read.
+    const TPlayerProf* Player = nullptr;
+    std::function<void(std::int32_t effect)> PlayEffect;
+    // A new game begins: the player's counters of the game start again.
+    std::function<void()> GameStarted;
+    // A round won, with the computer's bounty, on the very frame the round is decided.
+    std::function<void(std::int32_t points)> RoundWon;
+    // The frames per second the window reaches, for the debug overlay.
+    std::function<double()> FrameRate;
+};
