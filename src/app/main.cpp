@@ -7,6 +7,7 @@
 #include "app/paintbox.h"
 #include "app/settingspanel.h"
 #include "audio/_sound.h"
+#include "battle/replay.h"
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
 #include "platform/clock.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include <utility>
@@ -66,8 +68,17 @@ void TMainForm::StartGame() {
     PlayerProf->Load(Panel->PlayerName());
     PlayerProf->ComposeRecords();
     SoundManager->PlayMenuSong();
+    if (ToWatch) {
+        Game->Watch(*ToWatch, true);
+    }
     Running = true;
     RunLoop();
+}
+
+// Under the application's message loop, as the settings panel's "OK" would.
+void TMainForm::Watch(TReplay replay) {
+    ToWatch = std::make_unique<TReplay>(std::move(replay));
+    QTimer::singleShot(0, this, [this] { Panel->StartGame(); });
 }
 
 void TMainForm::Terminate() {

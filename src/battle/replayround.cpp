@@ -221,7 +221,6 @@ void TReplayPlayer::Begin(Tmanager& manager) {
     PlayerFired = false;
     ComputerFired = false;
     Opened = false;
-    LeavesNext = false;
 }
 
 bool TReplayPlayer::BeforeFrame(Tmanager& manager) {
@@ -245,13 +244,6 @@ void TReplayPlayer::ApplySlot(Tmanager& manager) {
     if (++FrameInRun == run.Frames) {
         ++Run;
         FrameInRun = 0;
-    }
-    LeavesNext = false;
-    if (Run < Replay.Runs.size()) {
-        const TReplayRun& next = Replay.Runs[Run];
-        const auto first = Replay.Events.begin() + next.First;
-        LeavesNext = std::any_of(first, first + next.Count,
-                                 [](const TReplayEvent& e) { return e.Action == raEscape; });
     }
 }
 

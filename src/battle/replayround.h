@@ -68,15 +68,14 @@ public:
     // After each frame: shots and the opening side.
     void AfterFrame(const Tmanager& manager);
     TReplayOutcome Outcome(const Tmanager& manager) const;
-    // The next slot holds Esc: the recording leaves the round here.
-    bool Leaving() const { return LeavesNext; }
+    // Every frame has been played; only the input after the last one is left.
+    bool Finished() const { return Played == Replay.Frames; }
 
 private:
     const TReplay& Replay;
     std::size_t Run = 0;
     std::uint32_t FrameInRun = 0;
     std::uint32_t Played = 0;
-    bool LeavesNext = false;
     bool PlayerFired = false;
     bool ComputerFired = false;
     bool Opened = false;

@@ -18,6 +18,7 @@
 #include "platform/keys.h"
 #include "profile/profile.h"
 #include "screens/buttons.h"
+#include "screens/watching.h"
 
 #include <string>
 #include <utility>
@@ -162,11 +163,46 @@ void TGame::StartRound(bool nextRound) {
 
 void TGame::FinishRecording(TReplayEnd end) {
     if (Recorder->Recording()) {
-        SaveReplay(Recorder->Finish(end, PELLMORE_VERSION));
+        LastRound = std::make_unique<TReplay>(Recorder->Finish(end, PELLMORE_VERSION));
+        SaveReplay(*LastRound);
     }
 }
 
+void TGame::Watch(const TReplay& replay, bool quitAtEnd) {
+    FinishRecording(reLeft);
+    // The song first, as for a round played: the round draws only from its own seed.
+    SoundManager->PlayBattleSong();
+    WatchedRound.reset();
+    WatchedRound =
+        std::make_unique<TWatch>(*Manager, replay, quitAtEnd ? gsMenu : Screen, quitAtEnd);
+    Screen = gsBattle;
+}
+
+void TGame::StopWatching(TGameScreen next) {
+    if (WatchedRound->QuitAtEnd) {
+        QuitRequested = true;
+    }
+    WatchedRound.reset();
+    Screen = next;
+}
+
+// After the last recorded frame a finished round goes on to its result screen, on the frame its
+// banner ran out as when it was played; a round that was left goes back.
+void TGame::EndOfWatch() {
+    if (!WatchedRound->Finished()) {
+        return;
+    }
+    WatchedRound->Finish();
+    TBattleState state;
+    Manager->GetState(state);
+    const bool over = state.Phase == PhaseOver && state.Stage == StageFinished;
+    StopWatching(over ? (state.Side != 0 ? gsRoundWon : gsGameOver) : WatchedRound->Back);
+}
+
 void TGame::Click(std::int32_t x, std::int32_t y) {
+    if (Watching()) {
+        return;
+    }
     switch (Buttons->HitTest(x, y, Screen, FrameBitmap->Width(), FrameBitmap->Height())) {
     case bcGame:
         Screen = gsBattle;
@@ -199,6 +235,16 @@ void TGame::Click(std::int32_t x, std::int32_t y) {
 }
 
 void TGame::KeyDown(std::uint16_t key) {
+    if (Watching()) {
+        if (key == vkEscape) {
+            StopWatching(WatchedRound->Back);
+        }
+        return;
+    }
+    if ((Screen == gsRoundWon || Screen == gsGameOver) && key == vkR && LastRound) {
+        Watch(*LastRound, false);
+        return;
+    }
     if (Screen == gsGameOver || Screen == gsRecords) {
         if (key == vkEscape) {
             ShowMenu();
@@ -240,6 +286,10 @@ void TGame::KeyDown(std::uint16_t key) {
 // The round is over once the result banner has run out; the battle song goes on until the
 // player chooses a button.
 void TGame::CheckBattleOver() {
+    if (Watching()) {
+        EndOfWatch();
+        return;
+    }
     TBattleState state;
     Manager->GetState(state);
     if (state.Phase != 2 || state.Stage != 0 || state.StageTimer != 0 || Screen != gsBattle) {
@@ -273,6 +323,11 @@ void TGame::Compose(TCanvas& canvas) {
         Buttons->DrawButtons(*FrameBitmap, gsMenu);
         break;
     case gsBattle:
+        if (Watching()) {
+            WatchedRound->Frame(*BattleImage);
+            BattleImage->CopyToBitmapFast(*FrameBitmap);
+            break;
+        }
         Recorder->EndFrame(*Manager);
         Manager->DrawFrame(*BattleImage);
         BattleImage->CopyToBitmapFast(*FrameBitmap);

@@ -132,3 +132,49 @@ TEST_F(Recording, RoundOfAClosedGameIsKeptTooAndMenusRecordNothing) {
     EXPECT_EQ(replay.End, reClosed);
     EXPECT_EQ(replay.Frames, 50u);
 }
+
+// The golden won round watched from the command line: the same frames end on the round-won screen
+// on the frame its banner ran out, and nothing is counted or kept; there R shows the round last
+// played, and Esc or its end comes back to that screen.
+TEST_F(Recording, WatchedRoundEndsOnItsResultScreenWhereRShowsTheLastRoundPlayed) {
+    Play(150, [&](std::int32_t f) { Busy(*Game, f); });
+    Game->KeyDown(vkEscape);
+    const std::uint64_t played = BattleHash(Game->BattleManager());
+    for (const fs::path& old : Replays()) {
+        fs::remove(old);
+    }
+    TReplay replay;
+    std::string error;
+    const fs::path golden = fs::path(PELLMORE_SOURCE_DIR) / "tests/data/replays/won-round.pmr";
+    ASSERT_TRUE(LoadReplay(golden.string(), replay, error)) << error;
+    Tmanager& m = Game->BattleManager();
+    const std::uint64_t expected = PlayReplay(m, replay).Hash;
+    const TProfileStats before = PlayerProf->Stats;
+    QuitRequested = false;
+    Game->Watch(replay, true);
+    std::uint32_t frames = 0;
+    while (Game->CurrentScreen() == gsBattle && frames < replay.Frames + 10) {
+        Game->Compose(Surface.Canvas());
+        ++frames;
+    }
+    EXPECT_EQ(Game->CurrentScreen(), gsRoundWon);
+    EXPECT_EQ(frames, replay.Frames + 1) << "the result screen comes on the frame after the last";
+    EXPECT_EQ(BattleHash(m), expected);
+    EXPECT_TRUE(QuitRequested);
+    EXPECT_EQ(PlayerProf->Stats.TotalWins, before.TotalWins);
+    EXPECT_TRUE(Replays().empty()) << "a watched round is not recorded";
+    QuitRequested = false;
+    Game->KeyDown(vkR);
+    EXPECT_EQ(Game->CurrentScreen(), gsBattle);
+    for (std::int32_t f = 0; f < 200 && Game->CurrentScreen() == gsBattle; ++f) {
+        Game->KeyDown(vkRight);
+        Game->Compose(Surface.Canvas());
+    }
+    EXPECT_EQ(Game->CurrentScreen(), gsRoundWon);
+    EXPECT_EQ(BattleHash(m), played) << "the keys pressed meanwhile changed nothing";
+    Game->KeyDown(vkR);
+    Game->Compose(Surface.Canvas());
+    Game->KeyDown(vkEscape);
+    EXPECT_EQ(Game->CurrentScreen(), gsRoundWon) << "Esc goes back to where the watching began";
+    EXPECT_FALSE(QuitRequested);
+}
