@@ -7,6 +7,9 @@ TWatch::TWatch(Tmanager& manager, const TReplay& replay, TGameScreen back, bool 
     : Back(back), QuitAtEnd(quitAtEnd), Manager(manager), Replay(replay), Player(Replay),
       Kept(manager.Links) {
     Scratch.Stats.GameRound = Replay.Start.GameRound;
+    if (Kept.Player) {
+        Scratch.Name = Kept.Player->Name;
+    }
     Manager.Links.Player = &Scratch;
     Manager.Links.RoundWon = nullptr;
     Manager.Links.GameStarted = nullptr;
