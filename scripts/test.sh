@@ -8,6 +8,7 @@ export QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null
 
 files=$(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror $files
+scripts/includes.sh
 
 # Its own folder: scripts/run.sh builds a Release game into build/, and switching between the two
 # must not rebuild everything.

@@ -3,8 +3,8 @@
 // it ended, the frame count and the input as runs of frames with the same events.
 #include "battle/replay.h"
 
-#include <zlib.h>
-
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -101,9 +101,25 @@ private:
     }
 };
 
+// CRC-32 as zip and PNG have it (reflected, polynomial 0xEDB88320).
+constexpr std::array<std::uint32_t, 256> CrcTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) {
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        table[n] = c;
+    }
+    return table;
+}();
+
 std::uint32_t Checksum(std::span<const std::uint8_t> body) {
-    return static_cast<std::uint32_t>(
-        crc32(crc32(0L, Z_NULL, 0), body.data(), static_cast<uInt>(body.size())));
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::uint8_t b : body) {
+        c = CrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
+    }
+    return c ^ 0xFFFFFFFFu;
 }
 
 void WriteStart(TWriter& w, const TRoundStart& s) {
