@@ -10,11 +10,12 @@
 
 #include <QCoreApplication>
 
+#include "memcpybaseline.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -38,13 +39,9 @@ TMemoryStream Unpacked(const char* file) {
 // The baseline of this machine's speed in this run: a copy of one effect's decoded-size bytes.
 void EffectMemcpy(benchmark::State& state) {
     UseGameFolder();
-    std::vector<std::uint8_t> from = Unpacked("sound\\BUTMAIN.txt").Bytes;
-    std::vector<std::uint8_t> to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetLabel(std::to_string(from.size()) + " bytes");
+    const std::size_t bytes = Unpacked("sound\\BUTMAIN.txt").Bytes.size();
+    MemcpyBaseline(state, bytes);
+    state.SetLabel(std::to_string(bytes) + " bytes");
 }
 BENCHMARK(EffectMemcpy)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,8 @@
 #include "graphics/tbt.h"
 #include "platform/random.h"
 
+#include "memcpybaseline.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -130,13 +132,7 @@ std::unique_ptr<Tmanager> SizedManager() {
 }
 
 void BM_MemcpyFrame(benchmark::State& state) {
-    std::vector<std::uint32_t> source(FrameWidth * FrameHeight, 0x12345678);
-    std::vector<std::uint32_t> target(source.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), source.size() * 4);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
+    MemcpyBaseline(state, FrameBytes);
 }
 BENCHMARK(BM_MemcpyFrame);
 
@@ -206,9 +202,9 @@ void Restore(std::vector<std::unique_ptr<Record>>& list, const std::vector<Recor
 }
 
 TBusyWorld MakeBusy(Tmanager& m) {
-    m.Phase = 1;
-    m.Stage = 0;
-    m.Side = 0;
+    m.Phase = PhaseBattle;
+    m.Stage = StagePlay;
+    m.Side = SidePlayer;
     m.Wind = 0.3;
     for (std::int32_t n = 0; n < 6; ++n) {
         m.AddExplosion(80 + 100 * n, 150);

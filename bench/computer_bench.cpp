@@ -5,9 +5,10 @@
 #include "platform/random.h"
 #include "tools/arena/arena.h"
 
+#include "memcpybaseline.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -16,13 +17,7 @@ constexpr std::int32_t FrameWidth = 684;
 constexpr std::int32_t FrameHeight = 320;
 
 void BM_MemcpyFrame(benchmark::State& state) {
-    std::vector<std::uint32_t> source(FrameWidth * FrameHeight, 0x12345678);
-    std::vector<std::uint32_t> target(source.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), source.size() * 4);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
+    MemcpyBaseline(state, FrameBytes);
 }
 BENCHMARK(BM_MemcpyFrame);
 

@@ -3,17 +3,17 @@
 #include "graphics/tbt.h"
 #include "platform/bitmap.h"
 
+#include "memcpybaseline.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr int FrameWidth = 684;
 constexpr int FrameHeight = 320;
-constexpr std::int64_t FrameBytes = std::int64_t{FrameWidth} * FrameHeight * 4;
 constexpr std::uint32_t RedKey = 0x000000FFu;
 
 // A fixed scramble of the pixel index, so every run draws the same picture.
@@ -66,13 +66,7 @@ std::uint32_t MixedPixels(int x, int y) {
 }
 
 void Memcpy(benchmark::State& state) {
-    std::vector<std::uint8_t> from(FrameBytes, 1), to(FrameBytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * FrameBytes);
+    MemcpyBaseline(state, FrameBytes);
 }
 
 template <typename TDraw> void RunDraw(benchmark::State& state, const TBT& source, TDraw draw) {

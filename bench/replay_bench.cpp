@@ -2,6 +2,7 @@
 // player's keys, drawn with and without the recorder, in one run; read the two as a ratio.
 #include "battle/manager.h"
 #include "battle/replayround.h"
+#include "graphics/gamefiles.h"
 #include "graphics/tbt.h"
 #include "platform/appdir.h"
 #include "platform/random.h"
@@ -27,7 +28,7 @@ struct TBattle {
 
     TBattle() {
         AppDir = PELLMORE_GAME_DIR "/";
-        Manager = std::make_unique<Tmanager>(AppPath("resource.txt"));
+        Manager = std::make_unique<Tmanager>(AppPath(ResourceFile));
         Manager->SetSize(684, 320);
         Frame.SetSize(684, 320);
     }

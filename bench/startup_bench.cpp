@@ -6,21 +6,17 @@
 #include "platform/guiapp.h"
 #include "screens/_tgame.h"
 
+#include "memcpybaseline.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
 
 // The same bytes as one frame, as the baseline of this machine's speed in this run.
 void FrameMemcpy(benchmark::State& state) {
-    std::vector<char> from(684 * 320 * 4, 1);
-    std::vector<char> to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::ClobberMemory();
-    }
+    MemcpyBaseline(state, FrameBytes);
 }
 BENCHMARK(FrameMemcpy);
 

@@ -15,8 +15,18 @@ if [ ! -d "fuzz/corpus/$name" ]; then
     exit 2
 fi
 
+scripts/deps.sh
+# libFuzzer comes with clang, which the game's own build does not need.
+if ! command -v clang++ >/dev/null 2>&1; then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends clang
+fi
+launcher=""
+command -v ccache >/dev/null 2>&1 && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DPELLMORE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+    $launcher -DPELLMORE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz -j2 --target "fuzz-$name"
 
 export QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null

@@ -4,14 +4,13 @@
 
 #include "graphics/asseterror.h"
 #include "graphics/packstream.h"
+#include "graphics/soundfiles.h"
 #include "platform/appdir.h"
 #include "platform/audiodevice.h"
 #include "platform/messagebox.h"
 #include "platform/midifile.h"
 #include "platform/switches.h"
 
-#include <new>
-#include <stdexcept>
 #include <utility>
 
 TSoundManager* SoundManager = nullptr;
@@ -23,28 +22,7 @@ constexpr float EffectVolume = 0.5f;
 // recording still fits well under this.
 constexpr std::size_t MaxSoundBytes = 16 * 1024 * 1024;
 
-// In the order they are loaded; songs from index 12 on.
-constexpr std::array<std::pair<std::int32_t, const char*>, 17> SoundFiles{{
-    {0, "sound\\BUTMAIN.txt"},
-    {1, "sound\\cannon1.txt"},
-    {2, "sound\\cannhvy1.txt"},
-    {3, "sound\\largegun.txt"},
-    {10, "sound\\xplomed3.txt"},
-    {11, "sound\\ROCKXPL1.txt"},
-    {12, "sound\\na_pole.txt"},
-    {13, "sound\\moscow.txt"},
-    {14, "sound\\lenin.txt"},
-    {15, "sound\\1.txt"},
-    {16, "sound\\2.txt"},
-    {17, "sound\\3.txt"},
-    {18, "sound\\4.txt"},
-    {19, "sound\\5.txt"},
-    {20, "sound\\6.txt"},
-    {21, "sound\\7.txt"},
-    {22, "sound\\8.txt"},
-}};
-
-constexpr std::int32_t FirstSong = 12;
+constexpr std::int32_t FirstSong = sndMenuSong1;
 
 bool IsEffect(std::int32_t index) {
     return index < FirstSong;
@@ -88,27 +66,17 @@ void TSoundManager::ShowAudioError(const std::string& text) {
 }
 
 void TSoundManager::LoadSounds() {
-    for (const auto& [index, name] : SoundFiles) {
-        LoadSound(index, AppPath(name));
+    for (const TSoundFile& file : SoundFiles) {
+        LoadSound(file.Id, AppPath(SoundFileName(file.Id)));
     }
 }
 
-// The loaders raise stream and decompression errors without saying which file; the player needs
-// to know which one to restore.
 void TSoundManager::LoadSound(std::int32_t index, const std::string& fileName) {
     TMemoryStream& sound = Sounds[static_cast<std::size_t>(index)];
-    try {
+    LoadNamingFile(fileName, [&] {
         sound.LoadFromFile(fileName);
         UnpackStream(sound, MaxSoundBytes);
-    } catch (const EStreamError&) {
-        throw EAssetError(fileName + " is missing or unreadable.");
-    } catch (const EDecompressionError&) {
-        throw EAssetError(fileName + " is damaged.");
-    } catch (const std::bad_alloc&) {
-        throw EAssetError(fileName + " is damaged.");
-    } catch (const std::length_error&) {
-        throw EAssetError(fileName + " is damaged.");
-    }
+    });
     if (!IsEffect(index)) {
         return;
     }

@@ -18,6 +18,11 @@ std::string Numbered(std::string_view label, std::int64_t value) {
     return std::string(label) + std::to_string(value);
 }
 
+// The overlay shows the codes themselves, as numbers.
+template <typename TCode> std::int64_t Code(TCode code) {
+    return static_cast<std::int64_t>(code);
+}
+
 std::string PlayerName(const Tmanager& m) {
     return m.Links.Player ? m.Links.Player->Name : std::string();
 }
@@ -60,7 +65,7 @@ std::int32_t LineHeight(const TBattleLinks& links) {
 }
 
 std::optional<THudItem> IntroBanner(const Tmanager& m) {
-    if (m.Stage != 4 || m.StageTimer <= 0) {
+    if (m.Stage != StageIntroBanner || m.StageTimer <= 0) {
         return std::nullopt;
     }
     std::string text = m.GameRound() <= 0 ? std::string("New game") : RoundText(m);
@@ -70,8 +75,8 @@ std::optional<THudItem> IntroBanner(const Tmanager& m) {
 // The turn banner and the countdown take turns: never both on one frame.
 THudItem TurnBanner(const Tmanager& m, std::int32_t lineHeight) {
     const std::int32_t centre = m.Width / 2;
-    if (m.Stage == 1 && m.StageTimer > 0) {
-        std::string who = m.Side == 0 ? PlayerName(m) : std::string("Computer");
+    if (m.Stage == StageTurnBanner && m.StageTimer > 0) {
+        std::string who = m.Side == SidePlayer ? PlayerName(m) : std::string("Computer");
         return {who + " step up", THudFont::Line, THudAlign::Centre, centre, lineHeight + 8};
     }
     return {std::to_string(TurnCountdown(m.TurnTimer)), THudFont::Line2, THudAlign::Centre, centre,
@@ -79,10 +84,11 @@ THudItem TurnBanner(const Tmanager& m, std::int32_t lineHeight) {
 }
 
 std::optional<THudItem> ResultBanner(const Tmanager& m, std::int32_t lineHeight) {
-    if ((m.Stage != 2 && m.Stage != 3) || m.StageTimer <= 0) {
+    if ((m.Stage != StagePlayerWon && m.Stage != StageComputerWon) || m.StageTimer <= 0) {
         return std::nullopt;
     }
-    std::string text = m.Side == 1 ? PlayerName(m) + " win!" : std::string("Computer Win!");
+    std::string text =
+        m.Side == WinnerPlayer ? PlayerName(m) + " win!" : std::string("Computer Win!");
     return THudItem{std::move(text), THudFont::Line, THudAlign::Centre, m.Width / 2,
                     lineHeight + 12};
 }
@@ -99,11 +105,11 @@ std::int32_t TurnCountdown(std::int32_t turnTimer) {
 
 std::optional<THudItem> BannerItem(const Tmanager& manager, std::int32_t lineHeight) {
     switch (manager.Phase) {
-    case 0:
+    case PhaseIntro:
         return IntroBanner(manager);
-    case 1:
+    case PhaseBattle:
         return TurnBanner(manager, lineHeight);
-    case 2:
+    case PhaseOver:
         return ResultBanner(manager, lineHeight);
     default:
         return std::nullopt;
@@ -125,10 +131,10 @@ void Tmanager::DrawDebugInfo(TBT& target) {
          THudAlign::Left, column(10), row(3)},
         {Numbered("grass: ", static_cast<std::int64_t>(Grass.size())), THudFont::System,
          THudAlign::Left, column(10), row(4)},
-        {Numbered("eax: ", Phase), THudFont::System, THudAlign::Left, column(8), row(8)},
-        {Numbered("ebx: ", Stage), THudFont::System, THudAlign::Left, column(8), row(7)},
+        {Numbered("eax: ", Code(Phase)), THudFont::System, THudAlign::Left, column(8), row(8)},
+        {Numbered("ebx: ", Code(Stage)), THudFont::System, THudAlign::Left, column(8), row(7)},
         {Numbered("ecx: ", StageTimer), THudFont::System, THudAlign::Left, column(8), row(6)},
-        {Numbered("edx: ", Side), THudFont::System, THudAlign::Left, column(8), row(5)},
+        {Numbered("edx: ", Code(Side)), THudFont::System, THudAlign::Left, column(8), row(5)},
         {Numbered("counter: ", TurnTimer), THudFont::System, THudAlign::Left, column(12), row(9)},
     };
     for (const THudItem& line : lines) {
@@ -138,7 +144,7 @@ void Tmanager::DrawDebugInfo(TBT& target) {
 
 void Tmanager::DrawHudText(TBT& target) {
     const std::int32_t lineHeight = LineHeight(Links);
-    if (Phase > 0) {
+    if (Phase != PhaseIntro) {
         DrawItem(target, Links,
                  {RoundText(*this), THudFont::Line, THudAlign::Centre, Width / 2, 4});
     }

@@ -3,6 +3,8 @@
 // benchmark hands its own.
 #pragma once
 
+#include "graphics/soundfiles.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -18,7 +20,7 @@ struct TBattleLinks {
     const TGLineFont* LineFont2 = nullptr;
     // Whose name and game round the battle shows and plays by; only read.
     const TPlayerProf* Player = nullptr;
-    std::function<void(std::int32_t effect)> PlayEffect;
+    std::function<void(TSoundId effect)> PlayEffect;
     // A new game begins: the player's counters of the game start again.
     std::function<void()> GameStarted;
     // A round won, with the computer's bounty, on the very frame the round is decided.

@@ -133,7 +133,7 @@ void Tmanager::RefillAmmo() {
     }
 }
 
-void Tmanager::PlayEffect(std::int32_t effect) {
+void Tmanager::PlayEffect(TSoundId effect) {
     if (effect >= 0 && effect < static_cast<std::int32_t>(EffectsRequested.size())) {
         ++EffectsRequested[static_cast<std::size_t>(effect)];
     }

@@ -5,6 +5,7 @@
 #include "battle/links.h"
 #include "battle/records.h"
 #include "graphics/packlist.h"
+#include "graphics/soundfiles.h"
 #include "graphics/tbt.h"
 #include "platform/bitmap.h"
 
@@ -17,9 +18,11 @@ struct TSwitches;
 
 // The phases of a round, the stages within them and the sides, with the values the game screens
 // read from TBattleState. Stage 0 means "the side to act plays" in a battle and "finished" once
-// the round is over.
-enum TRoundPhase : std::int32_t { PhaseIntro = 0, PhaseBattle = 1, PhaseOver = 2 };
-enum TRoundStage : std::int32_t {
+// the round is over; Side holds the side to act, and once the round is over the winner. Scoped,
+// so that a bare number cannot stand for one, yet named as plainly as ever.
+enum class TRoundPhase : std::int32_t { PhaseIntro = 0, PhaseBattle = 1, PhaseOver = 2 };
+using enum TRoundPhase;
+enum class TRoundStage : std::int32_t {
     StagePlay = 0,
     StageFinished = 0,
     StageTurnBanner = 1,
@@ -27,16 +30,21 @@ enum TRoundStage : std::int32_t {
     StageComputerWon = 3,
     StageIntroBanner = 4,
 };
-enum TSide : std::int32_t { SidePlayer = 0, SideComputer = 1 };
-// What Side holds once the round is over.
-enum TRoundWinner : std::int32_t { WinnerComputer = 0, WinnerPlayer = 1 };
+using enum TRoundStage;
+enum class TSide : std::int32_t {
+    SidePlayer = 0,
+    SideComputer = 1,
+    WinnerComputer = 0,
+    WinnerPlayer = 1,
+};
+using enum TSide;
 
 // Copies of the manager's phase fields that the game screens read after every frame.
 struct TBattleState {
-    std::int32_t Phase = 0;
-    std::int32_t Stage = 0;
+    TRoundPhase Phase = PhaseIntro;
+    TRoundStage Stage = StagePlay;
     std::int32_t StageTimer = 0;
-    std::int32_t Side = 0;
+    TSide Side = SidePlayer;
 };
 
 // Created once by the game screens and kept until the program ends. Call SetSize before any round
@@ -73,10 +81,10 @@ public:
     TParticleList Clouds;
     std::int32_t TurnTimer = 0;
     bool TurnOver = false;
-    std::int32_t Phase = 0;      // 0 intro, 1 battle, 2 round over
-    std::int32_t Stage = 0;      // sub-state of the phase
-    std::int32_t StageTimer = 0; // frames left of the current banner
-    std::int32_t Side = 0;       // phases 0, 1: side to act; phase 2: 1 = the player won
+    TRoundPhase Phase = PhaseIntro;
+    TRoundStage Stage = StagePlay; // sub-state of the phase
+    std::int32_t StageTimer = 0;   // frames left of the current banner
+    TSide Side = SidePlayer;       // the side to act; once the round is over, the winner
     TWeaponTable Weapons = CreationWeapons;
     TPackListTBT Resources;              // every image of resource.txt, in file order
     const TSwitches* Switches = nullptr; // the panel's switches; none in tools and tests
@@ -208,7 +216,7 @@ private:
     void DriveComputer(TTank& tank);
     void SearchAfterDrive(TTank& tank);
     // Counts the request and hands it to the link, when there is one.
-    void PlayEffect(std::int32_t effect);
+    void PlayEffect(TSoundId effect);
     void StepIntro();
     void StepBattle();
     void StepRoundOver();

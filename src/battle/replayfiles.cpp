@@ -1,6 +1,7 @@
 // replayfiles.cpp: the replays/ folder and its files.
 #include "battle/replayfiles.h"
 
+#include "graphics/gamefiles.h"
 #include "platform/appdir.h"
 #include "platform/atomicfile.h"
 #include "platform/fileread.h"
@@ -48,7 +49,7 @@ void RemoveOldest(const fs::path& dir) {
 } // namespace
 
 std::string ReplaysDir() {
-    return WritablePath("replays\\");
+    return WritablePath(ReplaysFolder);
 }
 
 std::string SaveReplay(const TReplay& replay) {

@@ -270,7 +270,7 @@ void TReplayPlayer::CountShots(const Tmanager& manager) {
 
 TReplayOutcome TReplayPlayer::Outcome(const Tmanager& manager) const {
     TReplayOutcome outcome = Sums;
-    outcome.Winner = manager.Phase == PhaseOver ? manager.Side : -1;
+    outcome.Winner = manager.Phase == PhaseOver ? static_cast<std::int32_t>(manager.Side) : -1;
     outcome.PlayerHealth = manager.Player.Health;
     outcome.ComputerHealth = manager.Computer.Health;
     outcome.Frames = Played;
@@ -296,7 +296,8 @@ TReplayOutcome PlayReplay(Tmanager& manager, const TReplay& replay) {
 std::uint64_t BattleHash(const Tmanager& m) {
     THasher h;
     for (std::int32_t v :
-         {m.Phase, m.Stage, m.StageTimer, m.Side, m.TurnTimer, m.WindTimer, m.Width, m.Height}) {
+         {static_cast<std::int32_t>(m.Phase), static_cast<std::int32_t>(m.Stage), m.StageTimer,
+          static_cast<std::int32_t>(m.Side), m.TurnTimer, m.WindTimer, m.Width, m.Height}) {
         h.Add(v);
     }
     h.Add(m.TurnOver);
@@ -326,9 +327,9 @@ std::uint64_t BattleHash(const Tmanager& m) {
 }
 
 std::string FormatOutcome(const TReplayOutcome& o) {
-    const char* winner = o.Winner == WinnerPlayer     ? "player"
-                         : o.Winner == WinnerComputer ? "computer"
-                                                      : "none";
+    const char* winner = o.Winner == static_cast<std::int32_t>(WinnerPlayer)     ? "player"
+                         : o.Winner == static_cast<std::int32_t>(WinnerComputer) ? "computer"
+                                                                                 : "none";
     char line[160];
     std::snprintf(
         line, sizeof line, "winner %s, health %d/%d, shots %d/%d, frames %u, hash %016" PRIx64,

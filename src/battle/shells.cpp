@@ -18,8 +18,6 @@ constexpr std::int32_t ArmingSteps = 5;
 constexpr std::int32_t GrassReach = 24;
 constexpr std::int32_t DirtSpread = 8;
 constexpr std::int32_t DirtCount = 250;
-constexpr std::int32_t GroundImpactEffect = 10;
-constexpr std::int32_t AirHitEffect = 11;
 
 // Walks a list from its last record to its first and frees each record that is finished.
 template <typename List, typename Finished> void RemoveFromEnd(List& list, Finished finished) {
@@ -85,7 +83,7 @@ void Tmanager::HitGround(TShell& shell) {
             HitTank(Player, shell, false);
             HitTank(Computer, shell, false);
             shell.Alive = false;
-            PlayEffect(GroundImpactEffect);
+            PlayEffect(sndGroundImpact);
             return;
         }
     }
@@ -110,7 +108,7 @@ void Tmanager::HitTank(TTank& tank, TShell& shell, bool inAir) {
     KickGrass(x, y, normal, tank.ShotBlast, GrassReach);
     ThrowDirt(x, y, normal, tank.ShotBlast, DirtSpread, DirtCount);
     AddExplosion(x, y);
-    PlayEffect(AirHitEffect);
+    PlayEffect(sndTankHit);
 }
 
 // A shell above the top of the field stays: it may come down again. The comparisons are written

@@ -20,18 +20,15 @@ std::int32_t LineHeightOf(const TGLineFont* font) {
 }
 
 // The icon of a weapon slot: locked, selected, stocked or empty, four icons per weapon.
-// Each weapon's icons follow one another: locked, empty, available, selected.
-enum TIconState : std::int32_t { isLocked, isEmpty, isAvailable, isSelected };
-
 std::int32_t PanelIcon(const TWeaponSlot& slot, std::int32_t weapon, bool selected) {
     const std::int32_t first = Asset::IconsPerWeapon * weapon;
     if (!slot.Available) {
-        return first + isLocked;
+        return first + Asset::isLocked;
     }
     if (selected) {
-        return first + isSelected;
+        return first + Asset::isSelected;
     }
-    return first + (slot.Ammo > 0 ? isAvailable : isEmpty);
+    return first + (slot.Ammo > 0 ? Asset::isAvailable : Asset::isEmpty);
 }
 } // namespace
 
@@ -124,7 +121,7 @@ bool Tmanager::LaunchShell(TTank& tank) {
     shell->Blast = tank.ShotBlast;
     tank.HasFired = true;
     Shells.push_back(std::move(shell));
-    PlayEffect(tank.Weapon);
+    PlayEffect(LaunchSound(tank.Weapon));
     return true;
 }
 

@@ -24,7 +24,8 @@ constexpr std::int32_t TankPartCount = 4;
 constexpr std::int32_t Shell = FirstTankPart + TankPartCount;
 constexpr std::int32_t FirstCloud = Shell + 1;
 constexpr std::int32_t CloudCount = 5;
-// Four icons per weapon: locked, empty, available, selected.
+// Four icons per weapon, one per state, in this order.
+enum TIconState : std::int32_t { isLocked = 0, isEmpty = 1, isAvailable = 2, isSelected = 3 };
 constexpr std::int32_t FirstWeaponIcon = FirstCloud + CloudCount;
 constexpr std::int32_t WeaponCount = 4;
 constexpr std::int32_t IconsPerWeapon = 4;

@@ -1,6 +1,8 @@
 // profile.cpp: the player's counters and the profile files in profiles/.
 #include "profile/profile.h"
 
+#include "graphics/gamefiles.h"
+
 #include "graphics/packstream.h"
 #include "platform/appdir.h"
 #include "platform/atomicfile.h"
@@ -33,7 +35,7 @@ void Add(std::int32_t& counter, std::int32_t amount) {
 } // namespace
 
 std::string TPlayerProf::ProfilesDir() {
-    return WritablePath("profiles\\");
+    return WritablePath(ProfilesFolder);
 }
 
 std::vector<std::string> TPlayerProf::ProfileFileNames(const std::string& dir) {
@@ -97,7 +99,7 @@ void TPlayerProf::Load(const std::string& newName) {
     Name = newName.substr(0, MaxNameLength);
     FileStem = MD5Hex(LowerCaseLatin(Name));
     TProfileRec rec;
-    if (ReadRecord(ProfilesDir() + FileStem + ".txt", rec) && rec.Hash == FileStem) {
+    if (ReadRecord(ProfilesDir() + FileStem + GameFileExtension, rec) && rec.Hash == FileStem) {
         Stats = rec.Stats;
     }
 }
@@ -114,7 +116,7 @@ bool TPlayerProf::Save() const {
     TMemoryStream stream;
     stream.Write(bytes.data(), bytes.size());
     PackStream(stream);
-    return WriteFileAtomically(ProfilesDir() + FileStem + ".txt", stream.Bytes);
+    return WriteFileAtomically(ProfilesDir() + FileStem + GameFileExtension, stream.Bytes);
 }
 
 void TPlayerProf::RoundWon(std::int32_t points) {

@@ -6,10 +6,9 @@
 #include "battle/manager.h"
 #include "battle/replayfiles.h"
 #include "battle/replayround.h"
-#include "graphics/asseterror.h"
-#include "graphics/assetlayout.h"
-#include "graphics/assetpack.h"
 #include "graphics/fonts.h"
+#include "graphics/gamefiles.h"
+#include "graphics/gamefonts.h"
 #include "graphics/packlist.h"
 #include "graphics/tbt.h"
 #include "platform/appdir.h"
@@ -27,8 +26,6 @@ bool QuitRequested = false;
 
 namespace {
 
-constexpr const char* FontsFile = "fonts.txt";
-constexpr const char* ResourceFile = "resource.txt";
 constexpr std::int32_t CornerMargin = 8;
 
 } // namespace
@@ -48,7 +45,6 @@ TGame::~TGame() {
 }
 
 void TGame::Create(std::function<double()> frameRate) {
-    TBitmap work(0, 0, TPixelFormat::Bits32);
     FrameWidth = GameFrameWidth;
     FrameHeight = GameFrameHeight;
     const auto w = static_cast<std::int32_t>(FrameWidth);
@@ -70,8 +66,7 @@ void TGame::Create(std::function<double()> frameRate) {
     OwnLineFont.Make();
     OwnLineFont2.Make();
     LogoImage = std::make_unique<TBT>();
-    LoadFontPack();
-    LoadFonts(work);
+    LoadGameFonts(*FontPack, AppPath(FontsFile), *SystemFont, *LineFont, *LineFont2, *LogoImage);
     Recorder = std::make_unique<TReplayRecorder>();
     Manager = std::make_unique<Tmanager>(AppPath(ResourceFile), BattleLinks(std::move(frameRate)));
     Manager->SetSize(w, h);
@@ -94,7 +89,7 @@ TBattleLinks TGame::BattleLinks(std::function<double()> frameRate) const {
     links.LineFont = LineFont;
     links.LineFont2 = LineFont2;
     links.Player = PlayerProf;
-    links.PlayEffect = [](std::int32_t effect) {
+    links.PlayEffect = [](TSoundId effect) {
         if (SoundManager) {
             SoundManager->PlayEffect(effect);
         }
@@ -103,31 +98,6 @@ TBattleLinks TGame::BattleLinks(std::function<double()> frameRate) const {
     links.RoundWon = [](std::int32_t points) { PlayerProf->RoundWon(points); };
     links.FrameRate = std::move(frameRate);
     return links;
-}
-
-void TGame::LoadFontPack() {
-    LoadAssetPack(*FontPack, AppPath(FontsFile), Asset::FontCount);
-}
-
-// A strip that yields too few glyphs would raise an index error in the middle of a frame;
-// refusing it here names the file instead.
-void TGame::LoadFonts(TBitmap& work) {
-    FontPack->GetItem(Asset::SystemFont).Image.CopyToBitmap(work);
-    SystemFont->LoadFromBitmap(work);
-    TGLineFont* lineFonts[] = {LineFont, LineFont2};
-    for (std::int32_t i = 0; i < 2; ++i) {
-        FontPack->GetItem(Asset::LineFont + i).Image.CopyToBitmap(work);
-        lineFonts[i]->LoadFromBitmap(work);
-        const std::int32_t glyphs = lineFonts[i]->GlyphImages.Count();
-        if (glyphs < Asset::StripGlyphs) {
-            throw EAssetError(AppPath(FontsFile) + ": the font strip of image " +
-                              std::to_string(Asset::LineFont + i) + " gives " +
-                              std::to_string(glyphs) + " glyphs; the font needs " +
-                              std::to_string(Asset::StripGlyphs) + ".");
-        }
-    }
-    FontPack->GetItem(Asset::Logo).Image.CopyToBitmap(work);
-    LogoImage->LoadFromBitmap(work);
 }
 
 // The credit line in the bottom-left corner, the logo in the bottom-right one.
@@ -196,7 +166,8 @@ void TGame::EndOfWatch() {
     TBattleState state;
     Manager->GetState(state);
     const bool over = state.Phase == PhaseOver && state.Stage == StageFinished;
-    StopWatching(over ? (state.Side != 0 ? gsRoundWon : gsGameOver) : WatchedRound->Back);
+    StopWatching(over ? (state.Side == WinnerPlayer ? gsRoundWon : gsGameOver)
+                      : WatchedRound->Back);
 }
 
 void TGame::Click(std::int32_t x, std::int32_t y) {
@@ -292,11 +263,12 @@ void TGame::CheckBattleOver() {
     }
     TBattleState state;
     Manager->GetState(state);
-    if (state.Phase != 2 || state.Stage != 0 || state.StageTimer != 0 || Screen != gsBattle) {
+    if (state.Phase != PhaseOver || state.Stage != StageFinished || state.StageTimer != 0 ||
+        Screen != gsBattle) {
         return;
     }
     FinishRecording(reRoundOver);
-    if (state.Side != 0) {
+    if (state.Side == WinnerPlayer) {
         Screen = gsRoundWon;
     } else {
         Screen = gsGameOver;

@@ -78,8 +78,6 @@ private:
 
     void Create(std::function<double()> frameRate);
     TBattleLinks BattleLinks(std::function<double()> frameRate) const;
-    void LoadFontPack();
-    void LoadFonts(TBitmap& work);
     void PaintCorners(TBT& target);
     void CheckBattleOver();
     void ClearFrame();

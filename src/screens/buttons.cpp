@@ -14,7 +14,7 @@ constexpr std::int32_t AutoTop = -1;
 TGButtons::TGButtons() {
     const struct {
         TGameScreen Screen;
-        std::int16_t Code;
+        TButtonCode Code;
         const char* Caption;
     } table[] = {
         {gsMenu, bcGame, "Game"},
@@ -31,13 +31,12 @@ TGButtons::TGButtons() {
     SetVisible(bcContinue, false);
 }
 
-void TGButtons::AddButton(std::int16_t screen, std::int16_t code, std::int32_t left,
-                          std::int32_t top, std::int32_t width, std::int32_t height,
-                          const std::string& caption) {
+void TGButtons::AddButton(TGameScreen screen, TButtonCode code, std::int32_t left, std::int32_t top,
+                          std::int32_t width, std::int32_t height, const std::string& caption) {
     Items.push_back({code, screen, left, top, width, height, caption, true});
 }
 
-void TGButtons::SetVisible(std::int32_t code, bool visible) {
+void TGButtons::SetVisible(TButtonCode code, bool visible) {
     for (TButtons& button : Items) {
         if (button.Code == code) {
             button.Visible = visible;
@@ -55,7 +54,7 @@ TRect TGButtons::ButtonRect(std::size_t index, std::int32_t w, std::int32_t h) c
     if (button.Top != AutoTop) {
         return {button.Left, button.Top, button.Left + button.Width, button.Top + button.Height};
     }
-    const auto screen = static_cast<TGameScreen>(button.Screen);
+    const TGameScreen screen = button.Screen;
     std::int32_t count = 0; // buttons in the column
     std::int32_t rank = 0;  // this button's place in it
     for (std::size_t i = 0; i < Items.size(); ++i) {
@@ -86,9 +85,9 @@ void TGButtons::DrawButtons(TBitmap& bitmap, TGameScreen screen) {
     }
 }
 
-std::int32_t TGButtons::HitTest(std::int32_t x, std::int32_t y, TGameScreen screen, std::int32_t w,
-                                std::int32_t h) const {
-    std::int32_t result = bcNone;
+TButtonCode TGButtons::HitTest(std::int32_t x, std::int32_t y, TGameScreen screen, std::int32_t w,
+                               std::int32_t h) const {
+    TButtonCode result = bcNone;
     for (std::size_t i = 0; i < Items.size(); ++i) {
         if (!ShowsOn(Items[i], screen)) {
             continue;

@@ -12,7 +12,7 @@
 class TBitmap;
 
 // What a button does; HitTest answers bcNone when no button was hit.
-enum TButtonCode : std::int16_t {
+enum class TButtonCode : std::int16_t {
     bcNone = -1,
     bcGame = 0,
     bcExit = 1,
@@ -22,11 +22,12 @@ enum TButtonCode : std::int16_t {
     bcRoundWonExit = 5,
     bcRecords = 6,
 };
+using enum TButtonCode;
 
 // Top = -1 places the button in the centred column of its screen; Left is then unused.
 struct TButtons {
-    std::int16_t Code = 0;
-    std::int16_t Screen = 0;
+    TButtonCode Code = bcGame;
+    TGameScreen Screen = gsMenu;
     std::int32_t Left = 0;
     std::int32_t Top = 0;
     std::int32_t Width = 0;
@@ -43,15 +44,16 @@ public:
     // Builds the table of every screen; "Продолжить" is hidden for good.
     TGButtons();
 
-    void AddButton(std::int16_t screen, std::int16_t code, std::int32_t left, std::int32_t top,
+    void AddButton(TGameScreen screen, TButtonCode code, std::int32_t left, std::int32_t top,
                    std::int32_t width, std::int32_t height, const std::string& caption);
     // The first button with this code; an unknown code changes nothing.
-    void SetVisible(std::int32_t code, bool visible);
+    void SetVisible(TButtonCode code, bool visible);
     // Draws with the canvas's current pen, brush and font.
     void DrawButtons(TBitmap& bitmap, TGameScreen screen);
-    // Code of the visible button of the screen strictly inside whose outline (x, y) lies, else -1.
-    std::int32_t HitTest(std::int32_t x, std::int32_t y, TGameScreen screen, std::int32_t w,
-                         std::int32_t h) const;
+    // Code of the visible button of the screen strictly inside whose outline (x, y) lies, else
+    // bcNone.
+    TButtonCode HitTest(std::int32_t x, std::int32_t y, TGameScreen screen, std::int32_t w,
+                        std::int32_t h) const;
     // Where a button of the screen lies on a w x h frame; explicit buttons at their own rectangle.
     TRect ButtonRect(std::size_t index, std::int32_t w, std::int32_t h) const;
 

@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
-enum TGameScreen : std::uint8_t {
+enum class TGameScreen : std::uint8_t {
     gsMenu = 0,
     gsBattle = 1,
     gsGameOver = 2,
     gsRoundWon = 3,
     gsRecords = 4,
 };
+using enum TGameScreen;
 
 // Every screen is composed into a frame of this size, and the window shows it unscaled.
 constexpr std::int32_t GameFrameWidth = 684;

@@ -1,3 +1,5 @@
+// commandline_test.cpp: pellmore --help and --version answer without a window and exit 0, other
+// arguments are refused with exit code 2, and no argument at all lets the game start.
 #include "app/commandline.h"
 
 #include <gtest/gtest.h>

@@ -22,9 +22,9 @@ protected:
         FlatField();
         Stand(Manager->Player, 100.0);
         Stand(Manager->Computer, 400.0);
-        Manager->Phase = 1;
-        Manager->Stage = 0;
-        Manager->Side = 1;
+        Manager->Phase = PhaseBattle;
+        Manager->Stage = StagePlay;
+        Manager->Side = SideComputer;
     }
 
     void FlatField() {
@@ -231,9 +231,9 @@ TEST_F(TComputerTest, OpeningARoundItKeepsThePlanOfTheLastTurn) {
     c.AiTargetAngle = 2.5;
     c.BarrelAngle = 2.0;
     m.NewRound();
-    m.Phase = 1;
-    m.Stage = 0;
-    m.Side = 1;
+    m.Phase = PhaseBattle;
+    m.Stage = StagePlay;
+    m.Side = SideComputer;
     m.ComputerStep(c);
     EXPECT_EQ(c.AiTargetAngle, 2.5) << "no new search";
     EXPECT_DOUBLE_EQ(c.BarrelAngle, 2.03);

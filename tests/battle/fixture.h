@@ -5,6 +5,7 @@
 #include "battle/manager.h"
 #include "graphics/tbt.h"
 #include "profile/profile.h"
+#include "tests/support/battlecodes.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>

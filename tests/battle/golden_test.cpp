@@ -4,11 +4,12 @@
 #include "battle/manager.h"
 #include "battle/replayfiles.h"
 #include "battle/replayround.h"
-#include "graphics/assetpack.h"
 #include "graphics/fonts.h"
+#include "graphics/gamefiles.h"
+#include "graphics/gamefonts.h"
 #include "graphics/packlist.h"
+#include "graphics/tbt.h"
 #include "platform/appdir.h"
-#include "platform/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -30,19 +31,13 @@ protected:
     void SetUp() override {
         AppDir = PELLMORE_GAME_DIR "/";
         TPackListTBT pack;
-        LoadAssetPack(pack, AppPath("fonts.txt"), 3);
-        TBitmap work;
-        pack.GetItem(0).Image.CopyToBitmap(work);
-        System.LoadFromBitmap(work);
-        pack.GetItem(1).Image.CopyToBitmap(work);
-        Line.LoadFromBitmap(work);
-        pack.GetItem(2).Image.CopyToBitmap(work);
-        Line2.LoadFromBitmap(work);
+        TBT logo;
+        LoadGameFonts(pack, AppPath(FontsFile), System, Line, Line2, logo);
         TBattleLinks links;
         links.SystemFont = &System;
         links.LineFont = &Line;
         links.LineFont2 = &Line2;
-        Made = std::make_unique<Tmanager>(AppPath("resource.txt"), links);
+        Made = std::make_unique<Tmanager>(AppPath(ResourceFile), links);
         Made->SetSize(684, 320);
     }
 

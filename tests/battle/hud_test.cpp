@@ -15,7 +15,11 @@ constexpr std::int32_t L = 17; // a LineFont height unlike any other number here
 constexpr std::uint32_t Backdrop = 0xFF202020;
 
 struct TBannerCase {
-    std::int32_t Phase, Stage, StageTimer, Side, TurnTimer, GameRound;
+    TRoundPhase Phase;
+    TRoundStage Stage;
+    std::int32_t StageTimer;
+    TSide Side;
+    std::int32_t TurnTimer, GameRound;
     const char* Text; // nullptr: no banner
     THudFont Font;
     std::int32_t Y;
@@ -49,23 +53,26 @@ TEST_F(THudTest, BannerOfEachStateShowsItsTextFontAndRow) {
     Tmanager& m = *manager;
     Profile.Name = "Bob";
     const TBannerCase cases[] = {
-        {0, 4, 60, 0, 360, 0, "New game", THudFont::Line, 160},
-        {0, 4, 1, 0, 360, 2, "round 3", THudFont::Line, 160},
-        {0, 4, 0, 0, 360, 0, nullptr, THudFont::Line, 0},
-        {1, 1, 60, 0, 360, 0, "Bob step up", THudFont::Line, L + 8},
-        {1, 1, 1, 1, 360, 0, "Computer step up", THudFont::Line, L + 8},
-        {1, 1, 0, 1, 360, 0, "11", THudFont::Line2, L + 12},
-        {1, 0, 0, 0, 360, 0, "11", THudFont::Line2, L + 12},
-        {1, 0, 0, 0, 359, 0, "10", THudFont::Line2, L + 12},
-        {1, 0, 0, 1, 324, 0, "10", THudFont::Line2, L + 12},
-        {1, 0, 0, 0, 323, 0, "9", THudFont::Line2, L + 12},
-        {1, 0, 0, 0, 35, 0, "1", THudFont::Line2, L + 12},
-        {1, 0, 0, 0, 0, 0, "1", THudFont::Line2, L + 12},
-        {2, 2, 100, 1, 200, 0, "Bob win!", THudFont::Line, L + 12},
-        {2, 3, 1, 0, 200, 0, "Computer Win!", THudFont::Line, L + 12},
-        {2, 2, 0, 1, 200, 0, nullptr, THudFont::Line, 0},
-        {2, 0, 0, 1, 200, 0, nullptr, THudFont::Line, 0},
-        {2, 0, 0, 0, 200, 0, nullptr, THudFont::Line, 0},
+        {PhaseIntro, StageIntroBanner, 60, SidePlayer, 360, 0, "New game", THudFont::Line, 160},
+        {PhaseIntro, StageIntroBanner, 1, SidePlayer, 360, 2, "round 3", THudFont::Line, 160},
+        {PhaseIntro, StageIntroBanner, 0, SidePlayer, 360, 0, nullptr, THudFont::Line, 0},
+        {PhaseBattle, StageTurnBanner, 60, SidePlayer, 360, 0, "Bob step up", THudFont::Line,
+         L + 8},
+        {PhaseBattle, StageTurnBanner, 1, SideComputer, 360, 0, "Computer step up", THudFont::Line,
+         L + 8},
+        {PhaseBattle, StageTurnBanner, 0, SideComputer, 360, 0, "11", THudFont::Line2, L + 12},
+        {PhaseBattle, StagePlay, 0, SidePlayer, 360, 0, "11", THudFont::Line2, L + 12},
+        {PhaseBattle, StagePlay, 0, SidePlayer, 359, 0, "10", THudFont::Line2, L + 12},
+        {PhaseBattle, StagePlay, 0, SideComputer, 324, 0, "10", THudFont::Line2, L + 12},
+        {PhaseBattle, StagePlay, 0, SidePlayer, 323, 0, "9", THudFont::Line2, L + 12},
+        {PhaseBattle, StagePlay, 0, SidePlayer, 35, 0, "1", THudFont::Line2, L + 12},
+        {PhaseBattle, StagePlay, 0, SidePlayer, 0, 0, "1", THudFont::Line2, L + 12},
+        {PhaseOver, StagePlayerWon, 100, WinnerPlayer, 200, 0, "Bob win!", THudFont::Line, L + 12},
+        {PhaseOver, StageComputerWon, 1, WinnerComputer, 200, 0, "Computer Win!", THudFont::Line,
+         L + 12},
+        {PhaseOver, StagePlayerWon, 0, WinnerPlayer, 200, 0, nullptr, THudFont::Line, 0},
+        {PhaseOver, StageFinished, 0, WinnerPlayer, 200, 0, nullptr, THudFont::Line, 0},
+        {PhaseOver, StageFinished, 0, WinnerComputer, 200, 0, nullptr, THudFont::Line, 0},
     };
     for (const TBannerCase& c : cases) {
         m.Phase = c.Phase;
@@ -75,7 +82,8 @@ TEST_F(THudTest, BannerOfEachStateShowsItsTextFontAndRow) {
         m.TurnTimer = c.TurnTimer;
         Profile.Stats.GameRound = c.GameRound;
         const std::optional<THudItem> banner = BannerItem(m, L);
-        SCOPED_TRACE(std::to_string(c.Phase) + "/" + std::to_string(c.Stage) + "/" +
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.Phase)) + "/" +
+                     std::to_string(static_cast<int>(c.Stage)) + "/" +
                      std::to_string(c.StageTimer) + " turn " + std::to_string(c.TurnTimer));
         if (c.Text == nullptr) {
             EXPECT_FALSE(banner.has_value());
@@ -120,8 +128,8 @@ TEST_F(THudTest, BannersAndCountdownOverAnIntroATurnAndAResult) {
         const std::optional<THudItem> banner = BannerItem(m, L);
         EXPECT_EQ(banner ? banner->Text : std::string(), expected[frame]) << "frame " << frame;
     }
-    EXPECT_EQ(m.Phase, 2);
-    EXPECT_EQ(m.Stage, 0);
+    EXPECT_EQ(m.Phase, PhaseOver);
+    EXPECT_EQ(m.Stage, StageFinished);
 }
 
 TEST_F(THudTest, OverlayIsDrawnOnlyWhileItsSwitchIsOn) {

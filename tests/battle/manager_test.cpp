@@ -62,9 +62,9 @@ TEST_F(TBattleManagerTest, NewRoundStartsTheIntroWithAFreshWorld) {
     auto manager = MakeManager();
     Tmanager& m = *manager;
     m.NewGame();
-    m.Phase = 2;
-    m.Stage = 0;
-    m.Side = 1;
+    m.Phase = PhaseOver;
+    m.Stage = StageFinished;
+    m.Side = WinnerPlayer;
     m.TurnTimer = 7;
     m.Player.Health = 0;
     m.Computer.Health = 15;
@@ -77,10 +77,10 @@ TEST_F(TBattleManagerTest, NewRoundStartsTheIntroWithAFreshWorld) {
     m.NewRound();
     TBattleState state;
     m.GetState(state);
-    EXPECT_EQ(state.Phase, 0);
-    EXPECT_EQ(state.Stage, 4);
+    EXPECT_EQ(state.Phase, PhaseIntro);
+    EXPECT_EQ(state.Stage, StageIntroBanner);
     EXPECT_EQ(state.StageTimer, 60);
-    EXPECT_EQ(state.Side, 0);
+    EXPECT_EQ(state.Side, SidePlayer);
     EXPECT_EQ(m.TurnTimer, 360);
     EXPECT_EQ(m.Player.Health, 100);
     EXPECT_EQ(m.Computer.Health, 100);
@@ -160,8 +160,8 @@ TEST_F(TBattleManagerTest, NextRoundAppliesTheStepOfItsRoundThenRefills) {
         }
         EXPECT_FALSE(m.Player.HasFired);
         EXPECT_FALSE(m.TurnOver);
-        EXPECT_EQ(m.Phase, 0);
-        EXPECT_EQ(m.Stage, 4);
+        EXPECT_EQ(m.Phase, PhaseIntro);
+        EXPECT_EQ(m.Stage, StageIntroBanner);
     }
 }
 
@@ -227,13 +227,13 @@ TEST_F(TBattleManagerTest, PreviewLeavesAFreshRoundInItsIntro) {
     auto manager = MakeManager();
     Tmanager& m = *manager;
     m.NewGame();
-    m.Phase = 1;
-    m.Stage = 0;
+    m.Phase = PhaseBattle;
+    m.Stage = StagePlay;
     std::vector<std::uint32_t> before = m.GroundMask.Pixels;
     TBT target;
     target.SetSize(684, 320);
     m.DrawPreview(target);
-    EXPECT_EQ(m.Phase, 0);
-    EXPECT_EQ(m.Stage, 4);
+    EXPECT_EQ(m.Phase, PhaseIntro);
+    EXPECT_EQ(m.Stage, StageIntroBanner);
     EXPECT_NE(m.GroundMask.Pixels, before);
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
 
 namespace {
 constexpr double Pi = std::numbers::pi;
@@ -71,11 +72,17 @@ TEST_F(Tanks, PivotAndMuzzleOnLevelGroundSitAboveTheHullTowardsTheRear) {
 TEST_F(Tanks, ControlsActOnlyOnThePlayersRunningTurn) {
     FlatGround(60);
     const struct {
-        std::int32_t Phase, Stage, Side;
+        TRoundPhase Phase;
+        TRoundStage Stage;
+        TSide Side;
         bool Acts;
     } cases[] = {
-        {1, 0, 0, true},  {1, 0, 1, false}, {1, 1, 0, false},
-        {0, 4, 0, false}, {0, 0, 0, false}, {2, 0, 0, false},
+        {PhaseBattle, StagePlay, SidePlayer, true},
+        {PhaseBattle, StagePlay, SideComputer, false},
+        {PhaseBattle, StageTurnBanner, SidePlayer, false},
+        {PhaseIntro, StageIntroBanner, SidePlayer, false},
+        {PhaseIntro, StagePlay, SidePlayer, false},
+        {PhaseOver, StageFinished, WinnerComputer, false},
     };
     for (const auto& c : cases) {
         M->Player.X = 50.0;
@@ -93,12 +100,12 @@ TEST_F(Tanks, ControlsActOnlyOnThePlayersRunningTurn) {
         M->TurnBarrel(true);
         M->ClickBattle(60, 60); // weapon 1, within its button
         M->FirePlayer();
-        std::string where =
-            std::to_string(c.Phase) + "/" + std::to_string(c.Stage) + "/" + std::to_string(c.Side);
-        EXPECT_EQ(M->Player.X, c.Acts ? 51.0 : 50.0) << where;
-        EXPECT_EQ(M->Player.BarrelAngle, c.Acts ? 0.03 : 0.0) << where;
-        EXPECT_EQ(M->Shells.size(), c.Acts ? 1u : 0u) << where;
-        EXPECT_EQ(M->TurnOver, c.Acts) << where;
+        std::ostringstream where;
+        where << c.Phase << "/" << c.Stage << "/" << c.Side;
+        EXPECT_EQ(M->Player.X, c.Acts ? 51.0 : 50.0) << where.str();
+        EXPECT_EQ(M->Player.BarrelAngle, c.Acts ? 0.03 : 0.0) << where.str();
+        EXPECT_EQ(M->Shells.size(), c.Acts ? 1u : 0u) << where.str();
+        EXPECT_EQ(M->TurnOver, c.Acts) << where.str();
     }
 }
 
@@ -249,7 +256,7 @@ TEST_F(Tanks, ThePanelShowsLockedSelectedStockedAndEmptyIcons) {
     }
     TBT clean;
     clean.SetSize(M->Width, M->Height);
-    M->Side = 1;
+    M->Side = SideComputer;
     M->DrawWeaponPanel(clean);
     EXPECT_EQ(std::count(clean.Pixels.begin(), clean.Pixels.end(), 0u),
               static_cast<std::ptrdiff_t>(clean.Pixels.size()))

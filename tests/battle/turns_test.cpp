@@ -7,7 +7,10 @@
 
 namespace {
 struct TState {
-    std::int32_t Phase, Stage, StageTimer, Side;
+    TRoundPhase Phase;
+    TRoundStage Stage;
+    std::int32_t StageTimer;
+    TSide Side;
     bool operator==(const TState&) const = default;
 };
 
@@ -30,16 +33,16 @@ TEST_F(Turns, TheIntroAndTheTurnBannerEachLastSixtyOneFrames) {
     for (int frame = 0; frame < 60; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), (TState{0, 4, 0, 0}));
+    EXPECT_EQ(StateOf(*M), (TState{PhaseIntro, StageIntroBanner, 0, SidePlayer}));
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), (TState{1, 1, 60, 0}));
+    EXPECT_EQ(StateOf(*M), (TState{PhaseBattle, StageTurnBanner, 60, SidePlayer}));
     for (int frame = 0; frame < 60; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), (TState{1, 1, 0, 0}));
+    EXPECT_EQ(StateOf(*M), (TState{PhaseBattle, StageTurnBanner, 0, SidePlayer}));
     EXPECT_EQ(M->TurnTimer, 360) << "no clock during the banner";
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), (TState{1, 0, 0, 0}));
+    EXPECT_EQ(StateOf(*M), (TState{PhaseBattle, StagePlay, 0, SidePlayer}));
     EXPECT_EQ(M->TurnTimer, 360);
     M->UpdateWorld();
     EXPECT_EQ(M->TurnTimer, 359);
@@ -54,7 +57,7 @@ TEST_F(Turns, AnIdleTurnRunsItsClockDownAndPassesOnTheFrameAfter) {
     }
     EXPECT_EQ(M->TurnTimer, 0);
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), (TState{1, 1, 60, 1}));
+    EXPECT_EQ(StateOf(*M), (TState{PhaseBattle, StageTurnBanner, 60, SideComputer}));
     EXPECT_EQ(M->TurnTimer, 360);
     EXPECT_FALSE(M->TurnOver);
 }
@@ -87,7 +90,7 @@ TEST_F(Turns, AFiredTurnPassesTheFrameAfterTheShellIsGoneAndResetsBothSides) {
     EXPECT_EQ(M->Side, SidePlayer);
     M->UpdateWorld();
     EXPECT_TRUE(M->Shells.empty());
-    EXPECT_EQ(StateOf(*M), (TState{1, 1, 60, 1}));
+    EXPECT_EQ(StateOf(*M), (TState{PhaseBattle, StageTurnBanner, 60, SideComputer}));
     EXPECT_FALSE(M->Player.HasFired);
     EXPECT_FALSE(M->Computer.HasFired);
     EXPECT_TRUE(M->Computer.AiNeedsPlan);
@@ -127,22 +130,54 @@ TEST_F(Turns, TheComputersTurnRunsOnItsClockToo) {
     for (int frame = 0; frame < 361; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), (TState{1, 1, 60, 0}));
+    EXPECT_EQ(StateOf(*M), (TState{PhaseBattle, StageTurnBanner, 60, SidePlayer}));
 }
 
 TEST_F(Turns, ARoundEndsWhenATanksHealthReachesZero) {
     const struct {
         const char* Case;
-        std::int32_t Phase, Stage, Player, Computer;
+        TRoundPhase Phase;
+        TRoundStage Stage;
+        std::int32_t Player, Computer;
         TState After;
         std::int32_t Wins;
     } cases[] = {
-        {"the computer destroyed", 1, 0, 40, 0, {2, 2, 99, 1}, 1},
-        {"the player destroyed by its own shell", 1, 0, 0, 100, {2, 3, 99, 0}, 0},
-        {"both at 0: the computer wins", 1, 0, 0, 0, {2, 3, 99, 0}, 0},
-        {"during the turn banner", 1, 1, 40, 0, {2, 2, 99, 1}, 1},
-        {"during the intro", 0, 4, 100, 0, {2, 2, 99, 1}, 1},
-        {"nobody at 0", 1, 0, 1, 1, {1, 0, 0, 0}, 0},
+        {"the computer destroyed",
+         PhaseBattle,
+         StagePlay,
+         40,
+         0,
+         {PhaseOver, StagePlayerWon, 99, WinnerPlayer},
+         1},
+        {"the player destroyed by its own shell",
+         PhaseBattle,
+         StagePlay,
+         0,
+         100,
+         {PhaseOver, StageComputerWon, 99, WinnerComputer},
+         0},
+        {"both at 0: the computer wins",
+         PhaseBattle,
+         StagePlay,
+         0,
+         0,
+         {PhaseOver, StageComputerWon, 99, WinnerComputer},
+         0},
+        {"during the turn banner",
+         PhaseBattle,
+         StageTurnBanner,
+         40,
+         0,
+         {PhaseOver, StagePlayerWon, 99, WinnerPlayer},
+         1},
+        {"during the intro",
+         PhaseIntro,
+         StageIntroBanner,
+         100,
+         0,
+         {PhaseOver, StagePlayerWon, 99, WinnerPlayer},
+         1},
+        {"nobody at 0", PhaseBattle, StagePlay, 1, 1, {PhaseBattle, StagePlay, 0, SidePlayer}, 0},
     };
     // The result banner takes its first step on the frame the round ends.
     for (const auto& c : cases) {
@@ -150,7 +185,7 @@ TEST_F(Turns, ARoundEndsWhenATanksHealthReachesZero) {
         M->Phase = c.Phase;
         M->Stage = c.Stage;
         M->StageTimer = 0;
-        M->Side = 0;
+        M->Side = SidePlayer;
         M->TurnTimer = 100;
         M->Player.Health = c.Player;
         M->Computer.Health = c.Computer;
@@ -167,17 +202,17 @@ TEST_F(Turns, TheResultBannerRunsOutAndTheRoundStaysOverRecordedOnce) {
     M->Computer.Health = 0;
     M->TurnOver = true;
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), (TState{2, 2, 99, 1}));
+    EXPECT_EQ(StateOf(*M), (TState{PhaseOver, StagePlayerWon, 99, WinnerPlayer}));
     for (int frame = 0; frame < 99; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), (TState{2, 2, 0, 1}));
+    EXPECT_EQ(StateOf(*M), (TState{PhaseOver, StagePlayerWon, 0, WinnerPlayer}));
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), (TState{2, 0, 0, 1}));
+    EXPECT_EQ(StateOf(*M), (TState{PhaseOver, StageFinished, 0, WinnerPlayer}));
     for (int frame = 0; frame < 20; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), (TState{2, 0, 0, 1}));
+    EXPECT_EQ(StateOf(*M), (TState{PhaseOver, StageFinished, 0, WinnerPlayer}));
     EXPECT_EQ(Profile.Stats.GameWins, 1);
     EXPECT_TRUE(M->TurnOver) << "the turn machinery stopped with the round";
 }
@@ -204,9 +239,9 @@ TEST_F(Turns, TheComputerOpensHalfTheRoundsOnlyFromTheFifthRoundOn) {
 }
 
 TEST_F(Turns, TheWorldMovesInEveryPhase) {
-    for (std::int32_t phase : {0, 1, 2}) {
+    for (TRoundPhase phase : {PhaseIntro, PhaseBattle, PhaseOver}) {
         M->Phase = phase;
-        M->Stage = phase == 2 ? 0 : 1;
+        M->Stage = phase == PhaseOver ? StageFinished : StageTurnBanner;
         M->StageTimer = 30;
         M->Wind = 0.4;
         M->Smoke.clear();
@@ -242,10 +277,10 @@ TEST_F(Turns, AWholeRoundPlaysThroughDrawFrameToTheEndOfTheResultBanner) {
     run([&] { return m.Phase == PhaseOver && m.Stage == StageFinished; });
     TBattleState state;
     m.GetState(state);
-    EXPECT_EQ(state.Phase, 2);
-    EXPECT_EQ(state.Stage, 0);
+    EXPECT_EQ(state.Phase, PhaseOver);
+    EXPECT_EQ(state.Stage, StageFinished);
     EXPECT_EQ(state.StageTimer, 0);
-    EXPECT_EQ(state.Side, 1);
+    EXPECT_EQ(state.Side, WinnerPlayer);
     EXPECT_EQ(Profile.Stats.GameWins, 1);
     EXPECT_LT(frames, 5000);
 }

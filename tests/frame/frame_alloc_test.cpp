@@ -4,6 +4,7 @@
 #include "platform/bitmap.h"
 #include "screens/_tgame.h"
 #include "tests/support/appdirat.h"
+#include "tests/support/endround.h"
 
 #include <gtest/gtest.h>
 
@@ -124,13 +125,9 @@ public:
 
     void Compose() { Game->Compose(Surface.Canvas()); }
 
-    // Ends the battle's round with the banner run out; side 1 means the player won.
-    void EndRound(std::int32_t side) {
-        Tmanager& m = Game->BattleManager();
-        m.Phase = 2;
-        m.Stage = 0;
-        m.StageTimer = 0;
-        m.Side = side;
+    // Ends the battle's round with the banner run out and shows the screen that follows.
+    void EndBattle(TSide winner) {
+        EndRound(Game->BattleManager(), winner);
         Compose();
     }
 
@@ -151,12 +148,12 @@ TEST_F(FrameAllocations, NoneInASteadyFrameOfAnyScreen) {
         {"game over", gsGameOver,
          [](FrameAllocations& t) {
              t.Game->Click(ColumnX, GameY);
-             t.EndRound(0);
+             t.EndBattle(WinnerComputer);
          }},
         {"round won", gsRoundWon,
          [](FrameAllocations& t) {
              t.Game->Click(ColumnX, GameY);
-             t.EndRound(1);
+             t.EndBattle(WinnerPlayer);
          }},
     };
     for (const auto& c : cases) {

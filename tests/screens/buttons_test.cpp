@@ -14,7 +14,7 @@ constexpr int FrameH = 320;
 
 struct TPlaced {
     TGameScreen Screen;
-    std::int16_t Code;
+    TButtonCode Code;
     int Top;
 };
 
@@ -24,10 +24,10 @@ std::vector<TPlaced> VisiblePlacement(const TGButtons& buttons) {
         const TButtons& b = buttons.Items[i];
         if (b.Visible) {
             const TRect r = buttons.ButtonRect(i, FrameW, FrameH);
-            EXPECT_EQ(r.Left, 278) << "code " << b.Code;
+            EXPECT_EQ(r.Left, 278) << "code " << static_cast<int>(b.Code);
             EXPECT_EQ(r.Width(), 128);
             EXPECT_EQ(r.Height(), 32);
-            placed.push_back({static_cast<TGameScreen>(b.Screen), b.Code, r.Top});
+            placed.push_back({b.Screen, b.Code, r.Top});
         }
     }
     return placed;
@@ -38,15 +38,16 @@ std::vector<TPlaced> VisiblePlacement(const TGButtons& buttons) {
 TEST(ButtonPlacement, ColumnsAreCentredWithHiddenContinueTakingNoRoom) {
     const TGButtons buttons;
     const std::vector<TPlaced> expected = {
-        {gsMenu, 0, 104},     {gsMenu, 6, 144},     {gsMenu, 1, 184},
-        {gsGameOver, 3, 144}, {gsRoundWon, 4, 124}, {gsRoundWon, 5, 164},
+        {gsMenu, bcGame, 104},          {gsMenu, bcRecords, 144},
+        {gsMenu, bcExit, 184},          {gsGameOver, bcGameOverExit, 144},
+        {gsRoundWon, bcNextRound, 124}, {gsRoundWon, bcRoundWonExit, 164},
     };
     const std::vector<TPlaced> placed = VisiblePlacement(buttons);
     ASSERT_EQ(placed.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(placed[i].Screen, expected[i].Screen) << i;
         EXPECT_EQ(placed[i].Code, expected[i].Code) << i;
-        EXPECT_EQ(placed[i].Top, expected[i].Top) << "code " << expected[i].Code;
+        EXPECT_EQ(placed[i].Top, expected[i].Top) << "code " << static_cast<int>(expected[i].Code);
     }
 }
 
@@ -62,14 +63,25 @@ TEST(ButtonHitTest, StrictOnEveryEdge) {
     const struct {
         int X, Y;
         TGameScreen Screen;
-        int Expected;
+        TButtonCode Expected;
     } cases[] = {
-        {279, 105, gsMenu, 0},     {278, 105, gsMenu, -1},     {279, 104, gsMenu, -1},
-        {405, 135, gsMenu, 0},     {406, 120, gsMenu, -1},     {300, 136, gsMenu, -1},
-        {279, 136, gsMenu, -1},    {279, 144, gsMenu, -1},     {279, 145, gsMenu, 6},
-        {342, 200, gsMenu, 1},     {342, 216, gsMenu, -1},     {10, 10, gsMenu, -1},
-        {342, 160, gsGameOver, 3}, {279, 105, gsGameOver, -1}, {342, 140, gsRoundWon, 4},
-        {342, 180, gsRoundWon, 5}, {342, 160, gsRoundWon, -1},
+        {279, 105, gsMenu, bcGame},
+        {278, 105, gsMenu, bcNone},
+        {279, 104, gsMenu, bcNone},
+        {405, 135, gsMenu, bcGame},
+        {406, 120, gsMenu, bcNone},
+        {300, 136, gsMenu, bcNone},
+        {279, 136, gsMenu, bcNone},
+        {279, 144, gsMenu, bcNone},
+        {279, 145, gsMenu, bcRecords},
+        {342, 200, gsMenu, bcExit},
+        {342, 216, gsMenu, bcNone},
+        {10, 10, gsMenu, bcNone},
+        {342, 160, gsGameOver, bcGameOverExit},
+        {279, 105, gsGameOver, bcNone},
+        {342, 140, gsRoundWon, bcNextRound},
+        {342, 180, gsRoundWon, bcRoundWonExit},
+        {342, 160, gsRoundWon, bcNone},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(buttons.HitTest(c.X, c.Y, c.Screen, FrameW, FrameH), c.Expected)
@@ -82,7 +94,7 @@ TEST(ButtonHitTest, ScreensWithoutButtonsNeverHit) {
     for (TGameScreen screen : {gsBattle, gsRecords}) {
         for (int y = 0; y < FrameH; y += 4) {
             for (int x = 0; x < FrameW; x += 4) {
-                ASSERT_EQ(buttons.HitTest(x, y, screen, FrameW, FrameH), -1)
+                ASSERT_EQ(buttons.HitTest(x, y, screen, FrameW, FrameH), bcNone)
                     << x << ", " << y << " on screen " << int(screen);
             }
         }
@@ -91,25 +103,26 @@ TEST(ButtonHitTest, ScreensWithoutButtonsNeverHit) {
 
 TEST(ButtonVisibility, UnknownCodeChangesNothingAndShownContinueJoinsTheColumn) {
     TGButtons buttons;
-    buttons.SetVisible(42, true);
-    buttons.SetVisible(-1, false);
+    buttons.SetVisible(static_cast<TButtonCode>(42), true);
+    buttons.SetVisible(bcNone, false);
     EXPECT_FALSE(buttons.Items[1].Visible);
-    EXPECT_EQ(buttons.HitTest(279, 145, gsMenu, FrameW, FrameH), 6);
+    EXPECT_EQ(buttons.HitTest(279, 145, gsMenu, FrameW, FrameH), bcRecords);
 
-    buttons.SetVisible(2, true);
+    buttons.SetVisible(bcContinue, true);
     // Four buttons: the column starts at (320 - (4 * 32 + 3 * 8)) div 2 = 84.
-    EXPECT_EQ(buttons.HitTest(279, 85, gsMenu, FrameW, FrameH), 0);
-    EXPECT_EQ(buttons.HitTest(279, 125, gsMenu, FrameW, FrameH), 2);
-    EXPECT_EQ(buttons.HitTest(279, 205, gsMenu, FrameW, FrameH), 1);
+    EXPECT_EQ(buttons.HitTest(279, 85, gsMenu, FrameW, FrameH), bcGame);
+    EXPECT_EQ(buttons.HitTest(279, 125, gsMenu, FrameW, FrameH), bcContinue);
+    EXPECT_EQ(buttons.HitTest(279, 205, gsMenu, FrameW, FrameH), bcExit);
 }
 
 TEST(ButtonHitTest, ExplicitButtonIsTestedAtItsOwnRectangle) {
     TGButtons buttons;
-    buttons.AddButton(gsBattle, 7, 10, 20, 30, 40, "x");
-    EXPECT_EQ(buttons.HitTest(11, 21, gsBattle, FrameW, FrameH), 7);
-    EXPECT_EQ(buttons.HitTest(39, 59, gsBattle, FrameW, FrameH), 7);
-    EXPECT_EQ(buttons.HitTest(40, 30, gsBattle, FrameW, FrameH), -1);
-    EXPECT_EQ(buttons.HitTest(10, 30, gsBattle, FrameW, FrameH), -1);
+    const auto extra = static_cast<TButtonCode>(7);
+    buttons.AddButton(gsBattle, extra, 10, 20, 30, 40, "x");
+    EXPECT_EQ(buttons.HitTest(11, 21, gsBattle, FrameW, FrameH), extra);
+    EXPECT_EQ(buttons.HitTest(39, 59, gsBattle, FrameW, FrameH), extra);
+    EXPECT_EQ(buttons.HitTest(40, 30, gsBattle, FrameW, FrameH), bcNone);
+    EXPECT_EQ(buttons.HitTest(10, 30, gsBattle, FrameW, FrameH), bcNone);
 }
 
 TEST(ButtonDrawing, WhiteFaceBlackOutlineCaptionInside) {

@@ -11,6 +11,8 @@
 #include "profile/_MD5.h"
 #include "profile/profile.h"
 #include "screens/_tgame.h"
+#include "tests/support/battlecodes.h"
+#include "tests/support/endround.h"
 #include "tests/support/tempappdir.h"
 #include "tests/support/tempfolder.h"
 
@@ -52,15 +54,6 @@ protected:
     }
 
     fs::path ProfileFile() const { return Temp.Dir / "profiles" / (MD5Hex("tester") + ".txt"); }
-
-    // Brings the battle to the end of its result banner; side 1 means the player won.
-    void EndRound(std::int32_t side) {
-        Tmanager& m = Game->BattleManager();
-        m.Phase = 2;
-        m.Stage = 0;
-        m.StageTimer = 0;
-        m.Side = side;
-    }
 
     void Compose() { Game->Compose(Surface.Canvas()); }
 
@@ -110,7 +103,7 @@ TEST_F(GameScreens, TitleFrameIsTheSameAfterAWhiteScreen) {
     Compose();
     const std::vector<std::uint8_t> title = surface();
     Game->Click(ColumnX, GameY);
-    EndRound(0);
+    EndRound(Game->BattleManager(), WinnerComputer);
     Compose();
     ASSERT_EQ(Game->CurrentScreen(), gsGameOver);
     ASSERT_NE(surface(), title);
@@ -121,7 +114,7 @@ TEST_F(GameScreens, TitleFrameIsTheSameAfterAWhiteScreen) {
 
 TEST_F(GameScreens, LostRoundShowsGameOverOnTheSameFrameAndCountsTheLoss) {
     Game->Click(ColumnX, GameY);
-    EndRound(0);
+    EndRound(Game->BattleManager(), WinnerComputer);
     Compose();
     EXPECT_EQ(Game->CurrentScreen(), gsGameOver);
     EXPECT_EQ(PlayerProf->Stats.TotalLosses, 1);
@@ -141,7 +134,7 @@ TEST_F(GameScreens, LostRoundShowsGameOverOnTheSameFrameAndCountsTheLoss) {
 
 TEST_F(GameScreens, WonRoundLeadsToNextRoundOrBackToAFreshGame) {
     Game->Click(ColumnX, GameY);
-    EndRound(1);
+    EndRound(Game->BattleManager(), WinnerPlayer);
     Compose();
     ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
     EXPECT_EQ(PlayerProf->Stats.TotalLosses, 0);
@@ -152,7 +145,7 @@ TEST_F(GameScreens, WonRoundLeadsToNextRoundOrBackToAFreshGame) {
     EXPECT_EQ(Game->CurrentScreen(), gsBattle);
     EXPECT_EQ(PlayerProf->Stats.GameRound, 1);
 
-    EndRound(1);
+    EndRound(Game->BattleManager(), WinnerPlayer);
     Compose();
     Game->Click(ColumnX, RoundWonExitY);
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
@@ -165,7 +158,7 @@ TEST_F(GameScreens, LeavingABattleOrTheRoundWonScreenSavesNothing) {
     Game->Click(ColumnX, GameY);
     Game->KeyDown(27);
     Game->Click(ColumnX, GameY);
-    EndRound(1);
+    EndRound(Game->BattleManager(), WinnerPlayer);
     Compose();
     Game->Click(ColumnX, RoundWonExitY);
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
@@ -176,13 +169,17 @@ TEST_F(GameScreens, BattleGoesOnUntilTheResultBannerHasRunOut) {
     Game->Click(ColumnX, GameY);
     Tmanager& m = Game->BattleManager();
     const struct {
-        std::int32_t Phase, Stage, StageTimer;
-    } notOver[] = {{1, 0, 0}, {2, 0, 5}, {2, 1, 0}};
+        TRoundPhase Phase;
+        TRoundStage Stage;
+        std::int32_t StageTimer;
+    } notOver[] = {{PhaseBattle, StagePlay, 0},
+                   {PhaseOver, StageFinished, 5},
+                   {PhaseOver, StageTurnBanner, 0}};
     for (const auto& c : notOver) {
         m.Phase = c.Phase;
         m.Stage = c.Stage;
         m.StageTimer = c.StageTimer;
-        m.Side = 0;
+        m.Side = WinnerComputer;
         Compose();
         EXPECT_EQ(Game->CurrentScreen(), gsBattle)
             << c.Phase << "/" << c.Stage << "/" << c.StageTimer;
@@ -192,7 +189,7 @@ TEST_F(GameScreens, BattleGoesOnUntilTheResultBannerHasRunOut) {
 
 TEST_F(GameScreens, GameOverExitButtonReturnsToMenu) {
     Game->Click(ColumnX, GameY);
-    EndRound(0);
+    EndRound(Game->BattleManager(), WinnerComputer);
     Compose();
     Game->Click(ColumnX, GameOverExitY);
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
@@ -220,9 +217,9 @@ static void PlayersTurnOnFlatGround(Tmanager& m) {
     }
     m.PlaceTank(m.Player);
     m.SettleTanks();
-    m.Phase = 1;
-    m.Stage = 0;
-    m.Side = 0;
+    m.Phase = PhaseBattle;
+    m.Stage = StagePlay;
+    m.Side = SidePlayer;
     m.Player.HasFired = false;
     m.TurnOver = false;
     m.Shells.clear();
@@ -267,7 +264,7 @@ TEST_F(GameScreens, BattleKeysDoNothingOutsideThePlayersTurn) {
     Tmanager& m = Game->BattleManager();
     for (std::uint16_t key : {37, 38, 39, 40, 96, 32}) {
         PlayersTurnOnFlatGround(m);
-        m.Side = 1;
+        m.Side = SideComputer;
         const TPlayerView before = PlayerView(m);
         Game->KeyDown(key);
         const TPlayerView after = PlayerView(m);

@@ -3,8 +3,9 @@
 #include "battle/manager.h"
 #include "battle/replayfiles.h"
 #include "battle/replayround.h"
-#include "graphics/assetpack.h"
 #include "graphics/fonts.h"
+#include "graphics/gamefiles.h"
+#include "graphics/gamefonts.h"
 #include "graphics/packlist.h"
 #include "platform/appdir.h"
 #include "platform/atomicfile.h"
@@ -138,14 +139,8 @@ struct TFonts {
 
     void Load() {
         TPackListTBT pack;
-        LoadAssetPack(pack, AppPath("fonts.txt"), 3);
-        TBitmap work;
-        pack.GetItem(0).Image.CopyToBitmap(work);
-        System.LoadFromBitmap(work);
-        pack.GetItem(1).Image.CopyToBitmap(work);
-        Line.LoadFromBitmap(work);
-        pack.GetItem(2).Image.CopyToBitmap(work);
-        Line2.LoadFromBitmap(work);
+        TBT logo;
+        LoadGameFonts(pack, AppPath(FontsFile), System, Line, Line2, logo);
     }
     // Handed to the battle for as long as the fonts live.
     void Lend(TBattleLinks& links) const {
@@ -203,7 +198,7 @@ long ResidentKilobytes() {
 // at many times the cost.
 int Soak(const TOptions& options) {
     AppDir = ExecutableDir();
-    Tmanager manager(AppPath("resource.txt"));
+    Tmanager manager(AppPath(ResourceFile));
     manager.SetSize(684, 320);
     TFonts fonts;
     TSwitches switches;
@@ -237,7 +232,7 @@ int Session(const TOptions& options) {
     AppDir = ExecutableDir();
     std::vector<TArenaSession> rows;
     for (std::int32_t k = 0; k < options.Seeds; ++k) {
-        Tmanager manager(AppPath("resource.txt"));
+        Tmanager manager(AppPath(ResourceFile));
         manager.SetSize(684, 320);
         TArena arena(manager);
         TArenaSession row;
@@ -262,7 +257,7 @@ int Record(const TOptions& options) {
     AppDir = ExecutableDir();
     TFonts fonts;
     fonts.Load();
-    Tmanager manager(AppPath("resource.txt"));
+    Tmanager manager(AppPath(ResourceFile));
     fonts.Lend(manager.Links);
     manager.SetSize(684, 320);
     std::filesystem::create_directories(options.Record);
@@ -302,7 +297,7 @@ int Replay(const TOptions& options) {
         std::fprintf(stderr, "pellmore-arena: %s\n", error.c_str());
         return 1;
     }
-    Tmanager manager(AppPath("resource.txt"));
+    Tmanager manager(AppPath(ResourceFile));
     fonts.Lend(manager.Links);
     manager.SetSize(684, 320);
     const TReplayOutcome outcome = PlayReplay(manager, replay);
@@ -324,7 +319,7 @@ int Replay(const TOptions& options) {
 // Every level replays the same terrains: the landscape's own re-seeding follows the replay seed.
 int Run(const TOptions& options) {
     AppDir = ExecutableDir();
-    Tmanager manager(AppPath("resource.txt"));
+    Tmanager manager(AppPath(ResourceFile));
     manager.SetSize(684, 320);
     if (!options.PngDir.empty()) {
         WriteFrames(manager, options);

@@ -2,6 +2,8 @@
 // a finished ARGB32 picture in the size and keying its role asks for.
 #pragma once
 
+#include "graphics/assetlayout.h"
+
 #include <QImage>
 
 // art_scenery.cpp
@@ -20,7 +22,7 @@ QImage Hull(bool player);
 QImage Shell();
 
 // art_icons.cpp: state 0 locked, 1 available without ammunition, 2 available, 3 selected.
-QImage WeaponIcon(int weapon, int state);
+QImage WeaponIcon(int weapon, Asset::TIconState state);
 
 // art_blasts.cpp
 QImage ExplosionStrip();

@@ -11,8 +11,6 @@
 
 namespace {
 
-enum TIconState { Locked = 0, Empty = 1, Available = 2, Selected = 3 };
-
 const QRectF Plate(7.5, 6.5, 37, 37);
 
 QPen Outline(double width = 1.0) {
@@ -27,7 +25,7 @@ QLinearGradient Across(double halfWidth, QRgb edge, QRgb middle) {
     return gradient;
 }
 
-void PaintPlate(QPainter& painter, int state) {
+void PaintPlate(QPainter& painter, Asset::TIconState state) {
     static constexpr QRgb Tops[] = {qRgb(62, 64, 74), qRgb(46, 56, 80), Palette::PanelLight,
                                     qRgb(92, 140, 214)};
     static constexpr QRgb Bottoms[] = {qRgb(34, 35, 42), qRgb(26, 32, 50), Palette::Panel,
@@ -35,7 +33,7 @@ void PaintPlate(QPainter& painter, int state) {
     QLinearGradient fill(0, Plate.top(), 0, Plate.bottom());
     fill.setColorAt(0, QColor(Tops[state]));
     fill.setColorAt(1, QColor(Bottoms[state]));
-    if (state == Selected) {
+    if (state == Asset::isSelected) {
         painter.setPen(QPen(QColor(255, 210, 90, 110), 4.0));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(Plate, 7, 7);
@@ -43,10 +41,10 @@ void PaintPlate(QPainter& painter, int state) {
     painter.setPen(Outline(1.6));
     painter.setBrush(fill);
     painter.drawRoundedRect(Plate, 7, 7);
-    QRgb rim = state == Selected    ? Palette::Gold
-               : state == Available ? qRgb(132, 166, 224)
-                                    : Palette::Slate;
-    painter.setPen(QPen(QColor(rim), state == Selected ? 1.6 : 1.0));
+    QRgb rim = state == Asset::isSelected    ? Palette::Gold
+               : state == Asset::isAvailable ? qRgb(132, 166, 224)
+                                             : Palette::Slate;
+    painter.setPen(QPen(QColor(rim), state == Asset::isSelected ? 1.6 : 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(Plate.adjusted(1.6, 1.6, -1.6, -1.6), 5.5, 5.5);
 }
@@ -149,8 +147,8 @@ QImage WeaponLayer(int weapon) {
 }
 
 // A locked weapon shows only its dark shape; an empty one its colours drained.
-void Restyle(QImage& layer, int state) {
-    if (state >= Available) {
+void Restyle(QImage& layer, Asset::TIconState state) {
+    if (state >= Asset::isAvailable) {
         return;
     }
     for (int y = 0; y < layer.height(); ++y) {
@@ -158,16 +156,17 @@ void Restyle(QImage& layer, int state) {
         for (int x = 0; x < layer.width(); ++x) {
             QRgb p = line[x];
             int grey = (qRed(p) + qGreen(p) + qBlue(p)) / 3;
-            QRgb c = state == Locked ? qRgb(20 + grey / 6, 21 + grey / 6, 26 + grey / 6)
-                                     : Mix(qRgb(grey, grey, grey + 8), qRgb(46, 56, 80), 0.3);
+            QRgb c = state == Asset::isLocked
+                         ? qRgb(20 + grey / 6, 21 + grey / 6, 26 + grey / 6)
+                         : Mix(qRgb(grey, grey, grey + 8), qRgb(46, 56, 80), 0.3);
             line[x] = qRgba(qRed(c), qGreen(c), qBlue(c), qAlpha(p));
         }
     }
 }
 
 // One pip per step up the arsenal, in the plate's top-left corner.
-void PaintPips(QPainter& painter, int weapon, int state) {
-    QRgb colour = state >= Available ? Palette::Gold : Palette::Slate;
+void PaintPips(QPainter& painter, int weapon, Asset::TIconState state) {
+    QRgb colour = state >= Asset::isAvailable ? Palette::Gold : Palette::Slate;
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(colour));
     for (int k = 0; k <= weapon; ++k) {
@@ -195,7 +194,7 @@ void PaintPadlock(QPainter& painter) {
 
 } // namespace
 
-QImage WeaponIcon(int weapon, int state) {
+QImage WeaponIcon(int weapon, Asset::TIconState state) {
     QImage picture = NewPicture(48, 48);
     QImage layer = WeaponLayer(weapon);
     Restyle(layer, state);
@@ -204,7 +203,7 @@ QImage WeaponIcon(int weapon, int state) {
     PaintPlate(painter, state);
     painter.drawImage(0, 0, layer);
     PaintPips(painter, weapon, state);
-    if (state == Locked) {
+    if (state == Asset::isLocked) {
         PaintPadlock(painter);
     }
     return picture;

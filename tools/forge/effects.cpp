@@ -1,5 +1,6 @@
 // effects.cpp: the battle's effects, synthesised: four shots from a light gun to a heavy one, a
 // shell bursting in the ground and a shell bursting on armour.
+#include "graphics/soundfiles.h"
 #include "tools/forge/audio_pack.h"
 #include "tools/forge/audio_synth.h"
 #include "tools/forge/audio_wave.h"
@@ -85,11 +86,9 @@ void WriteEffect(const std::string& fileName, const TSamples& samples) {
 } // namespace
 
 void ForgeEffects(const std::string& dir) {
-    constexpr std::array<const char*, 4> shots{"BUTMAIN", "cannon1", "cannhvy1", "largegun"};
     for (int weapon = 0; weapon < 4; ++weapon) {
-        WriteEffect(dir + "sound/" + shots[static_cast<std::size_t>(weapon)] + ".txt",
-                    Shot(weapon));
+        WriteEffect(dir + SoundFileName(LaunchSound(weapon)), Shot(weapon));
     }
-    WriteEffect(dir + "sound/xplomed3.txt", GroundImpact());
-    WriteEffect(dir + "sound/ROCKXPL1.txt", TankHit());
+    WriteEffect(dir + SoundFileName(sndGroundImpact), GroundImpact());
+    WriteEffect(dir + SoundFileName(sndTankHit), TankHit());
 }

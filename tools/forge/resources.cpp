@@ -23,7 +23,8 @@ void ForgeResources(const std::string& dir) {
         pictures.push_back(Cloud(kind));
     }
     for (int weapon = 0; weapon < 4; ++weapon) {
-        for (int state = 0; state < 4; ++state) {
+        for (Asset::TIconState state :
+             {Asset::isLocked, Asset::isEmpty, Asset::isAvailable, Asset::isSelected}) {
             pictures.push_back(WeaponIcon(weapon, state));
         }
     }

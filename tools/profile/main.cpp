@@ -18,13 +18,14 @@ int Usage() {
                  "usage: pellmore-profile list [FOLDER]\n"
                  "       pellmore-profile show FILE...\n"
                  "       pellmore-profile check [FOLDER]\n"
-                 "FOLDER is the profiles folder beside the game unless given. check prints\n"
+                 "FOLDER is where the game keeps its profiles unless given: beside it, or in the\n"
+                 "user's data folder when the game's folder cannot be written. check prints\n"
                  "every file the game would skip or misread and fails when there is one.\n");
     return 2;
 }
 
 std::string FolderOf(const std::vector<std::string>& args) {
-    return args.size() > 1 ? args[1] + "/" : ExecutableDir() + "profiles/";
+    return args.size() > 1 ? args[1] + "/" : TPlayerProf::ProfilesDir();
 }
 
 void PrintProblems(const TProfileReport& report) {
@@ -98,6 +99,8 @@ int Run(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The tool lies beside the game, so it finds the profiles where the game keeps them.
+    AppDir = ExecutableDir();
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& error) {
