@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include "battle/geometry.h"
+#include "tests/support/numberedpack.h"
 
 #include <cmath>
 #include <numbers>
@@ -14,22 +15,6 @@ constexpr double Pi = std::numbers::pi;
 std::int32_t Active(const TParticleList& list) {
     return static_cast<std::int32_t>(
         std::count_if(list.begin(), list.end(), [](const auto& p) { return p->State == 1; }));
-}
-
-// Opaque 4 x 4 pictures whose red channel tells their index: 4n + 2.
-void NumberedPack(TPackListTBT& pack, std::uint32_t count) {
-    pack.Items.clear();
-    for (std::uint32_t n = 0; n < count; ++n) {
-        auto item = std::make_unique<TPackItem>();
-        item->Image.SetSize(4, 4);
-        std::fill(item->Image.Pixels.begin(), item->Image.Pixels.end(), 0xFF000000u | (4 * n + 2));
-        pack.Items.push_back(std::move(item));
-    }
-}
-
-std::int32_t IconAt(const TBT& target, std::int32_t x, std::int32_t y) {
-    std::uint32_t pixel = target.GetPixel(x, y);
-    return pixel == 0 ? -1 : static_cast<std::int32_t>(pixel & 0xFF) / 4;
 }
 
 TParticle& AddItem(TParticleList& list, double x, double y) {

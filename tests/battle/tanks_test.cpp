@@ -4,6 +4,7 @@
 
 #include "battle/ballistics.h"
 #include "battle/geometry.h"
+#include "tests/support/numberedpack.h"
 
 #include <cmath>
 #include <numbers>
@@ -12,26 +13,10 @@
 namespace {
 constexpr double Pi = std::numbers::pi;
 
-// Opaque 4 x 4 pictures whose red channel tells their index: 4n + 2.
-void NumberedPack(TPackListTBT& pack, std::uint32_t count) {
-    pack.Items.clear();
-    for (std::uint32_t n = 0; n < count; ++n) {
-        auto item = std::make_unique<TPackItem>();
-        item->Image.SetSize(4, 4);
-        std::fill(item->Image.Pixels.begin(), item->Image.Pixels.end(), 0xFF000000u | (4 * n + 2));
-        pack.Items.push_back(std::move(item));
-    }
-}
-
 void NumberedIcons(Tmanager& m) {
     NumberedPack(m.WeaponIcons, 16);
 }
 
-// The index of the numbered picture drawn at the point, -1 where none was drawn.
-std::int32_t IconAt(const TBT& target, std::int32_t x, std::int32_t y) {
-    std::uint32_t pixel = target.GetPixel(x, y);
-    return pixel == 0 ? -1 : static_cast<std::int32_t>(pixel & 0xFF) / 4;
-}
 } // namespace
 
 using Tanks = WorldTest;

@@ -1,9 +1,9 @@
 // records_test.cpp: which profiles the "Top 10" table shows, in which order, and what it draws.
-#include "graphics/assetpack.h"
 #include "graphics/fonts.h"
+#include "graphics/gamefiles.h"
+#include "graphics/gamefonts.h"
 #include "graphics/packlist.h"
 #include "graphics/packstream.h"
-#include "platform/bitmap.h"
 #include "platform/memstream.h"
 #include "profile/_MD5.h"
 #include "profile/profile.h"
@@ -90,17 +90,13 @@ class ComposedTable : public RecordsTable {
 protected:
     void SetUp() override {
         RecordsTable::SetUp();
-        const fs::path fonts = fs::path(PELLMORE_GAME_DIR) / "fonts.txt";
-        if (!fs::exists(fonts)) {
-            GTEST_SKIP() << "the forged fonts are not in " << PELLMORE_GAME_DIR;
-        }
+        // The build forges the fonts before the tests: a missing file is a failure, not a skip.
+        const fs::path fonts = fs::path(PELLMORE_GAME_DIR) / FontsFile;
+        ASSERT_TRUE(fs::exists(fonts)) << "the forged fonts are not in " << PELLMORE_GAME_DIR;
         TPackListTBT pack;
-        LoadAssetPack(pack, fonts.string(), 3);
-        TBitmap work;
-        pack.GetItem(1).Image.CopyToBitmap(work);
-        Font.LoadFromBitmap(work);
-        pack.GetItem(2).Image.CopyToBitmap(work);
-        Font2.LoadFromBitmap(work);
+        TGSystemFont systemFont;
+        TBT logo;
+        LoadGameFonts(pack, fonts.string(), systemFont, Font, Font2, logo);
         LineFont = &Font;
         LineFont2 = &Font2;
         Prof.RecordsBackground = Filled(684, 320, Background);

@@ -11,6 +11,7 @@
 #include "profile/_MD5.h"
 #include "profile/profile.h"
 #include "screens/_tgame.h"
+#include "tests/support/appdirat.h"
 #include "tests/support/battlecodes.h"
 #include "tests/support/endround.h"
 #include "tests/support/tempappdir.h"
@@ -279,12 +280,6 @@ namespace {
 
 class BadFonts : public testing::Test {
 protected:
-    void SetUp() override {
-        SavedAppDir = AppDir;
-        AppDir = Temp.AsAppDir();
-    }
-    void TearDown() override { AppDir = SavedAppDir; }
-
     void WriteFonts(const std::vector<std::uint8_t>& bytes) {
         std::ofstream(Temp.Path() / "fonts.txt", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
@@ -306,7 +301,7 @@ protected:
     }
 
     TTempFolder Temp;
-    std::string SavedAppDir;
+    TAppDirAt AtTemp{Temp.AsAppDir()};
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // saves lands in the build's game folder; the old AppDir comes back and the folder goes after.
 #pragma once
 
+#include "graphics/gamefiles.h"
 #include "platform/appdir.h"
 #include "tests/support/tempfolder.h"
 
@@ -29,7 +30,7 @@ public:
 
     // The game's read-only assets, linked from the folder they were forged into.
     void LinkAssets(const std::filesystem::path& gameDir) const {
-        for (const char* name : {"fonts.txt", "resource.txt", "sound"}) {
+        for (const char* name : {FontsFile, ResourceFile, "sound"}) {
             std::filesystem::create_symlink(gameDir / name, Dir / name);
         }
     }

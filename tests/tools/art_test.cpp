@@ -5,6 +5,7 @@
 #include "graphics/fonts.h"
 #include "graphics/packlist.h"
 #include "platform/bitmap.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/tempfolder.h"
 #include "tools/pack/roles.h"
 
@@ -166,11 +167,6 @@ TEST(ForgedFonts, LogoHasAlphaAroundItAndFitsTheCorner) {
     EXPECT_LE(logo.Height, 100);
     EXPECT_EQ(AlphaOf(logo.GetPixel(0, 0)), 0u);
     EXPECT_EQ(AlphaOf(logo.GetPixel(logo.Width / 2, logo.Height / 2)), 255u);
-}
-
-std::vector<char> FileBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(Forge, WritesTheSamePackBytesOnEveryRun) {

@@ -4,6 +4,7 @@
 #include "graphics/assetlayout.h"
 #include "graphics/packlist.h"
 #include "platform/memstream.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/tempfolder.h"
 #include "tools/pack/packfolder.h"
 
@@ -38,11 +39,6 @@ protected:
         return Path("png");
     }
 };
-
-std::vector<char> FileBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void ExpectSamePictures(const std::string& expectedPack, const std::string& actualPack) {
     TPackListTBT expected;

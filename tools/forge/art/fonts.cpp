@@ -1,6 +1,7 @@
 // fonts.cpp: fonts.txt: the fixed-cell font, the strips of LineFont and LineFont2, and the logo.
+#include "graphics/gamefiles.h"
 #include "tools/forge/art.h"
-#include "tools/forge/art_kit.h"
+#include "tools/forge/art/art_kit.h"
 #include "tools/forge/forge.h"
 
 #include "platform/guiapp.h"
@@ -20,5 +21,5 @@ void ForgeFonts(const std::string& dir) {
     MakeGuiApplicationIfMissing();
     std::vector<QImage> pictures = {SystemFontPicture(), LineFontStrip(LineFontHeight, true),
                                     LineFontStrip(LineFont2Height, false), Logo()};
-    WritePack(dir + "fonts.txt", pictures, true);
+    WritePack(dir + FontsFile, pictures, true);
 }

@@ -1,5 +1,5 @@
 // audio_score.cpp: reading the note and chord text of the songs.
-#include "tools/forge/audio_score.h"
+#include "tools/forge/audio/audio_score.h"
 
 #include <map>
 #include <sstream>

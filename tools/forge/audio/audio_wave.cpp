@@ -1,5 +1,5 @@
 // audio_wave.cpp: WAV encoding through libsndfile's virtual I/O, so nothing touches the disk.
-#include "tools/forge/audio_wave.h"
+#include "tools/forge/audio/audio_wave.h"
 
 #include <sndfile.h>
 

@@ -1,7 +1,7 @@
 // art_flora.cpp: the four grass tufts (20 x 20, grown from the bottom centre) and the seven
 // plants (5 x 5, and 10 x 10 with the stem on column 2), all on the red key.
 #include "tools/forge/art.h"
-#include "tools/forge/art_kit.h"
+#include "tools/forge/art/art_kit.h"
 
 #include <algorithm>
 #include <cmath>

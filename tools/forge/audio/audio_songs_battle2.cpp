@@ -1,6 +1,6 @@
 // audio_songs_battle2.cpp: four battle songs: a galloping 6/8 chase, a blues shuffle, a chiptune
 // and an orchestral charge.
-#include "tools/forge/audio_songbook.h"
+#include "tools/forge/audio/audio_songbook.h"
 
 TSongDef GallopSong() {
     TSongDef song{};

@@ -2,7 +2,7 @@
 // records, energetic ones, each in its own style, for battle.
 #pragma once
 
-#include "tools/forge/audio_arrange.h"
+#include "tools/forge/audio/audio_arrange.h"
 
 // General MIDI programs (from 0) and the drum kits of the usual sound sets, by name.
 namespace Gm {

@@ -1,5 +1,5 @@
 // art_kit.cpp: the forge's Qt application, palette mixing, dithering, noise and pack writing.
-#include "tools/forge/art_kit.h"
+#include "tools/forge/art/art_kit.h"
 
 #include "graphics/packwriter.h"
 #include "platform/guiapp.h"

@@ -3,7 +3,7 @@
 // the top to a faint old one at the bottom), all with alpha, colours banded like the rest of the
 // art.
 #include "tools/forge/art.h"
-#include "tools/forge/art_kit.h"
+#include "tools/forge/art/art_kit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // audio_arrange.cpp: turns a written song into notes for each voice and then into a MIDI file.
-#include "tools/forge/audio_arrange.h"
+#include "tools/forge/audio/audio_arrange.h"
 
-#include "tools/forge/audio_score.h"
-#include "tools/forge/smf_writer.h"
+#include "tools/forge/audio/audio_score.h"
+#include "tools/forge/audio/smf_writer.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // audio_songs_battle1.cpp: four battle songs: a guitar rock tune, a folk dance, an electronic
 // track and a brass march.
-#include "tools/forge/audio_songbook.h"
+#include "tools/forge/audio/audio_songbook.h"
 
 TSongDef RockSong() {
     TSongDef song{};

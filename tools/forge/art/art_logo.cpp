@@ -1,7 +1,7 @@
 // art_logo.cpp: the logo for the bottom-right corner of the title and records pictures: a small
 // badge with a tank aiming at a star, with alpha around it; drawn larger, the desktop icon.
 #include "tools/forge/art.h"
-#include "tools/forge/art_kit.h"
+#include "tools/forge/art/art_kit.h"
 
 #include <QLinearGradient>
 #include <QPainter>

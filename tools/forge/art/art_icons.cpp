@@ -2,7 +2,7 @@
 // heavy bomb, rocket) a locked, an empty, an available and a selected look. The plate lies inside
 // the click rectangle (7, 6) - (44, 44); the ammunition count is written below it by the game.
 #include "tools/forge/art.h"
-#include "tools/forge/art_kit.h"
+#include "tools/forge/art/art_kit.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // audio_synth.cpp: the building blocks of the synthesised effects.
-#include "tools/forge/audio_synth.h"
+#include "tools/forge/audio/audio_synth.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // audio_pack.cpp: packs a sound file's bytes and writes them without ever leaving half a file.
-#include "tools/forge/audio_pack.h"
+#include "tools/forge/audio/audio_pack.h"
 
 #include "graphics/packstream.h"
 #include "graphics/packwriter.h"

@@ -2,7 +2,7 @@
 // Bold with a dark outline (and a shadow below for the title font) so that they read on any sky,
 // laid out between marker columns under a marker row that the game cuts them by.
 #include "tools/forge/art.h"
-#include "tools/forge/art_kit.h"
+#include "tools/forge/art/art_kit.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,7 +1,8 @@
 // sheet.cpp: the contact sheet: every picture of resource.txt and fonts.txt, read back from the
 // packs as the game reads them, on a checkerboard that shows their transparency, labelled by pack
 // and index, followed by sample lines set with the game's own fonts cut from fonts.txt.
-#include "tools/forge/art_kit.h"
+#include "graphics/gamefiles.h"
+#include "tools/forge/art/art_kit.h"
 #include "tools/forge/forge.h"
 
 #include "platform/guiapp.h"
@@ -74,9 +75,9 @@ std::vector<TTile> PackTiles(const std::string& file, const char* prefix) {
 // Sample lines drawn by the game's font classes on a sky, as the title and the battle show them.
 TTile FontSample(const std::string& dir) {
     TPackListTBT resources;
-    resources.LoadFromFile(dir + "resource.txt");
+    resources.LoadFromFile(dir + ResourceFile);
     TPackListTBT fonts;
-    fonts.LoadFromFile(dir + "fonts.txt");
+    fonts.LoadFromFile(dir + FontsFile);
     TBitmap work;
     TGSystemFont systemFont;
     fonts.GetItem(0).Image.CopyToBitmap(work);
@@ -138,8 +139,8 @@ QImage Compose(const std::vector<TTile>& tiles) {
 
 void ForgeSheet(const std::string& dir, const std::string& pngFile) {
     MakeGuiApplicationIfMissing();
-    std::vector<TTile> tiles = PackTiles(dir + "resource.txt", "R");
-    std::vector<TTile> fontTiles = PackTiles(dir + "fonts.txt", "F");
+    std::vector<TTile> tiles = PackTiles(dir + ResourceFile, "R");
+    std::vector<TTile> fontTiles = PackTiles(dir + FontsFile, "F");
     tiles.insert(tiles.end(), fontTiles.begin(), fontTiles.end());
     tiles.push_back(FontSample(dir));
     if (!Compose(tiles).save(QString::fromStdString(pngFile), "PNG")) {

@@ -1,5 +1,5 @@
 // smf_writer.cpp: Standard MIDI File chunks, delta times as variable-length quantities.
-#include "tools/forge/smf_writer.h"
+#include "tools/forge/audio/smf_writer.h"
 
 #include <algorithm>
 #include <bit>

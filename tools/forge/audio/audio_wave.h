@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/forge/audio_synth.h"
+#include "tools/forge/audio/audio_synth.h"
 
 // Samples beyond [-1, 1] are clamped. Raises std::runtime_error when libsndfile refuses.
 std::vector<std::uint8_t> EncodeWave(const TSamples& samples);

@@ -1,7 +1,7 @@
 // art_scenery.cpp: the ground texture, the three skies (clear day, dusk, overcast) and the five
 // clouds. Gradients are banded and dithered so that the skies share the crisp look of the sprites.
 #include "tools/forge/art.h"
-#include "tools/forge/art_kit.h"
+#include "tools/forge/art/art_kit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // effects.cpp: the battle's effects, synthesised: four shots from a light gun to a heavy one, a
 // shell bursting in the ground and a shell bursting on armour.
 #include "graphics/soundfiles.h"
-#include "tools/forge/audio_pack.h"
-#include "tools/forge/audio_synth.h"
-#include "tools/forge/audio_wave.h"
+#include "tools/forge/audio/audio_pack.h"
+#include "tools/forge/audio/audio_synth.h"
+#include "tools/forge/audio/audio_wave.h"
 #include "tools/forge/forge.h"
 
 #include <array>

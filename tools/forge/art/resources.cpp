@@ -1,7 +1,8 @@
 // resources.cpp: resource.txt, the 44 pictures of the battle in the order the sprite factory
 // reads them.
+#include "graphics/gamefiles.h"
 #include "tools/forge/art.h"
-#include "tools/forge/art_kit.h"
+#include "tools/forge/art/art_kit.h"
 #include "tools/forge/forge.h"
 
 #include "platform/guiapp.h"
@@ -31,5 +32,5 @@ void ForgeResources(const std::string& dir) {
     pictures.push_back(ExplosionStrip());
     pictures.push_back(SmokeStrip(false));
     pictures.push_back(SmokeStrip(true));
-    WritePack(dir + "resource.txt", pictures, false);
+    WritePack(dir + ResourceFile, pictures, false);
 }

@@ -2,7 +2,7 @@
 // (32 x 32, tracks ending on the centre row, turret around the barrel pivot 8 pixels above the
 // centre and 2 towards the rear) and the shell. The player is blue, the computer red.
 #include "tools/forge/art.h"
-#include "tools/forge/art_kit.h"
+#include "tools/forge/art/art_kit.h"
 
 #include <QLinearGradient>
 #include <QPainter>

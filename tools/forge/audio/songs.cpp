@@ -1,8 +1,8 @@
 // songs.cpp: the eleven songs as the game loads them: two for the title screen, one for the
 // records table and eight for battle, each a packed Standard MIDI File under sound/.
 #include "graphics/soundfiles.h"
-#include "tools/forge/audio_pack.h"
-#include "tools/forge/audio_songbook.h"
+#include "tools/forge/audio/audio_pack.h"
+#include "tools/forge/audio/audio_songbook.h"
 #include "tools/forge/forge.h"
 
 #include <cstdint>

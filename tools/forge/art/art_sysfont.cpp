@@ -2,7 +2,7 @@
 // Cyrillic capitals of codes 192-223 on row 7, digits on row 14, space and thirty signs on row 21)
 // holding hand-drawn 5 x 5 glyphs with a shadow, on the magenta key.
 #include "tools/forge/art.h"
-#include "tools/forge/art_kit.h"
+#include "tools/forge/art/art_kit.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // audio_songs_calm.cpp: the title-screen songs (a pastoral waltz and an evening ballad) and the
 // stately hymn of the records table.
-#include "tools/forge/audio_songbook.h"
+#include "tools/forge/audio/audio_songbook.h"
 
 TSongDef FieldSong() {
     TSongDef song{};
