@@ -1,5 +1,6 @@
 // seeds.cpp: pellmore-fuzzseeds, which writes the small seed corpus of every harness with the
 // game's own writers, so that the fuzzers start from files the game would read.
+#include "battle/replay.h"
 #include "graphics/packstream.h"
 #include "graphics/packwriter.h"
 #include "graphics/tbt.h"
@@ -117,6 +118,20 @@ TBytes Text(const std::string& text) {
     return TBytes(text.begin(), text.end());
 }
 
+// A short round: a few frames of arrows, a weapon click and a shot, then Esc.
+TBytes ShortReplay() {
+    TReplay replay;
+    replay.GameVersion = "1.0.0";
+    replay.Start.Seed = 12345;
+    replay.Start.Ammo = {99, 8, 0, 0};
+    replay.Start.Available = {1, 1, 0, 0};
+    replay.End = reLeft;
+    replay.Frames = 99;
+    replay.Events = {{raRight}, {raUp}, {raClick, 34, 240}, {raFire}, {raEscape}};
+    replay.Runs = {{60, 0, 0}, {20, 0, 2}, {1, 2, 1}, {18, 3, 1}, {1, 4, 1}};
+    return EncodeReplay(replay);
+}
+
 void WriteSeeds(const std::filesystem::path& root) {
     const TBytes plain = ImageRecord(Picture(3, 2), false);
     const TBytes packed = ImageRecord(Picture(4, 4), true);
@@ -150,6 +165,8 @@ void WriteSeeds(const std::filesystem::path& root) {
     Write(root / "effect", "mono", Wave(1));
     Write(root / "effect", "stereo", Wave(2));
     Write(root / "effect", "packed", Packed(Wave(1)));
+
+    Write(root / "replay", "short", ShortReplay());
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::string_view Usage = "Usage: pellmore [--help | --version]\n";
+constexpr std::string_view Usage = "Usage: pellmore [--help | --version | --replay FILE]\n";
 
 constexpr std::string_view Help =
     "Pellmore, an artillery game: two tanks on a hilly landscape take ten-second turns.\n"
@@ -13,14 +13,18 @@ constexpr std::string_view Help =
     "profiles (profiles/) are kept beside the game, or in $XDG_DATA_HOME/pellmore\n"
     "(~/.local/share/pellmore) where the game's folder cannot be written.\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
+    "Every round played is kept in replays/ there, the last 20 of them.\n"
+    "\n"
+    "  --help          show this text and exit\n"
+    "  --version       show the version and exit\n"
+    "  --replay FILE   show the recorded round FILE at its own speed and exit at its end\n"
+    "                  (Esc leaves it)\n";
 
 } // namespace
 
 std::optional<int> AnswerCommandLine(std::span<const char* const> arguments, std::ostream& out,
                                      std::ostream& err) {
-    if (arguments.empty()) {
+    if (arguments.empty() || ReplayArgument(arguments)) {
         return std::nullopt;
     }
     const std::string_view first = arguments.front();
@@ -37,4 +41,11 @@ std::optional<int> AnswerCommandLine(std::span<const char* const> arguments, std
         first == "--help" || first == "--version" ? arguments[1] : first;
     err << "pellmore: unknown argument '" << refused << "'; try 'pellmore --help'\n";
     return 2;
+}
+
+std::optional<std::string> ReplayArgument(std::span<const char* const> arguments) {
+    if (arguments.size() == 2 && std::string_view(arguments[0]) == "--replay") {
+        return std::string(arguments[1]);
+    }
+    return std::nullopt;
 }

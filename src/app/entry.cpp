@@ -1,6 +1,7 @@
 // entry.cpp: program entry: the application, its title, the main window, the message loop.
 #include "app/commandline.h"
 #include "app/main.h"
+#include "battle/replayfiles.h"
 #include "platform/messagebox.h"
 
 #include <QApplication>
@@ -24,6 +25,15 @@ int main(int argc, char* argv[]) {
     if (std::optional<int> code = AnswerCommandLine(arguments, std::cout, std::cerr)) {
         return *code;
     }
+    // A replay that cannot be shown is refused before any window opens.
+    std::optional<TReplay> replay;
+    if (const std::optional<std::string> file = ReplayArgument(arguments)) {
+        std::string error;
+        if (!LoadReplay(*file, replay.emplace(), error)) {
+            std::cerr << "pellmore: " << error << '\n';
+            return 2;
+        }
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName("Pellmore");
     std::unique_ptr<TMainForm> form;
@@ -34,6 +44,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     form->show();
+    if (replay) {
+        form->Watch(std::move(*replay));
+    }
     // The settings panel waits here; its "OK" runs the frame loop inside this message loop.
     QApplication::exec();
     if (std::exception_ptr failure = form->Failure()) {

@@ -8,6 +8,7 @@
 #include "app/settingspanel.h"
 #include "app/zoom.h"
 #include "audio/_sound.h"
+#include "battle/replay.h"
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
 #include "platform/clock.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -74,8 +76,17 @@ void TMainForm::StartGame() {
     PlayerProf->Load(Panel->PlayerName());
     PlayerProf->ComposeRecords();
     SoundManager->PlayMenuSong();
+    if (ToWatch) {
+        Game->Watch(*ToWatch, true);
+    }
     Running = true;
     RunLoop();
+}
+
+// Under the application's message loop, as the settings panel's "OK" would.
+void TMainForm::Watch(TReplay replay) {
+    ToWatch = std::make_unique<TReplay>(std::move(replay));
+    QTimer::singleShot(0, this, [this] { Panel->StartGame(); });
 }
 
 void TMainForm::Terminate() {

@@ -17,6 +17,7 @@ class TBitmap;
 class TGame;
 class TPaintBox;
 class TSettingsPanel;
+struct TReplay;
 
 // Creating the form runs FormCreate, which fills the settings panel and creates the game; the
 // game's EAssetError (or any other std::exception) reaches the caller. The form then waits on its
@@ -32,6 +33,9 @@ public:
     void StartGame();
     // The error that ended the game when "OK" started it, for the entry to show; none otherwise.
     std::exception_ptr Failure() const { return PendingError; }
+    // Starts the game without its settings panel, as the player last saved it, showing the round;
+    // the program ends with it.
+    void Watch(TReplay replay);
     // Asks the application to end: the frame loop stops after its current pass.
     void Terminate();
     bool Terminated() const { return FTerminated; }
@@ -58,6 +62,7 @@ private:
     TEventWait FrameWait;
     int Zoom = AutoZoom;
     bool FullScreen = false;
+    std::unique_ptr<TReplay> ToWatch;
 
     void FormCreate();
     void FormKeyDown(std::uint16_t key);

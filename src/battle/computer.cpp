@@ -51,7 +51,7 @@ void Tmanager::FindFiringSolution(TTank& shooter, const TTank& target) {
         const double angle = base + i * raise;
         for (std::int32_t step = 0; step < FlightSteps; ++step) {
             const TPointF p = FlightPosition(muzzle, angle, shooter.ShotSpeed, step);
-            if (p.Y > Height || GroundMask.GetPixel(Round(p.X), Round(p.Y)) == 1) {
+            if (FlightBlocked(p)) {
                 break;
             }
             if (PointInRect(p.X, p.Y, target.X - TargetHalfSize, target.Y - TargetHalfSize,
@@ -77,9 +77,37 @@ void Tmanager::ComputerStep(TTank& tank) {
     }
 }
 
+// An aiming error can leave the muzzle inside a hill, and the barrel carries over from round to
+// round: every angle of the search then fails at its first step, the barrel never turns again and
+// the computer would never fire again. It raises the barrel, a step a frame, until the muzzle is
+// in the air, and searches again; a search that fails for any other reason goes on as before.
+bool Tmanager::DigBarrelOut(TTank& tank) {
+    if (tank.AiHasSolution || !FlightBlocked(Muzzle(tank))) {
+        return false;
+    }
+    const double upright = NormalizeAngle(std::numbers::pi / 2.0 - tank.HullAngle);
+    switch (TurnDirection(upright, NormalizeAngle(tank.BarrelAngle), 2.0 * tank.BarrelStep)) {
+    case 1:
+        tank.BarrelAngle += tank.BarrelStep;
+        return true;
+    case 2:
+        tank.BarrelAngle -= tank.BarrelStep;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Tmanager::FlightBlocked(const TPointF& p) const {
+    return p.Y > Height || GroundMask.GetPixel(Round(p.X), Round(p.Y)) == 1;
+}
+
 void Tmanager::PlanComputerTurn(TTank& tank) {
     tank.HasFired = false;
     FindFiringSolution(tank, Player);
+    if (DigBarrelOut(tank)) {
+        return;
+    }
     tank.AiStage = 1;
     tank.AiDriveDir = 0;
     tank.AiDriveSteps = 0;
@@ -159,7 +187,7 @@ void Tmanager::DriveComputer(TTank& tank) {
 // move, and gives up the turn when the search after it fails as well.
 void Tmanager::SearchAfterDrive(TTank& tank) {
     FindFiringSolution(tank, Player);
-    if (tank.AiHasSolution) {
+    if (tank.AiHasSolution || DigBarrelOut(tank)) {
         return;
     }
     if (tank.AiRetry != 0) {

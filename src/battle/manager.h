@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+struct TPointF;
 struct TSwitches;
 
 // The phases of a round, the stages within them and the sides, with the values the game screens
@@ -204,6 +205,11 @@ public:
 
 private:
     void PlanComputerTurn(TTank& tank);
+    // One step of the barrel out of the ground when a failed search started inside it; false
+    // when the muzzle is free, a solution is in hand, or the barrel already stands upright.
+    bool DigBarrelOut(TTank& tank);
+    // Below the field or in the ground: where a simulated flight stops.
+    bool FlightBlocked(const TPointF& p) const;
     void AimAndFire(TTank& tank);
     void Manoeuvre(TTank& tank);
     void ChooseFirstDrive(TTank& tank);

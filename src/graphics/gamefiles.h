@@ -11,3 +11,5 @@ constexpr const char* ResourceFile = "resource.txt";
 constexpr const char* FontsFile = "fonts.txt";
 // One file per player, in the writable folder.
 constexpr const char* ProfilesFolder = "profiles/";
+// The last rounds played, in the writable folder.
+constexpr const char* ReplaysFolder = "replays/";

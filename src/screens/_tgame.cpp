@@ -4,6 +4,8 @@
 
 #include "audio/_sound.h"
 #include "battle/manager.h"
+#include "battle/replayfiles.h"
+#include "battle/replayround.h"
 #include "graphics/fonts.h"
 #include "graphics/gamefiles.h"
 #include "graphics/gamefonts.h"
@@ -15,6 +17,7 @@
 #include "platform/keys.h"
 #include "profile/profile.h"
 #include "screens/buttons.h"
+#include "screens/watching.h"
 
 #include <string>
 #include <utility>
@@ -34,7 +37,12 @@ TGame::TGame(std::function<double()> frameRate)
     Create(std::move(frameRate));
 }
 
-TGame::~TGame() = default;
+// A round still on the battle screen when the program ends is kept too.
+TGame::~TGame() {
+    if (Recorder) {
+        FinishRecording(reClosed);
+    }
+}
 
 void TGame::Create(std::function<double()> frameRate) {
     FrameWidth = GameFrameWidth;
@@ -59,6 +67,7 @@ void TGame::Create(std::function<double()> frameRate) {
     OwnLineFont2.Make();
     LogoImage = std::make_unique<TBT>();
     LoadGameFonts(*FontPack, AppPath(FontsFile), *SystemFont, *LineFont, *LineFont2, *LogoImage);
+    Recorder = std::make_unique<TReplayRecorder>();
     Manager = std::make_unique<Tmanager>(AppPath(ResourceFile), BattleLinks(std::move(frameRate)));
     Manager->SetSize(w, h);
     Manager->Switches = &Switches;
@@ -104,12 +113,71 @@ void TGame::ShowMenu() {
     SoundManager->PlayMenuSong();
 }
 
+void TGame::BattleInput(const TReplayEvent& event) {
+    Recorder->Add(event);
+    ApplyReplayEvent(*Manager, event);
+}
+
+// The song is chosen before the round is seeded, so that whatever the music draws never reaches
+// the round: the round is its seed and the player's input.
+void TGame::StartRound(bool nextRound) {
+    SoundManager->PlayBattleSong();
+    const std::uint32_t seed = SeedRound();
+    if (nextRound) {
+        Manager->NextRound();
+    } else {
+        Manager->NewGame();
+    }
+    Recorder->Begin(*Manager, seed, PlayerProf->Stats.GameRound);
+}
+
+void TGame::FinishRecording(TReplayEnd end) {
+    if (Recorder->Recording()) {
+        LastRound = std::make_unique<TReplay>(Recorder->Finish(end, PELLMORE_VERSION));
+        SaveReplay(*LastRound);
+    }
+}
+
+void TGame::Watch(const TReplay& replay, bool quitAtEnd) {
+    FinishRecording(reLeft);
+    // The song first, as for a round played: the round draws only from its own seed.
+    SoundManager->PlayBattleSong();
+    WatchedRound.reset();
+    WatchedRound =
+        std::make_unique<TWatch>(*Manager, replay, quitAtEnd ? gsMenu : Screen, quitAtEnd);
+    Screen = gsBattle;
+}
+
+void TGame::StopWatching(TGameScreen next) {
+    if (WatchedRound->QuitAtEnd) {
+        QuitRequested = true;
+    }
+    WatchedRound.reset();
+    Screen = next;
+}
+
+// After the last recorded frame a finished round goes on to its result screen, on the frame its
+// banner ran out as when it was played; a round that was left goes back.
+void TGame::EndOfWatch() {
+    if (!WatchedRound->Finished()) {
+        return;
+    }
+    WatchedRound->Finish();
+    TBattleState state;
+    Manager->GetState(state);
+    const bool over = state.Phase == PhaseOver && state.Stage == StageFinished;
+    StopWatching(over ? (state.Side == WinnerPlayer ? gsRoundWon : gsGameOver)
+                      : WatchedRound->Back);
+}
+
 void TGame::Click(std::int32_t x, std::int32_t y) {
+    if (Watching()) {
+        return;
+    }
     switch (Buttons->HitTest(x, y, Screen, FrameBitmap->Width(), FrameBitmap->Height())) {
     case bcGame:
         Screen = gsBattle;
-        Manager->NewGame();
-        SoundManager->PlayBattleSong();
+        StartRound(false);
         break;
     case bcExit:
         QuitRequested = true;
@@ -121,8 +189,7 @@ void TGame::Click(std::int32_t x, std::int32_t y) {
     case bcNextRound:
         Screen = gsBattle;
         PlayerProf->AdvanceRound();
-        Manager->NextRound();
-        SoundManager->PlayBattleSong();
+        StartRound(true);
         break;
     case bcRecords:
         Screen = gsRecords;
@@ -130,7 +197,7 @@ void TGame::Click(std::int32_t x, std::int32_t y) {
         break;
     case bcNone:
         if (Screen == gsBattle) {
-            Manager->ClickBattle(x, y);
+            BattleInput({raClick, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
         }
         break;
     default:
@@ -139,6 +206,16 @@ void TGame::Click(std::int32_t x, std::int32_t y) {
 }
 
 void TGame::KeyDown(std::uint16_t key) {
+    if (Watching()) {
+        if (key == vkEscape) {
+            StopWatching(WatchedRound->Back);
+        }
+        return;
+    }
+    if ((Screen == gsRoundWon || Screen == gsGameOver) && key == vkR && LastRound) {
+        Watch(*LastRound, false);
+        return;
+    }
     if (Screen == gsGameOver || Screen == gsRecords) {
         if (key == vkEscape) {
             ShowMenu();
@@ -151,24 +228,26 @@ void TGame::KeyDown(std::uint16_t key) {
     switch (key) {
     case vkEscape:
         // The battle is abandoned: the profile hears nothing of it.
+        BattleInput({raEscape});
+        FinishRecording(reLeft);
         ShowMenu();
         break;
     case vkLeft:
-        Manager->DrivePlayer(true);
+        BattleInput({raLeft});
         break;
     case vkRight:
-        Manager->DrivePlayer(false);
+        BattleInput({raRight});
         break;
     case vkUp:
-        Manager->TurnBarrel(true);
+        BattleInput({raUp});
         break;
     case vkDown:
-        Manager->TurnBarrel(false);
+        BattleInput({raDown});
         break;
     // Space fires as well: without a keypad, or with Num Lock off, keypad 0 never arrives.
     case vkNumpad0:
     case vkSpace:
-        Manager->FirePlayer();
+        BattleInput({raFire});
         break;
     default:
         break;
@@ -178,12 +257,17 @@ void TGame::KeyDown(std::uint16_t key) {
 // The round is over once the result banner has run out; the battle song goes on until the
 // player chooses a button.
 void TGame::CheckBattleOver() {
+    if (Watching()) {
+        EndOfWatch();
+        return;
+    }
     TBattleState state;
     Manager->GetState(state);
     if (state.Phase != PhaseOver || state.Stage != StageFinished || state.StageTimer != 0 ||
         Screen != gsBattle) {
         return;
     }
+    FinishRecording(reRoundOver);
     if (state.Side == WinnerPlayer) {
         Screen = gsRoundWon;
     } else {
@@ -211,6 +295,12 @@ void TGame::Compose(TCanvas& canvas) {
         Buttons->DrawButtons(*FrameBitmap, gsMenu);
         break;
     case gsBattle:
+        if (Watching()) {
+            WatchedRound->Frame(*BattleImage);
+            BattleImage->CopyToBitmapFast(*FrameBitmap);
+            break;
+        }
+        Recorder->EndFrame(*Manager);
         Manager->DrawFrame(*BattleImage);
         BattleImage->CopyToBitmapFast(*FrameBitmap);
         break;

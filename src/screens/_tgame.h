@@ -19,6 +19,11 @@ class TGSystemFont;
 class Tmanager;
 class TPackListTBT;
 class TPlayerProf;
+class TReplayRecorder;
+class TWatch;
+struct TReplay;
+struct TReplayEvent;
+enum TReplayEnd : std::uint8_t;
 class TSoundManager;
 
 class TGame {
@@ -40,6 +45,10 @@ public:
     void Compose(TCanvas& canvas);
 
     TGameScreen CurrentScreen() const { return Screen; }
+    // Shows a recorded round on the battle screen; Esc leaves it for the menu, or the program when
+    // quitAtEnd, which also ends the program with the round.
+    void Watch(const TReplay& replay, bool quitAtEnd);
+    bool Watching() const { return WatchedRound != nullptr; }
     Tmanager& BattleManager() { return *Manager; }
 
 private:
@@ -61,6 +70,11 @@ private:
     std::unique_ptr<TBT> TitleImage;
     std::unique_ptr<TBT> LogoImage;
     std::unique_ptr<TPackListTBT> FontPack;
+    // Every round played on the battle screen, recorded as it is played.
+    std::unique_ptr<TReplayRecorder> Recorder;
+    // The round last recorded, for key R on the round-won and game-over screens.
+    std::unique_ptr<TReplay> LastRound;
+    std::unique_ptr<TWatch> WatchedRound;
 
     void Create(std::function<double()> frameRate);
     TBattleLinks BattleLinks(std::function<double()> frameRate) const;
@@ -68,6 +82,13 @@ private:
     void CheckBattleOver();
     void ClearFrame();
     void ShowMenu();
+    // The battle hears of a key or click only through here, so the recording misses nothing.
+    void BattleInput(const TReplayEvent& event);
+    void StartRound(bool nextRound);
+    // Writes the round's replay when one is being recorded.
+    void FinishRecording(TReplayEnd end);
+    void StopWatching(TGameScreen next);
+    void EndOfWatch();
 };
 
 // Set by the menu button "Exit"; the frame loop ends the program on the next frame.

@@ -37,7 +37,8 @@ TEST(CommandLine, NoArgumentsStartTheGame) {
 TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
     TAnswer help = Answer({"--help"});
     EXPECT_EQ(help.Code, 0);
-    EXPECT_EQ(help.Out.rfind("Usage: pellmore [--help | --version]\n", 0), 0u) << help.Out;
+    EXPECT_EQ(help.Out.rfind("Usage: pellmore [--help | --version | --replay FILE]\n", 0), 0u)
+        << help.Out;
     EXPECT_TRUE(help.Err.empty());
 
     TAnswer version = Answer({"--version"});
@@ -53,7 +54,10 @@ TEST(CommandLine, EveryOtherArgumentIsRefusedOnOneLine) {
                                                          {""},
                                                          {"--help", "--version"},
                                                          {"--version", "x"},
-                                                         {"-platform", "offscreen"}};
+                                                         {"-platform", "offscreen"},
+                                                         {"--replay"},
+                                                         {"--replay", "a.pmr", "b.pmr"},
+                                                         {"a.pmr", "--replay"}};
     for (const auto& arguments : cases) {
         TAnswer answer = Answer(arguments);
         EXPECT_EQ(answer.Code, 2) << arguments.front();
@@ -63,4 +67,12 @@ TEST(CommandLine, EveryOtherArgumentIsRefusedOnOneLine) {
     }
     EXPECT_EQ(Answer({"--version", "x"}).Err,
               "pellmore: unknown argument 'x'; try 'pellmore --help'\n");
+}
+
+TEST(CommandLine, ReplayNamesTheRoundToShowAndStartsTheGame) {
+    const std::vector<const char*> arguments = {"--replay", "round.pmr"};
+    EXPECT_FALSE(Answer(arguments).Code);
+    EXPECT_EQ(ReplayArgument(arguments), "round.pmr");
+    EXPECT_FALSE(ReplayArgument(std::vector<const char*>{"--help"}));
+    EXPECT_FALSE(ReplayArgument(std::vector<const char*>{}));
 }

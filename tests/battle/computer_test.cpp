@@ -239,3 +239,63 @@ TEST_F(TComputerTest, OpeningARoundItKeepsThePlanOfTheLastTurn) {
     EXPECT_DOUBLE_EQ(c.BarrelAngle, 2.03);
     EXPECT_TRUE(m.Shells.empty());
 }
+
+// A barrel left pointing into the hill by the last round's wild shot: every angle of the search
+// fails at the muzzle. The computer raises the barrel out of the ground a step a frame, searches
+// again and fires within the turn, where before it never fired again.
+TEST_F(TComputerTest, BuriedMuzzleIsRaisedOutOfTheGroundThenItFires) {
+    Tmanager& m = *Manager;
+    TTank& c = m.Computer;
+    c.AiAccuracy = 1000000;
+    const double down = 1.5 * std::numbers::pi;
+    for (double barrel : {down, down - 0.5, down + 0.5, down - 0.7}) {
+        SCOPED_TRACE(barrel);
+        m.Shells.clear();
+        m.TurnOver = false;
+        c.HasFired = false;
+        c.BarrelAngle = barrel;
+        c.AiNeedsPlan = true;
+        c.AiStage = 0;
+        c.AiHasSolution = false;
+        ASSERT_EQ(m.GroundMask.GetPixel(Round(Muzzle(c).X), Round(Muzzle(c).Y)), 1u);
+        std::int32_t frames = 0;
+        while (m.Shells.empty() && frames < 360) {
+            // Aiming may swing the barrel through the ground again; only the search digs.
+            const bool buried = !c.AiHasSolution &&
+                                m.GroundMask.GetPixel(Round(Muzzle(c).X), Round(Muzzle(c).Y)) == 1;
+            const double before = c.BarrelAngle;
+            m.ComputerStep(c);
+            ++frames;
+            if (buried) {
+                EXPECT_NEAR(std::abs(c.BarrelAngle - before), c.BarrelStep, 1e-12);
+                EXPECT_EQ(c.AiStage, 0) << "the plan waits until the muzzle is free";
+            }
+        }
+        EXPECT_EQ(m.Shells.size(), 1u) << "fired within the turn";
+        EXPECT_TRUE(m.TurnOver);
+    }
+}
+
+// Sunk so deep that even an upright barrel stays in the ground, the computer stops turning it and
+// manoeuvres as it always did.
+TEST_F(TComputerTest, BarrelStuckEvenUprightTurnsNoFurther) {
+    Tmanager& m = *Manager;
+    TTank& c = m.Computer;
+    c.Y = Floor + 40.0;
+    c.BarrelAngle = 1.5 * std::numbers::pi;
+    std::int32_t frames = 0;
+    while (c.AiStage == 0 && frames < 360) {
+        m.ComputerStep(c);
+        ++frames;
+    }
+    EXPECT_EQ(c.AiStage, 1) << "the search gave way to the manoeuvre";
+    EXPECT_TRUE(
+        AnglesClose(NormalizeAngle(c.BarrelAngle), std::numbers::pi / 2.0, 2 * c.BarrelStep));
+    EXPECT_LE(frames, static_cast<std::int32_t>(std::numbers::pi / c.BarrelStep) + 1)
+        << "half a turn at most";
+    const double upright = c.BarrelAngle;
+    for (std::int32_t i = 0; i < 100; ++i) {
+        m.ComputerStep(c);
+    }
+    EXPECT_EQ(c.BarrelAngle, upright);
+}

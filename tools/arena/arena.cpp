@@ -91,6 +91,30 @@ void TArena::PlayRound(std::int32_t level, std::int32_t turns, TArenaLevel& sums
     }
 }
 
+bool TArena::PlayGame(std::int32_t turnLimit, TArenaLevel& sums) {
+    Tmanager& m = Manager;
+    m.NewGame();
+    TBT target;
+    if (OnFrame) {
+        target.SetSize(FieldWidth, FieldHeight);
+    }
+    const std::int32_t last = sums.Turns + turnLimit;
+    while (!(m.Phase == PhaseOver && m.Stage == StageFinished)) {
+        if (sums.Turns >= last) {
+            return false;
+        }
+        if (ComputersTurn(m)) {
+            PlayComputerTurn(sums, target);
+        } else {
+            if (PlayersTurn(m)) {
+                m.EndTurn();
+            }
+            Frame(target);
+        }
+    }
+    return true;
+}
+
 // From the first frame of the turn to the frame after which the turn has passed or the round is
 // over; the shell's flight is part of the turn, since the turn passes only once it is gone.
 void TArena::PlayComputerTurn(TArenaLevel& sums, TBT& target) {
@@ -150,5 +174,31 @@ std::string FormatTable(const std::vector<TArenaLevel>& rows) {
                       Mean(r.MissDistance, r.Misses), Percent(r.TimedOut, r.Turns), r.Weapon);
         table += line;
     }
+    return table;
+}
+
+std::string FormatSessionTable(const std::vector<TArenaSession>& rows) {
+    std::string table = "seed  games  silent  last game shot  turns  hit %  given up %  out of "
+                        "time %\n";
+    char line[128];
+    TArenaSession all;
+    for (const TArenaSession& r : rows) {
+        std::snprintf(line, sizeof line, "%4u  %5d  %6d  %14d  %5d  %5.1f  %10.1f  %13.1f\n",
+                      r.Seed, r.Games, r.Silent, r.LastGameShot, r.Sums.Turns,
+                      Percent(r.Sums.Hits, r.Sums.Turns), Percent(r.Sums.GivenUp, r.Sums.Turns),
+                      Percent(r.Sums.TimedOut, r.Sums.Turns));
+        table += line;
+        all.Games += r.Games;
+        all.Silent += r.Silent;
+        all.Sums.Turns += r.Sums.Turns;
+        all.Sums.Hits += r.Sums.Hits;
+        all.Sums.GivenUp += r.Sums.GivenUp;
+        all.Sums.TimedOut += r.Sums.TimedOut;
+    }
+    std::snprintf(line, sizeof line, " all  %5d  %6d  %14s  %5d  %5.1f  %10.1f  %13.1f\n",
+                  all.Games, all.Silent, "", all.Sums.Turns, Percent(all.Sums.Hits, all.Sums.Turns),
+                  Percent(all.Sums.GivenUp, all.Sums.Turns),
+                  Percent(all.Sums.TimedOut, all.Sums.Turns));
+    table += line;
     return table;
 }

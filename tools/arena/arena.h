@@ -38,6 +38,10 @@ public:
     TArenaLevel PlayLevel(std::int32_t level, std::int32_t turns);
     // Plays one round, or less of it once sums hold turns computer turns.
     void PlayRound(std::int32_t level, std::int32_t turns, TArenaLevel& sums);
+    // Plays the first round of a new game until a tank is destroyed or the computer has had
+    // turnLimit turns; everything a game carries over (the barrel, the wind) stays as the game
+    // before left it. False when the turn limit ended it.
+    bool PlayGame(std::int32_t turnLimit, TArenaLevel& sums);
 
     std::function<void(const TBT& frame)> OnFrame;
     // Holds the computer to one weapon at every level instead of the one a game gives it.
@@ -50,5 +54,16 @@ private:
     void PlayComputerTurn(TArenaLevel& sums, TBT& target);
 };
 
+// Sums over a run of games in a row from one seed.
+struct TArenaSession {
+    std::uint32_t Seed = 0;
+    std::int32_t Games = 0;
+    std::int32_t Silent = 0;       // games in which the computer never fired
+    std::int32_t LastGameShot = 0; // the last game in which the computer fired, 0 for none
+    TArenaLevel Sums;
+};
+
 // The table the tool prints: a heading and one row per level, the same bytes for the same sums.
 std::string FormatTable(const std::vector<TArenaLevel>& rows);
+// One row per seed of a long session, and a last row over all of them.
+std::string FormatSessionTable(const std::vector<TArenaSession>& rows);

@@ -1,18 +1,23 @@
 // main.cpp: pellmore-arena, the computer's marksmanship at every accuracy level, measured headless
 // with the real battle code on random terrain; --png writes the frames of one round to look at.
 #include "battle/manager.h"
+#include "battle/replayfiles.h"
+#include "battle/replayround.h"
 #include "graphics/fonts.h"
 #include "graphics/gamefiles.h"
 #include "graphics/gamefonts.h"
 #include "graphics/packlist.h"
 #include "platform/appdir.h"
+#include "platform/atomicfile.h"
 #include "platform/bitmap.h"
 #include "platform/random.h"
 #include "platform/switches.h"
 #include "tools/arena/arena.h"
+#include "tools/arena/record.h"
 #include "tools/pack/pngimage.h"
 
 #include <charconv>
+#include <cinttypes>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -34,6 +39,11 @@ struct TOptions {
     std::optional<std::int32_t> Weapon;
     std::optional<std::int32_t> Rounds;
     std::int32_t RssEvery = 100;
+    std::optional<std::int32_t> Games;
+    std::int32_t Seeds = 10;
+    std::string Replay;
+    std::string Record;
+    std::optional<std::uint64_t> Expect;
     bool Draw = false;
 };
 
@@ -42,13 +52,23 @@ int Usage() {
         stderr,
         "usage: pellmore-arena [--seed N] [--turns N] [--weapon W] [--png DIR]\n"
         "       pellmore-arena --rounds N [--rss-every K] [--draw 1] [--seed N] [--weapon W]\n"
+        "       pellmore-arena --games N [--seeds K] [--seed N]\n"
+        "       pellmore-arena --replay FILE [--expect HASH]\n"
+        "       pellmore-arena --record DIR\n"
         "Plays N computer turns (default 200) at each accuracy level 1 to 10 against a\n"
         "player tank that never acts, on terrain from seed N (default 1), and prints one\n"
         "row per level. The computer holds the weapon a game gives it at that level, or\n"
         "weapon W (0 to 3) throughout. --png DIR also writes every frame of the first\n"
         "round of level 1 to DIR/0001.png, DIR/0002.png, ...\n"
         "--rounds N instead plays N rounds at the levels 1 to 10 in turn and prints the\n"
-        "resident memory after every K rounds (default 100); --draw 1 draws every frame.\n");
+        "resident memory after every K rounds (default 100); --draw 1 draws every frame.\n"
+        "--games N instead plays N games in a row for each of K seeds from N (--seeds K,\n"
+        "default 10), the barrel carried over from game to game as in a long session, and\n"
+        "prints one row per seed; a game stops after 40 computer turns.\n"
+        "--replay FILE plays a recorded round headless and prints its outcome and the hash\n"
+        "of the battle's end; with --expect HASH it exits with 1 when the hash differs.\n"
+        "--record DIR records the golden rounds into DIR, with their outcomes in\n"
+        "DIR/outcomes.txt.\n");
     return 2;
 }
 
@@ -57,6 +77,16 @@ template <class T> std::optional<T> Number(const std::string& text) {
     const char* end = text.data() + text.size();
     auto [ptr, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::uint64_t> Hex(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, value, 16);
+    if (text.empty() || error != std::errc() || ptr != end) {
         return std::nullopt;
     }
     return value;
@@ -75,6 +105,16 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args) {
             options.Weapon = *Number<std::int32_t>(value);
         } else if (args[i] == "--rounds" && Number<std::int32_t>(value).value_or(0) > 0) {
             options.Rounds = *Number<std::int32_t>(value);
+        } else if (args[i] == "--games" && Number<std::int32_t>(value).value_or(0) > 0) {
+            options.Games = *Number<std::int32_t>(value);
+        } else if (args[i] == "--seeds" && Number<std::int32_t>(value).value_or(0) > 0) {
+            options.Seeds = *Number<std::int32_t>(value);
+        } else if (args[i] == "--replay" && !value.empty()) {
+            options.Replay = value;
+        } else if (args[i] == "--record" && !value.empty()) {
+            options.Record = value;
+        } else if (args[i] == "--expect" && Hex(value)) {
+            options.Expect = Hex(value);
         } else if (args[i] == "--rss-every" && Number<std::int32_t>(value).value_or(0) > 0) {
             options.RssEvery = *Number<std::int32_t>(value);
         } else if (args[i] == "--draw" && (value == "0" || value == "1")) {
@@ -185,6 +225,97 @@ int Soak(const TOptions& options) {
     return 0;
 }
 
+// Games in a row as a player who never fires would meet them: each a first round at accuracy 1,
+// the computer's barrel where the game before left it.
+int Session(const TOptions& options) {
+    constexpr std::int32_t TurnLimit = 40;
+    AppDir = ExecutableDir();
+    std::vector<TArenaSession> rows;
+    for (std::int32_t k = 0; k < options.Seeds; ++k) {
+        Tmanager manager(AppPath(ResourceFile));
+        manager.SetSize(684, 320);
+        TArena arena(manager);
+        TArenaSession row;
+        row.Seed = options.Seed + static_cast<std::uint32_t>(k);
+        SetReplaySeed(row.Seed);
+        for (std::int32_t game = 1; game <= *options.Games; ++game) {
+            const std::int32_t shots = row.Sums.Shots;
+            arena.PlayGame(TurnLimit, row.Sums);
+            const bool fired = row.Sums.Shots > shots;
+            row.Silent += fired ? 0 : 1;
+            row.LastGameShot = fired ? game : row.LastGameShot;
+            ++row.Games;
+        }
+        rows.push_back(row);
+    }
+    std::printf("%d games in a row per seed\n%s", *options.Games, FormatSessionTable(rows).c_str());
+    return 0;
+}
+
+// The golden rounds, each written, read back and played again for its outcome.
+int Record(const TOptions& options) {
+    AppDir = ExecutableDir();
+    TFonts fonts;
+    fonts.Load();
+    Tmanager manager(AppPath(ResourceFile));
+    fonts.Lend(manager.Links);
+    manager.SetSize(684, 320);
+    std::filesystem::create_directories(options.Record);
+    std::string outcomes;
+    for (const TGoldenRound& round : RecordGoldenRounds(manager)) {
+        const std::string path =
+            (std::filesystem::path(options.Record) / (round.Name + ".pmr")).string();
+        const std::vector<std::uint8_t> bytes = EncodeReplay(round.Replay);
+        if (!WriteFileAtomically(path, bytes)) {
+            throw std::runtime_error("cannot write " + path);
+        }
+        TReplay replay;
+        std::string error;
+        if (!LoadReplay(path, replay, error)) {
+            throw std::runtime_error(error);
+        }
+        const std::string line = round.Name + " " + FormatOutcome(PlayReplay(manager, replay));
+        std::printf("%s (%zu bytes)\n", line.c_str(), bytes.size());
+        outcomes += line + "\n";
+    }
+    const std::string list = (std::filesystem::path(options.Record) / "outcomes.txt").string();
+    if (!WriteFileAtomically(list, std::span(reinterpret_cast<const std::uint8_t*>(outcomes.data()),
+                                             outcomes.size()))) {
+        throw std::runtime_error("cannot write " + list);
+    }
+    return 0;
+}
+
+// Fonts as the game has them: the weapon panel's place, and so what a click hits, follows them.
+int Replay(const TOptions& options) {
+    AppDir = ExecutableDir();
+    TFonts fonts;
+    fonts.Load();
+    TReplay replay;
+    std::string error;
+    if (!LoadReplay(options.Replay, replay, error)) {
+        std::fprintf(stderr, "pellmore-arena: %s\n", error.c_str());
+        return 1;
+    }
+    Tmanager manager(AppPath(ResourceFile));
+    fonts.Lend(manager.Links);
+    manager.SetSize(684, 320);
+    const TReplayOutcome outcome = PlayReplay(manager, replay);
+    std::printf("%s\n", FormatOutcome(outcome).c_str());
+    if (!outcome.OpeningMatches) {
+        std::fprintf(stderr, "pellmore-arena: the replay went its own way: another side opened\n");
+        return 1;
+    }
+    if (options.Expect && *options.Expect != outcome.Hash) {
+        std::fprintf(stderr,
+                     "pellmore-arena: hash %016" PRIx64 " differs from the expected %016" PRIx64
+                     "\n",
+                     outcome.Hash, *options.Expect);
+        return 1;
+    }
+    return 0;
+}
+
 // Every level replays the same terrains: the landscape's own re-seeding follows the replay seed.
 int Run(const TOptions& options) {
     AppDir = ExecutableDir();
@@ -214,6 +345,15 @@ int main(int argc, char** argv) {
         return Usage();
     }
     try {
+        if (!options->Record.empty()) {
+            return Record(*options);
+        }
+        if (!options->Replay.empty()) {
+            return Replay(*options);
+        }
+        if (options->Games) {
+            return Session(*options);
+        }
         return options->Rounds ? Soak(*options) : Run(*options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pellmore-arena: %s\n", error.what());

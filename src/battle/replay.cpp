@@ -1,0 +1,331 @@
+// replay.cpp: the binary form of a replay. Little-endian throughout: a fixed header (magic, format
+// version, game version, body length, CRC-32 of the body), then the body: the round's start, how
+// it ended, the frame count and the input as runs of frames with the same events.
+#include "battle/replay.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Generous bounds on the start values: anything outside them is not a round this game played.
+constexpr std::int32_t MaxCounter = 1000000;
+constexpr double MaxMagnitude = 1e6;
+
+class TWriter {
+public:
+    std::vector<std::uint8_t> Bytes;
+
+    void U8(std::uint8_t v) { Bytes.push_back(v); }
+    void U16(std::uint16_t v) { Unsigned(v, 2); }
+    void U32(std::uint32_t v) { Unsigned(v, 4); }
+    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+    void I16(std::int16_t v) { U16(static_cast<std::uint16_t>(v)); }
+    void F64(double v) { Unsigned(std::bit_cast<std::uint64_t>(v), 8); }
+    // Seven bits a byte, low first; the top bit says another byte follows.
+    void Varint(std::uint32_t v) {
+        while (v >= 0x80) {
+            U8(static_cast<std::uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        U8(static_cast<std::uint8_t>(v));
+    }
+
+private:
+    void Unsigned(std::uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            U8(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+    }
+};
+
+// Every read past the end yields 0 and marks the reader short, so decoding runs straight through
+// and asks once at the end.
+class TReader {
+public:
+    explicit TReader(std::span<const std::uint8_t> bytes) : Bytes(bytes) {}
+
+    bool Short = false;
+
+    std::size_t Left() const { return Bytes.size() - Pos; }
+    std::uint8_t U8() { return static_cast<std::uint8_t>(Unsigned(1)); }
+    std::uint16_t U16() { return static_cast<std::uint16_t>(Unsigned(2)); }
+    std::uint32_t U32() { return static_cast<std::uint32_t>(Unsigned(4)); }
+    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+    std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
+    double F64() { return std::bit_cast<double>(Unsigned(8)); }
+    // At most five bytes; a longer or overflowing number reads as 0 and marks the reader bad.
+    std::uint32_t Varint() {
+        std::uint64_t v = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            const std::uint8_t b = U8();
+            v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+            if ((b & 0x80) == 0) {
+                if (v > 0xFFFFFFFFu) {
+                    break;
+                }
+                return static_cast<std::uint32_t>(v);
+            }
+        }
+        Short = true;
+        return 0;
+    }
+    std::span<const std::uint8_t> Take(std::size_t n) {
+        if (n > Left()) {
+            Short = true;
+            Pos = Bytes.size();
+            return {};
+        }
+        Pos += n;
+        return Bytes.subspan(Pos - n, n);
+    }
+
+private:
+    std::span<const std::uint8_t> Bytes;
+    std::size_t Pos = 0;
+
+    std::uint64_t Unsigned(int bytes) {
+        if (Left() < static_cast<std::size_t>(bytes)) {
+            Short = true;
+            Pos = Bytes.size();
+            return 0;
+        }
+        std::uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) {
+            v |= static_cast<std::uint64_t>(Bytes[Pos++]) << (8 * i);
+        }
+        return v;
+    }
+};
+
+// CRC-32 as zip and PNG have it (reflected, polynomial 0xEDB88320).
+constexpr std::array<std::uint32_t, 256> CrcTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) {
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        table[n] = c;
+    }
+    return table;
+}();
+
+std::uint32_t Checksum(std::span<const std::uint8_t> body) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::uint8_t b : body) {
+        c = CrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+void WriteStart(TWriter& w, const TRoundStart& s) {
+    w.U32(s.Seed);
+    w.I32(s.GameRound);
+    w.U8(s.Opening);
+    for (std::size_t i = 0; i < s.Ammo.size(); ++i) {
+        w.I32(s.Ammo[i]);
+        w.U8(s.Available[i]);
+    }
+    w.U8(s.PlayerWeapon);
+    w.F64(s.PlayerBarrel);
+    w.U8(s.PlayerOnGround);
+    w.U8(s.ComputerWeapon);
+    w.F64(s.ComputerBarrel);
+    w.U8(s.ComputerOnGround);
+    w.I32(s.AiAccuracy);
+    w.U8(s.AiNeedsPlan);
+    w.U8(s.AiHasSolution);
+    w.F64(s.AiTargetAngle);
+    w.I32(s.AiStage);
+    w.I32(s.AiDriveDir);
+    w.I32(s.AiDriveSteps);
+    w.I32(s.AiRetry);
+    w.F64(s.Wind);
+    w.I32(s.WindTimer);
+}
+
+void ReadStart(TReader& r, TRoundStart& s) {
+    s.Seed = r.U32();
+    s.GameRound = r.I32();
+    s.Opening = r.U8();
+    for (std::size_t i = 0; i < s.Ammo.size(); ++i) {
+        s.Ammo[i] = r.I32();
+        s.Available[i] = r.U8();
+    }
+    s.PlayerWeapon = r.U8();
+    s.PlayerBarrel = r.F64();
+    s.PlayerOnGround = r.U8();
+    s.ComputerWeapon = r.U8();
+    s.ComputerBarrel = r.F64();
+    s.ComputerOnGround = r.U8();
+    s.AiAccuracy = r.I32();
+    s.AiNeedsPlan = r.U8();
+    s.AiHasSolution = r.U8();
+    s.AiTargetAngle = r.F64();
+    s.AiStage = r.I32();
+    s.AiDriveDir = r.I32();
+    s.AiDriveSteps = r.I32();
+    s.AiRetry = r.I32();
+    s.Wind = r.F64();
+    s.WindTimer = r.I32();
+}
+
+bool Within(std::int32_t v, std::int32_t low, std::int32_t high) {
+    return v >= low && v <= high;
+}
+
+bool Sane(double v) {
+    return std::isfinite(v) && std::abs(v) <= MaxMagnitude;
+}
+
+// The start values a game can reach; anything else could index past a table or never end.
+bool StartIsPlausible(const TRoundStart& s) {
+    bool ok = Within(s.GameRound, 0, MaxCounter) && s.Opening <= roUnknown &&
+              s.PlayerWeapon < s.Ammo.size() && s.ComputerWeapon < s.Ammo.size() &&
+              Sane(s.PlayerBarrel) && Sane(s.ComputerBarrel) && s.PlayerOnGround <= 1 &&
+              s.ComputerOnGround <= 1 && Within(s.AiAccuracy, 1, MaxCounter) &&
+              s.AiNeedsPlan <= 1 && s.AiHasSolution <= 1 && Sane(s.AiTargetAngle) &&
+              Within(s.AiStage, 0, 1) && Within(s.AiDriveDir, 0, 2) &&
+              Within(s.AiDriveSteps, -MaxCounter, MaxCounter) && Within(s.AiRetry, 0, 1) &&
+              Sane(s.Wind) && Within(s.WindTimer, -MaxCounter, MaxCounter);
+    for (std::size_t i = 0; i < s.Ammo.size(); ++i) {
+        ok = ok && Within(s.Ammo[i], -MaxCounter, MaxCounter) && s.Available[i] <= 1;
+    }
+    return ok;
+}
+
+bool Fail(std::string& error, const std::string& why) {
+    error = why;
+    return false;
+}
+
+bool ReadRuns(TReader& r, TReplay& replay, std::string& error) {
+    const std::uint32_t runs = r.U32();
+    // A run takes at least two bytes, an event one: the rest of the body bounds both lists.
+    if (r.Short || runs > r.Left() / 2) {
+        return Fail(error, "damaged replay: more runs than the file can hold");
+    }
+    replay.Runs.reserve(runs);
+    replay.Events.reserve(std::min<std::size_t>(r.Left(), 4 * std::size_t{runs} + 64));
+    std::uint64_t frames = 0;
+    for (std::uint32_t i = 0; i < runs && !r.Short; ++i) {
+        TReplayRun run;
+        run.Frames = r.Varint();
+        run.Count = r.U8();
+        run.First = static_cast<std::uint32_t>(replay.Events.size());
+        frames += run.Frames;
+        if (run.Frames == 0 || frames > std::uint64_t{replay.Frames} + 1) {
+            return Fail(error, "damaged replay: its runs do not add up to its frames");
+        }
+        for (std::uint8_t e = 0; e < run.Count && !r.Short; ++e) {
+            TReplayEvent event;
+            const std::uint8_t action = r.U8();
+            if (action < raLeft || action > raClick) {
+                return Fail(error, "damaged replay: unknown input " + std::to_string(action));
+            }
+            event.Action = static_cast<TReplayAction>(action);
+            if (event.Action == raClick) {
+                event.X = r.I16();
+                event.Y = r.I16();
+            }
+            replay.Events.push_back(event);
+        }
+        replay.Runs.push_back(run);
+    }
+    if (r.Short) {
+        return Fail(error, "truncated replay: the input breaks off");
+    }
+    if (frames != std::uint64_t{replay.Frames} + 1) {
+        return Fail(error, "damaged replay: its runs do not add up to its frames");
+    }
+    if (r.Left() != 0) {
+        return Fail(error, "damaged replay: bytes after the input");
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeReplay(const TReplay& replay) {
+    TWriter body;
+    WriteStart(body, replay.Start);
+    body.U8(replay.End);
+    body.U32(replay.Frames);
+    body.U32(static_cast<std::uint32_t>(replay.Runs.size()));
+    for (const TReplayRun& run : replay.Runs) {
+        body.Varint(run.Frames);
+        body.U8(run.Count);
+        for (std::uint32_t i = run.First; i < run.First + run.Count; ++i) {
+            const TReplayEvent& event = replay.Events[i];
+            body.U8(event.Action);
+            if (event.Action == raClick) {
+                body.I16(event.X);
+                body.I16(event.Y);
+            }
+        }
+    }
+    TWriter file;
+    file.Bytes.assign(ReplayFormat::Magic.begin(), ReplayFormat::Magic.end());
+    file.U16(ReplayFormat::Version);
+    const std::string version = replay.GameVersion.substr(0, ReplayFormat::MaxGameVersion);
+    file.U8(static_cast<std::uint8_t>(version.size()));
+    file.Bytes.insert(file.Bytes.end(), version.begin(), version.end());
+    file.U32(static_cast<std::uint32_t>(body.Bytes.size()));
+    file.U32(Checksum(body.Bytes));
+    file.Bytes.insert(file.Bytes.end(), body.Bytes.begin(), body.Bytes.end());
+    return file.Bytes;
+}
+
+bool DecodeReplay(std::span<const std::uint8_t> bytes, TReplay& replay, std::string& error) {
+    replay = TReplay{};
+    TReader r(bytes);
+    const std::span<const std::uint8_t> magic = r.Take(ReplayFormat::Magic.size());
+    if (r.Short || !std::equal(magic.begin(), magic.end(), ReplayFormat::Magic.begin())) {
+        return Fail(error, "not a Pellmore replay");
+    }
+    const std::uint16_t format = r.U16();
+    if (!r.Short && format != ReplayFormat::Version) {
+        return Fail(error, "replay format " + std::to_string(format) + " is not the format " +
+                               std::to_string(ReplayFormat::Version) + " this game reads");
+    }
+    const std::uint8_t versionLength = r.U8();
+    if (versionLength > ReplayFormat::MaxGameVersion) {
+        return Fail(error, "damaged replay: game version too long");
+    }
+    const std::span<const std::uint8_t> version = r.Take(versionLength);
+    const std::uint32_t length = r.U32();
+    const std::uint32_t checksum = r.U32();
+    if (r.Short) {
+        return Fail(error, "truncated replay: the header breaks off");
+    }
+    if (length > ReplayFormat::MaxBody) {
+        return Fail(error, "damaged replay: body longer than any round");
+    }
+    if (r.Left() != length) {
+        return Fail(error, r.Left() < length ? "truncated replay: the body breaks off"
+                                             : "damaged replay: bytes after the body");
+    }
+    const std::span<const std::uint8_t> body = r.Take(length);
+    if (Checksum(body) != checksum) {
+        return Fail(error, "damaged replay: checksum mismatch");
+    }
+    replay.GameVersion.assign(version.begin(), version.end());
+    TReader b(body);
+    ReadStart(b, replay.Start);
+    replay.End = b.U8();
+    replay.Frames = b.U32();
+    if (b.Short) {
+        return Fail(error, "truncated replay: the round's start breaks off");
+    }
+    if (!StartIsPlausible(replay.Start) || replay.End > reClosed) {
+        return Fail(error, "damaged replay: the round's start is out of range");
+    }
+    if (replay.Frames > ReplayFormat::MaxFrames) {
+        return Fail(error, "damaged replay: more frames than any round");
+    }
+    return ReadRuns(b, replay, error);
+}

@@ -1,0 +1,97 @@
+// replayround.h: a round recorded as it is played, and played again from its recording: the
+// round's start taken from and given back to the battle manager, the player's input frame by frame,
+// and what the round came to.
+#pragma once
+
+#include "battle/replay.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class Tmanager;
+
+// A fresh seed drawn from the generator (seeded from the clock at start-up), made its replay seed:
+// the round that follows, its terrain included, draws only from it.
+std::uint32_t SeedRound();
+// The start of the round just prepared by NewGame or NextRound.
+TRoundStart CaptureStart(const Tmanager& manager, std::uint32_t seed, std::int32_t gameRound);
+// Prepares the recorded round: the same terrain from the seed, then the values the round carried.
+void RestoreStart(Tmanager& manager, const TRoundStart& start);
+// Does what the game screens do with the key or click on the battle screen; Esc does nothing here.
+void ApplyReplayEvent(Tmanager& manager, const TReplayEvent& event);
+
+// Keeps the recording of the round in progress. Everything it needs is reserved when it is made:
+// a steady frame allocates nothing.
+class TReplayRecorder {
+public:
+    TReplayRecorder();
+
+    void Begin(const Tmanager& manager, std::uint32_t seed, std::int32_t gameRound);
+    bool Recording() const { return Active; }
+    void Add(const TReplayEvent& event);
+    // Right before each battle frame: the input gathered since the last frame belongs to it.
+    void EndFrame(const Tmanager& manager);
+    // The input after the last frame closes the recording, which then stops.
+    const TReplay& Finish(TReplayEnd end, const std::string& gameVersion);
+
+private:
+    TReplay Replay;
+    std::array<TReplayEvent, ReplayFormat::MaxEventsPerFrame> Slot{};
+    std::size_t SlotCount = 0;
+    bool Active = false;
+
+    void CloseSlot();
+};
+
+// What a round came to, and a digest of the whole battle state at its end.
+struct TReplayOutcome {
+    std::int32_t Winner = -1; // TRoundWinner once the round is over, else -1
+    std::int32_t PlayerHealth = 0;
+    std::int32_t ComputerHealth = 0;
+    std::int32_t PlayerShots = 0;
+    std::int32_t ComputerShots = 0;
+    std::uint32_t Frames = 0;
+    bool OpeningMatches = true;
+    std::uint64_t Hash = 0;
+};
+
+// Feeds a recording to a battle manager, frame by frame.
+class TReplayPlayer {
+public:
+    explicit TReplayPlayer(const TReplay& replay) : Replay(replay) {}
+
+    void Begin(Tmanager& manager);
+    // Applies the input that came before the next frame; false once every frame has been played,
+    // after the input that followed the last one.
+    bool BeforeFrame(Tmanager& manager);
+    // After each frame: shots and the opening side.
+    void AfterFrame(const Tmanager& manager);
+    TReplayOutcome Outcome(const Tmanager& manager) const;
+    // Every frame has been played; only the input after the last one is left.
+    bool Finished() const { return Played == Replay.Frames; }
+
+private:
+    const TReplay& Replay;
+    std::size_t Run = 0;
+    std::uint32_t FrameInRun = 0;
+    std::uint32_t Played = 0;
+    bool PlayerFired = false;
+    bool ComputerFired = false;
+    bool Opened = false;
+    TReplayOutcome Sums;
+
+    void ApplySlot(Tmanager& manager);
+    void CountShots(const Tmanager& manager);
+};
+
+// Plays the whole recording headless, as fast as it goes: the world's step of each battle frame,
+// which alone changes the battle. For the while, the battle's player is a scratch one, never saved,
+// at the recorded game round. The manager's fonts decide where the weapon panel takes clicks.
+TReplayOutcome PlayReplay(Tmanager& manager, const TReplay& replay);
+
+// FNV-1a over every field of the battle's state that a frame can change; the same state gives the
+// same number in every build.
+std::uint64_t BattleHash(const Tmanager& manager);
+// "winner player, health 100/0, shots 3/4, frames 1234, hash 0123456789abcdef"
+std::string FormatOutcome(const TReplayOutcome& outcome);

@@ -1,0 +1,180 @@
+// recording_test.cpp: every round played through the game screens is recorded as it is played,
+// written into replays/ when it is left, and plays again headless to the very state the game left.
+#include "battle/manager.h"
+#include "battle/replayfiles.h"
+#include "battle/replayround.h"
+#include "platform/bitmap.h"
+#include "platform/keys.h"
+#include "platform/random.h"
+#include "profile/profile.h"
+#include "screens/_tgame.h"
+#include "tests/support/tempappdir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int ColumnX = 342;
+constexpr int GameY = 120;
+
+class Recording : public testing::Test {
+protected:
+    void SetUp() override {
+        Temp.LinkAssets(PELLMORE_GAME_DIR);
+        fs::create_directory(Temp.Dir / "profiles");
+        SetReplaySeed(77);
+        Game = std::make_unique<TGame>();
+        PlayerProf->Load("Tester");
+    }
+    void TearDown() override {
+        Game.reset();
+        SetReplaySeed(std::nullopt);
+    }
+
+    std::vector<fs::path> Replays() const {
+        std::vector<fs::path> found;
+        if (fs::is_directory(Temp.Dir / "replays")) {
+            for (const auto& entry : fs::directory_iterator(Temp.Dir / "replays")) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
+
+    // Starts a game and plays frames, the script pressing keys and clicking before each.
+    void Play(std::int32_t frames, const std::function<void(std::int32_t)>& script) {
+        Game->Click(ColumnX, GameY);
+        for (std::int32_t f = 0; f < frames; ++f) {
+            script(f);
+            Game->Compose(Surface.Canvas());
+        }
+    }
+
+    TTempAppDir Temp;
+    std::unique_ptr<TGame> Game;
+    TBitmap Surface{684, 320, TPixelFormat::Bits32};
+};
+
+// Keys as a player presses them: driving, the barrel, a weapon click, shots, keys out of turn.
+void Busy(TGame& game, std::int32_t f) {
+    if (f % 50 < 20) {
+        game.KeyDown(vkRight);
+    }
+    if (f % 70 == 5) {
+        game.KeyDown(vkUp);
+        game.KeyDown(vkUp);
+    }
+    if (f % 90 == 7) {
+        game.Click(34, 250);
+    }
+    if (f % 130 == 100) {
+        game.KeyDown(vkSpace);
+    }
+    if (f % 40 == 11) {
+        game.KeyDown(vkLeft);
+    }
+}
+
+} // namespace
+
+TEST_F(Recording, LeftRoundIsWrittenAndPlaysAgainToTheSameState) {
+    struct TCase {
+        const char* What;
+        std::int32_t Frames;
+        bool Busy;
+    };
+    const TCase cases[] = {{"nothing pressed", 300, false}, {"a busy player", 900, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const fs::path& old : Replays()) {
+            fs::remove(old);
+        }
+        Play(c.Frames, [&](std::int32_t f) {
+            if (c.Busy) {
+                Busy(*Game, f);
+            }
+        });
+        Game->KeyDown(vkRight);
+        Game->KeyDown(vkEscape);
+        ASSERT_EQ(Game->CurrentScreen(), gsMenu);
+        Tmanager& m = Game->BattleManager();
+        const std::uint64_t left = BattleHash(m);
+        const std::vector<fs::path> written = Replays();
+        ASSERT_EQ(written.size(), 1u);
+        TReplay replay;
+        std::string error;
+        ASSERT_TRUE(LoadReplay(written[0].string(), replay, error)) << error;
+        EXPECT_EQ(replay.End, reLeft);
+        EXPECT_EQ(replay.Frames, static_cast<std::uint32_t>(c.Frames));
+        const TReplayOutcome again = PlayReplay(m, replay);
+        EXPECT_EQ(again.Hash, left);
+        EXPECT_TRUE(again.OpeningMatches);
+    }
+}
+
+TEST_F(Recording, RoundOfAClosedGameIsKeptTooAndMenusRecordNothing) {
+    Game->KeyDown(vkEscape);
+    Game->Compose(Surface.Canvas());
+    EXPECT_TRUE(Replays().empty()) << "no round, no replay";
+    Play(50, [](std::int32_t) {});
+    Game.reset();
+    const std::vector<fs::path> written = Replays();
+    ASSERT_EQ(written.size(), 1u);
+    TReplay replay;
+    std::string error;
+    ASSERT_TRUE(LoadReplay(written[0].string(), replay, error)) << error;
+    EXPECT_EQ(replay.End, reClosed);
+    EXPECT_EQ(replay.Frames, 50u);
+}
+
+// The golden won round watched from the command line: the same frames end on the round-won screen
+// on the frame its banner ran out, and nothing is counted or kept; there R shows the round last
+// played, and Esc or its end comes back to that screen.
+TEST_F(Recording, WatchedRoundEndsOnItsResultScreenWhereRShowsTheLastRoundPlayed) {
+    Play(150, [&](std::int32_t f) { Busy(*Game, f); });
+    Game->KeyDown(vkEscape);
+    const std::uint64_t played = BattleHash(Game->BattleManager());
+    for (const fs::path& old : Replays()) {
+        fs::remove(old);
+    }
+    TReplay replay;
+    std::string error;
+    const fs::path golden = fs::path(PELLMORE_SOURCE_DIR) / "tests/data/replays/won-round.pmr";
+    ASSERT_TRUE(LoadReplay(golden.string(), replay, error)) << error;
+    Tmanager& m = Game->BattleManager();
+    const std::uint64_t expected = PlayReplay(m, replay).Hash;
+    const TProfileStats before = PlayerProf->Stats;
+    QuitRequested = false;
+    Game->Watch(replay, true);
+    std::uint32_t frames = 0;
+    while (Game->CurrentScreen() == gsBattle && frames < replay.Frames + 10) {
+        Game->Compose(Surface.Canvas());
+        ++frames;
+    }
+    EXPECT_EQ(Game->CurrentScreen(), gsRoundWon);
+    EXPECT_EQ(frames, replay.Frames + 1) << "the result screen comes on the frame after the last";
+    EXPECT_EQ(BattleHash(m), expected);
+    EXPECT_TRUE(QuitRequested);
+    EXPECT_EQ(PlayerProf->Stats.TotalWins, before.TotalWins);
+    EXPECT_TRUE(Replays().empty()) << "a watched round is not recorded";
+    QuitRequested = false;
+    Game->KeyDown(vkR);
+    EXPECT_EQ(Game->CurrentScreen(), gsBattle);
+    for (std::int32_t f = 0; f < 200 && Game->CurrentScreen() == gsBattle; ++f) {
+        Game->KeyDown(vkRight);
+        Game->Compose(Surface.Canvas());
+    }
+    EXPECT_EQ(Game->CurrentScreen(), gsRoundWon);
+    EXPECT_EQ(BattleHash(m), played) << "the keys pressed meanwhile changed nothing";
+    Game->KeyDown(vkR);
+    Game->Compose(Surface.Canvas());
+    Game->KeyDown(vkEscape);
+    EXPECT_EQ(Game->CurrentScreen(), gsRoundWon) << "Esc goes back to where the watching began";
+    EXPECT_FALSE(QuitRequested);
+}

@@ -1,0 +1,192 @@
+// record.cpp: scripted players for the golden rounds. They see the battle as a player sees it and
+// never draw from the generator, so the round is its seed and their input.
+#include "tools/arena/record.h"
+
+#include "battle/ballistics.h"
+#include "battle/geometry.h"
+#include "battle/manager.h"
+#include "battle/replayround.h"
+#include "graphics/fonts.h"
+#include "platform/random.h"
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <optional>
+
+namespace {
+
+using TEvents = std::vector<TReplayEvent>;
+using TPolicy = std::function<void(const Tmanager&, TEvents&)>;
+
+// A round that never ends is cut off here; every golden round ends well before.
+constexpr std::int32_t FrameLimit = 200000;
+
+bool PlayersTurn(const Tmanager& m) {
+    return m.Phase == PhaseBattle && m.Stage == StagePlay && m.Side == SidePlayer;
+}
+
+// The world angle, relative to the hull, of the first shot of a fan that passes the computer's
+// centre within 6 pixels; the player's barrel turns only on key presses, so it aims from here.
+std::optional<double> AimAtComputer(const Tmanager& m) {
+    const TTank& p = m.Player;
+    const TPointF muzzle = Muzzle(p);
+    const double base = WorldAngle(muzzle.X, muzzle.Y, m.Computer.X, m.Computer.Y);
+    for (std::int32_t i = 0; i < 120; ++i) {
+        const double angle = base + i * std::numbers::pi / 256.0;
+        for (std::int32_t step = 1; step < 120; ++step) {
+            const TPointF s = FlightPosition(muzzle, angle, p.ShotSpeed, step);
+            if (s.Y > m.Height || m.IsGround(Round(s.X), Round(s.Y))) {
+                break;
+            }
+            if (std::hypot(s.X - m.Computer.X, s.Y - m.Computer.Y) < 6.0) {
+                return angle - p.HullAngle;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Turns the barrel to the aim and fires; holds fire when nothing reaches.
+void Marksman(const Tmanager& m, TEvents& events) {
+    if (!PlayersTurn(m) || m.Player.HasFired) {
+        return;
+    }
+    const std::optional<double> aim = AimAtComputer(m);
+    if (!aim) {
+        events.push_back({raRight});
+        return;
+    }
+    const double gap = *aim - m.Player.BarrelAngle;
+    if (std::abs(gap) < m.Player.BarrelStep) {
+        events.push_back({raFire});
+    } else {
+        events.push_back({gap > 0 ? raUp : raDown});
+    }
+}
+
+// The centre of a weapon's box on the panel.
+TReplayEvent PanelClick(const Tmanager& m, std::int32_t weapon) {
+    const std::int32_t line = m.Links.LineFont2 ? m.Links.LineFont2->LineHeight : 0;
+    return {raClick, static_cast<std::int16_t>(50 * weapon + 26),
+            static_cast<std::int16_t>(m.Height - 59 - line + 25)};
+}
+
+struct TRecording {
+    Tmanager& M;
+    TReplayRecorder Recorder;
+
+    // A new game from the seed; adjust changes the start before it is recorded.
+    void Start(std::uint32_t seed, const std::function<void(Tmanager&)>& adjust) {
+        SetReplaySeed(seed);
+        const std::uint32_t roundSeed = SeedRound();
+        M.NewGame();
+        adjust(M);
+        Recorder.Begin(M, roundSeed, 0);
+    }
+
+    // Frame by frame as the game screens do it, until the result banner has run out.
+    TReplay Play(const TPolicy& policy) {
+        TEvents events;
+        for (std::int32_t frame = 0; frame < FrameLimit; ++frame) {
+            if (M.Phase == PhaseOver && M.Stage == StageFinished && M.StageTimer == 0) {
+                break;
+            }
+            events.clear();
+            policy(M, events);
+            for (const TReplayEvent& e : events) {
+                Recorder.Add(e);
+                ApplyReplayEvent(M, e);
+            }
+            Recorder.EndFrame(M);
+            M.StepWorld();
+        }
+        return Recorder.Finish(reRoundOver, PELLMORE_VERSION);
+    }
+};
+
+void Passive(const Tmanager&, TEvents&) {}
+
+void Unchanged(Tmanager&) {}
+
+// Every weapon unlocked with a few shells; the player takes the next one each turn.
+TReplay EveryWeapon(Tmanager& m) {
+    TRecording r{m, {}};
+    r.Start(3, [](Tmanager& t) {
+        for (TWeaponSlot& slot : t.Weapons) {
+            slot.Available = true;
+            slot.Ammo = 3;
+        }
+    });
+    std::int32_t turn = -1;
+    bool chosen = false;
+    return r.Play([&](const Tmanager& t, TEvents& events) {
+        if (!PlayersTurn(t)) {
+            chosen = false;
+            return;
+        }
+        if (!chosen) {
+            chosen = true;
+            ++turn;
+            events.push_back(PanelClick(t, turn % 4));
+            return;
+        }
+        Marksman(t, events);
+    });
+}
+
+// A passive player, on seeds tried in turn until the computer gives up a turn without firing.
+TReplay GivesUp(Tmanager& m) {
+    for (std::uint32_t seed = 1;; ++seed) {
+        TRecording r{m, {}};
+        r.Start(seed, Unchanged);
+        bool gaveUp = false;
+        bool fired = false;
+        bool computersTurn = false;
+        std::int32_t clock = 0;
+        // A turn that passed with time on the clock and no shell fired was given up.
+        TReplay replay = r.Play([&](const Tmanager& t, TEvents&) {
+            if (t.Side == SideComputer && t.Stage == StagePlay && t.Phase == PhaseBattle) {
+                computersTurn = true;
+                fired = fired || t.Computer.HasFired;
+                clock = t.TurnTimer;
+            } else if (computersTurn) {
+                gaveUp = gaveUp || (!fired && clock > 2);
+                computersTurn = false;
+                fired = false;
+            }
+        });
+        // A short one, so that the suite plays it in a moment.
+        if (gaveUp && replay.Frames < 30000) {
+            return replay;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<TGoldenRound> RecordGoldenRounds(Tmanager& m) {
+    std::vector<TGoldenRound> rounds;
+    {
+        TRecording r{m, {}};
+        r.Start(1, Unchanged);
+        rounds.push_back({"won-round", r.Play(Marksman)});
+    }
+    {
+        TRecording r{m, {}};
+        r.Start(2, Unchanged);
+        rounds.push_back({"lost-game", r.Play(Passive)});
+    }
+    rounds.push_back({"every-weapon", EveryWeapon(m)});
+    rounds.push_back({"computer-gives-up", GivesUp(m)});
+    {
+        // Where an aiming error left it: pointing straight down into the hill it stands on.
+        TRecording r{m, {}};
+        r.Start(4, [](Tmanager& t) {
+            t.Computer.BarrelAngle = 1.5 * std::numbers::pi - t.Computer.HullAngle;
+        });
+        rounds.push_back({"barrel-in-the-hill", r.Play(Passive)});
+    }
+    SetReplaySeed(std::nullopt);
+    return rounds;
+}

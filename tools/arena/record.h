@@ -1,0 +1,20 @@
+// record.h: the golden rounds, recorded headless from scripted players: a won round, a lost game,
+// a round with every weapon, a round in which the computer gives up a turn, and a round opened with
+// the computer's barrel left in the hill.
+#pragma once
+
+#include "battle/replay.h"
+
+#include <string>
+#include <vector>
+
+class Tmanager;
+
+struct TGoldenRound {
+    std::string Name;
+    TReplay Replay;
+};
+
+// Needs the fonts in the manager's links, as the game has them: the weapon panel's place follows
+// their height.
+std::vector<TGoldenRound> RecordGoldenRounds(Tmanager& manager);
