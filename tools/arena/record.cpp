@@ -26,20 +26,20 @@ bool PlayersTurn(const Tmanager& m) {
     return m.Phase == PhaseBattle && m.Stage == StagePlay && m.Side == SidePlayer;
 }
 
-// The world angle, relative to the hull, of the first shot of a fan that passes the computer's
-// centre within 6 pixels; the player's barrel turns only on key presses, so it aims from here.
-std::optional<double> AimAtComputer(const Tmanager& m) {
+// The world angle, relative to the hull, of the first shot of a fan of 120 from base that passes
+// the target within 6 pixels in its first steps; the player's barrel turns only on key presses, so
+// it aims from here.
+std::optional<double> AimAt(const Tmanager& m, TPointF target, double base, std::int32_t steps) {
     const TTank& p = m.Player;
     const TPointF muzzle = Muzzle(p);
-    const double base = WorldAngle(muzzle.X, muzzle.Y, m.Computer.X, m.Computer.Y);
     for (std::int32_t i = 0; i < 120; ++i) {
         const double angle = base + i * std::numbers::pi / 256.0;
-        for (std::int32_t step = 1; step < 120; ++step) {
+        for (std::int32_t step = 1; step < steps; ++step) {
             const TPointF s = FlightPosition(muzzle, angle, p.ShotSpeed, step);
             if (s.Y > m.Height || m.IsGround(Round(s.X), Round(s.Y))) {
                 break;
             }
-            if (std::hypot(s.X - m.Computer.X, s.Y - m.Computer.Y) < 6.0) {
+            if (std::hypot(s.X - target.X, s.Y - target.Y) < 6.0) {
                 return angle - p.HullAngle;
             }
         }
@@ -47,12 +47,8 @@ std::optional<double> AimAtComputer(const Tmanager& m) {
     return std::nullopt;
 }
 
-// Turns the barrel to the aim and fires; holds fire when nothing reaches.
-void Marksman(const Tmanager& m, TEvents& events) {
-    if (!PlayersTurn(m) || m.Player.HasFired) {
-        return;
-    }
-    const std::optional<double> aim = AimAtComputer(m);
+// Turns the barrel to the aim and fires; drives on when nothing reaches.
+void TurnAndFire(const Tmanager& m, std::optional<double> aim, TEvents& events) {
     if (!aim) {
         events.push_back({raRight});
         return;
@@ -63,6 +59,30 @@ void Marksman(const Tmanager& m, TEvents& events) {
     } else {
         events.push_back({gap > 0 ? raUp : raDown});
     }
+}
+
+void Marksman(const Tmanager& m, TEvents& events) {
+    if (!PlayersTurn(m) || m.Player.HasFired) {
+        return;
+    }
+    const TPointF muzzle = Muzzle(m.Player);
+    TurnAndFire(m,
+                AimAt(m, {m.Computer.X, m.Computer.Y},
+                      WorldAngle(muzzle.X, muzzle.Y, m.Computer.X, m.Computer.Y), 120),
+                events);
+}
+
+// Fires almost straight up, so that every shell falls back on the player's own tank after its
+// long climb: a game lost in a few turns. It aims a little above the centre, which may lie at the
+// ground's level on a slope.
+void SelfShooter(const Tmanager& m, TEvents& events) {
+    if (!PlayersTurn(m) || m.Player.HasFired) {
+        return;
+    }
+    TurnAndFire(m,
+                AimAt(m, {m.Player.X, m.Player.Y - 5.0},
+                      std::numbers::pi / 2.0 - 60.0 * std::numbers::pi / 256.0, 2000),
+                events);
 }
 
 // The centre of a weapon's box on the panel.
@@ -186,6 +206,11 @@ std::vector<TGoldenRound> RecordGoldenRounds(Tmanager& m) {
             t.Computer.BarrelAngle = 1.5 * std::numbers::pi - t.Computer.HullAngle;
         });
         rounds.push_back({"barrel-in-the-hill", r.Play(Passive)});
+    }
+    {
+        TRecording r{m, {}};
+        r.Start(2, Unchanged);
+        rounds.push_back({"quick-loss", r.Play(SelfShooter)});
     }
     SetReplaySeed(std::nullopt);
     return rounds;

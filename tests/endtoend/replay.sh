@@ -1,0 +1,144 @@
+#!/bin/sh
+# replay.sh: shows recorded rounds through the real `pellmore --replay` in a private X server, from
+# a copy of the game folder: a won round and a lost game played to their last frame, their result
+# screens caught as the program ends by itself, and the player's files left as they were; then
+# damaged replay files, refused before any window.
+# Usage: replay.sh GAME_DIR SHOT_DIR REPLAY_DIR. Exits 77 (skipped) when Xvfb is not installed.
+set -eu
+GAME_DIR=$1
+SHOT_DIR=$2
+REPLAY_DIR=$3
+
+if ! command -v Xvfb >/dev/null; then
+    echo "Xvfb is not installed: skipped"
+    exit 77
+fi
+for tool in xdotool import identify compare; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)"; exit 1; }
+done
+
+WORK=$(mktemp -d /tmp/pellmore-replay-XXXXXX)
+XVFB_PID=""
+GAME_PID=""
+# Whatever failed, the game and the X server go: a kill of one already gone must not stop it.
+cleanup() {
+    if [ -n "$GAME_PID" ]; then kill "$GAME_PID" 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+mkdir -p "$SHOT_DIR"
+rm -f "$SHOT_DIR"/*.png
+
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+# Xvfb picks a free display itself and names it on the given descriptor once it listens. A screen
+# smaller than two frames keeps the window at zoom 1.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.1
+done
+[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=":$(cat "$WORK/display")"
+export QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null XDG_DATA_HOME="$WORK/data"
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=en_US.UTF-8
+
+# The game folder of a player who has played before: settings, a profile file of another player
+# and an older round. Watching must leave every one of them, and add nothing.
+GAME="$WORK/game"
+cp -r "$GAME_DIR" "$GAME"
+rm -rf "$GAME/cfg.txt" "$GAME/profiles" "$GAME/replays"
+printf '[default]\nname=Player\nuse_music=1\nuse_sound=1\ndebug=0\nzoom=1\nfullscreen=0\n' \
+    >"$GAME/cfg.txt"
+mkdir "$GAME/profiles" "$GAME/replays"
+printf 'another player' >"$GAME/profiles/0123456789ABCDEF0123456789ABCDEF.txt"
+cp "$REPLAY_DIR/won-round.pmr" "$GAME/replays/round-1.pmr"
+
+# Every file the game may write, with its bytes and times.
+player_files() {
+    (cd "$GAME" && find cfg.txt profiles replays -exec ls -ld --time-style=+%s.%N {} + &&
+        find cfg.txt profiles replays -type f -exec md5sum {} +) | sort
+}
+player_files >"$WORK/before"
+
+# Shows FILE and waits for the program to end by itself, catching the window as often as it can:
+# the last catch is what the window showed as it closed. Sets code to the game's exit code.
+watch_round() {
+    timeout "$2" "$GAME/pellmore" --replay "$1" >"$WORK/game.log" 2>&1 &
+    GAME_PID=$!
+    WINDOW=""
+    for _ in $(seq 100); do
+        WINDOW=$(xdotool search --onlyvisible --name '^Pellmore$' 2>/dev/null | head -n 1) || true
+        [ -n "$WINDOW" ] && break
+        sleep 0.1
+    done
+    [ -n "$WINDOW" ] || fail "no game window for $1; the game said: $(cat "$WORK/game.log")"
+    rm -f "$WORK/last.png" "$WORK/first.png"
+    while kill -0 "$GAME_PID" 2>/dev/null; do
+        if import -window "$WINDOW" "$WORK/catch.png" 2>/dev/null; then
+            [ -f "$WORK/first.png" ] || cp "$WORK/catch.png" "$WORK/first.png"
+            mv "$WORK/catch.png" "$WORK/last.png"
+        fi
+    done
+    code=0
+    wait "$GAME_PID" || code=$?
+    GAME_PID=""
+}
+
+# Checks the screens of round NAME: its first frame on the battle screen, its last on SCREEN.
+check_screens() {
+    [ -f "$WORK/last.png" ] || fail "$1: the window was never caught"
+    cp "$WORK/first.png" "$SHOT_DIR/$1-battle.png"
+    cp "$WORK/last.png" "$SHOT_DIR/$1-$2.png"
+    for shot in battle "$2"; do
+        file="$SHOT_DIR/$1-$shot.png"
+        size=$(identify -format '%wx%h' "$file")
+        [ "$size" = "684x320" ] || fail "$1-$shot: the window is $size, not 684x320"
+        colours=$(identify -format '%k' "$file")
+        [ "$colours" -gt 16 ] || fail "$1-$shot: the window is blank ($colours colours)"
+    done
+    changed=$(compare -metric AE "$SHOT_DIR/$1-battle.png" "$SHOT_DIR/$1-$2.png" null: 2>&1) || true
+    # Large counts come in exponent form; a result screen replaces most of the field.
+    awk -v c="${changed%% *}" 'BEGIN { exit !(c > 684 * 320 / 4) }' ||
+        fail "$1: the last frame is no result screen (${changed%% *} pixels changed)"
+    echo "$1: ended by itself with exit code 0 on the $2 screen (${changed%% *} pixels changed)"
+}
+
+watch_round "$REPLAY_DIR/won-round.pmr" 120
+[ "$code" = "0" ] || fail "won-round: exit code $code; the game said: $(cat "$WORK/game.log")"
+check_screens won-round round-won
+watch_round "$REPLAY_DIR/quick-loss.pmr" 120
+[ "$code" = "0" ] || fail "quick-loss: exit code $code; the game said: $(cat "$WORK/game.log")"
+check_screens quick-loss game-over
+# The two result screens are not one picture.
+changed=$(compare -metric AE "$SHOT_DIR/won-round-round-won.png" \
+    "$SHOT_DIR/quick-loss-game-over.png" null: 2>&1) || true
+[ "${changed%% *}" != "0" ] || fail "the round-won and game-over screens are the same"
+
+player_files >"$WORK/after"
+diff "$WORK/before" "$WORK/after" >"$WORK/diff" || fail "watching changed the player's files: $(cat "$WORK/diff")"
+[ ! -e "$WORK/data" ] || fail "watching wrote into the user's data folder"
+echo "watching left cfg.txt, profiles/ and replays/ as they were"
+
+# A damaged body and a cut file: one line naming the file, exit code 2, and no display needed.
+BODY_AT=$(($(wc -c <"$REPLAY_DIR/won-round.pmr") - 10))
+cp "$REPLAY_DIR/won-round.pmr" "$WORK/damaged.pmr"
+printf 'x' | dd of="$WORK/damaged.pmr" bs=1 seek="$BODY_AT" conv=notrunc 2>/dev/null
+head -c 40 "$REPLAY_DIR/won-round.pmr" >"$WORK/cut.pmr"
+for bad in damaged cut; do
+    code=0
+    env -u DISPLAY timeout 20 "$GAME/pellmore" --replay "$WORK/$bad.pmr" >"$WORK/out" 2>"$WORK/refused" ||
+        code=$?
+    [ "$code" = "2" ] && [ "$(wc -l <"$WORK/refused")" = "1" ] && [ ! -s "$WORK/out" ] ||
+        fail "$bad.pmr: exit code $code, said: $(cat "$WORK/out" "$WORK/refused")"
+    grep -q "$bad.pmr" "$WORK/refused" || fail "$bad.pmr: the refusal names no file: $(cat "$WORK/refused")"
+    echo "$bad.pmr refused: $(cat "$WORK/refused")"
+done
+player_files >"$WORK/after"
+diff "$WORK/before" "$WORK/after" >"$WORK/diff" || fail "a refused replay changed the player's files"
