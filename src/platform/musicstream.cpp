@@ -5,6 +5,7 @@
 #include "platform/midisynth.h"
 
 #include <AL/al.h>
+#include <pthread.h>
 
 #include <array>
 #include <vector>
@@ -76,6 +77,8 @@ std::int64_t TMusicStream::NowLocked() const {
 }
 
 void TMusicStream::Run(std::stop_token stop) {
+    // Named, so that a look at the process's threads tells where the music's time goes.
+    pthread_setname_np(pthread_self(), "music");
     // The one allocation of the thread, before the first block.
     std::vector<std::int16_t> block(2 * static_cast<std::size_t>(BlockFrames));
     std::mutex paceLock;
