@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -140,6 +141,7 @@ TEST(MidiSynth, EveryNoteStartsWithinAMillisecondOfItsTimeInTheSongAndItsLoop) {
         auto frames = static_cast<std::int32_t>(TMidiSynth::FrameAt(2 * events.Length) + 4410);
         std::vector<std::int16_t> out = PlayThroughSynth(synth, song, frames, block);
         int notes = 0;
+        std::int64_t worst = 0;
         for (std::int64_t loop = 0; loop < 2; ++loop) {
             for (const TSmfEvent& e : events.Events) {
                 if ((e.Status & 0xF0) != 0x90) {
@@ -155,10 +157,13 @@ TEST(MidiSynth, EveryNoteStartsWithinAMillisecondOfItsTimeInTheSongAndItsLoop) {
                 EXPECT_LE(std::abs(heard - attack - due), Millisecond)
                     << "block " << block << " loop " << loop << " at " << due << " heard "
                     << heard - attack;
+                worst = std::max(worst, std::abs(heard - attack - due));
                 ++notes;
             }
         }
         EXPECT_EQ(notes, 8);
+        std::printf("blocks of %d frames: worst onset %lld frames from its time\n", block,
+                    static_cast<long long>(worst));
     }
 }
 
