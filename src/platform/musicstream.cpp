@@ -109,6 +109,10 @@ void TMusicStream::Sleep() {
 }
 
 void TMusicStream::Refill(std::int16_t* block) {
+    // Read first: a source that ran dry counts every buffer queued on it as played, new ones too,
+    // so it is started again after the new blocks are queued.
+    ALint state = AL_INITIAL;
+    alGetSourcei(AL->Source, AL_SOURCE_STATE, &state);
     ALint processed = 0;
     alGetSourcei(AL->Source, AL_BUFFERS_PROCESSED, &processed);
     for (; processed > 0; --processed) {
@@ -122,10 +126,7 @@ void TMusicStream::Refill(std::int16_t* block) {
         alBufferData(buffer, AL_FORMAT_STEREO16, block, bytes, TMidiSynth::SampleRate);
         alSourceQueueBuffers(AL->Source, 1, &buffer);
     }
-    // First start, or the source ran dry and stopped.
-    ALint state = AL_INITIAL;
-    alGetSourcei(AL->Source, AL_SOURCE_STATE, &state);
-    if (state != AL_PLAYING && AL->Queued() > 0) {
+    if (state != AL_PLAYING && AL->FreeCount < BlockCount) {
         alSourcePlay(AL->Source);
     }
 }

@@ -66,6 +66,9 @@ protected:
             TSoundManager manager(switches);
             EXPECT_TRUE(manager.MidiOpen);
             manager.PlayMenuSong();
+            // The window thread's first tick comes after the All Sound Off of the start has
+            // played and the source has run dry, as in the game.
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
             auto start = std::chrono::steady_clock::now();
             for (int pass = 0; std::chrono::steady_clock::now() - start < RecordFor; ++pass) {
                 manager.MidiPlayer().Tick();
