@@ -80,13 +80,13 @@ TTile FontSample(const std::string& dir) {
     fonts.LoadFromFile(dir + FontsFile);
     TBitmap work;
     TGSystemFont systemFont;
-    fonts.GetItem(0).Image.CopyToBitmap(work);
+    fonts.GetItem(Asset::SystemFont).Image.CopyToBitmap(work);
     systemFont.LoadFromBitmap(work);
     TGLineFont lineFont;
-    fonts.GetItem(1).Image.CopyToBitmap(work);
+    fonts.GetItem(Asset::LineFont).Image.CopyToBitmap(work);
     lineFont.LoadFromBitmap(work);
     TGLineFont lineFont2;
-    fonts.GetItem(2).Image.CopyToBitmap(work);
+    fonts.GetItem(Asset::LineFont2).Image.CopyToBitmap(work);
     lineFont2.LoadFromBitmap(work);
     TBT sample;
     sample.SetSize(684, 120);
