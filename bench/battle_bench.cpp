@@ -3,6 +3,8 @@
 // 684 x 320 frame as the baseline; and the heap allocations of a running round, counted by a
 // replaced global operator new.
 #include "battle/manager.h"
+#include "graphics/assetcatalog.h"
+#include "graphics/gamefiles.h"
 #include "graphics/packwriter.h"
 #include "graphics/tbt.h"
 #include "platform/random.h"
@@ -50,11 +52,14 @@ namespace {
 constexpr std::int32_t FrameWidth = 684;
 constexpr std::int32_t FrameHeight = 320;
 
-enum class TFill { Opaque, RedKey, Alpha };
+struct TSize {
+    std::int32_t Width;
+    std::int32_t Height;
+};
 
 // Pictures of the game's own sizes: keyed ones hold a round shape on red, alpha ones fade out
 // towards their edges, so the drawing takes every path it takes with the real art.
-TBT Picture(std::int32_t width, std::int32_t height, TFill fill, std::uint32_t seed) {
+TBT Picture(std::int32_t width, std::int32_t height, TPixelRole fill, std::uint32_t seed) {
     TBT image;
     image.SetSize(width, height);
     for (std::int32_t y = 0; y < height; ++y) {
@@ -65,9 +70,9 @@ TBT Picture(std::int32_t width, std::int32_t height, TFill fill, std::uint32_t s
             std::uint32_t colour =
                 (seed * 2654435761u + static_cast<std::uint32_t>(x * 7 + y * 13)) & 0x00FFFFFF;
             std::uint32_t pixel = colour | 0xFF000000;
-            if (fill == TFill::RedKey && edge < 0.0) {
-                pixel = 0x000000FF;
-            } else if (fill == TFill::Alpha) {
+            if (fill == TPixelRole::RedKey && edge < 0.0) {
+                pixel = Asset::RedKey;
+            } else if (fill == TPixelRole::Alpha) {
                 auto alpha =
                     static_cast<std::uint32_t>(edge <= 0.0 ? 0.0 : std::min(1.0, edge * 2) * 255);
                 pixel = colour | alpha << 24;
@@ -78,38 +83,36 @@ TBT Picture(std::int32_t width, std::int32_t height, TFill fill, std::uint32_t s
     return image;
 }
 
+// Sizes for the pictures whose size the game leaves open: the skies as large as a frame or half
+// of it, the tiles 64 x 64.
+TSize OpenSize(std::int32_t index) {
+    switch (index) {
+    case Asset::DaySky:
+        return {FrameWidth, FrameHeight};
+    case Asset::DuskSky:
+        return {FrameWidth / 2, FrameHeight / 2};
+    default:
+        return {64, 64};
+    }
+}
+
 std::vector<TBT> GameSizedImages() {
     std::vector<TBT> images;
-    images.push_back(Picture(64, 64, TFill::Opaque, 0));
-    images.push_back(Picture(684, 320, TFill::Opaque, 1));
-    images.push_back(Picture(342, 160, TFill::Opaque, 2));
-    images.push_back(Picture(64, 64, TFill::Opaque, 3));
-    const std::int32_t floraSizes[11] = {20, 20, 20, 20, 5, 5, 5, 5, 10, 10, 10};
-    for (std::uint32_t n = 0; n < 11; ++n) {
-        images.push_back(Picture(floraSizes[n], floraSizes[n], TFill::RedKey, 4 + n));
+    for (std::int32_t i = 0; i < Asset::ResourceCount; ++i) {
+        const TImageRole& role = Asset::Entry(i);
+        TSize size =
+            role.MaxWidth == Asset::AnySize ? OpenSize(i) : TSize{role.MaxWidth, role.MaxHeight};
+        images.push_back(
+            Picture(size.Width, size.Height, role.Pixels, static_cast<std::uint32_t>(i)));
     }
-    images.push_back(Picture(28, 28, TFill::Alpha, 15));
-    images.push_back(Picture(28, 28, TFill::Alpha, 16));
-    images.push_back(Picture(32, 32, TFill::Alpha, 17));
-    images.push_back(Picture(32, 32, TFill::Alpha, 18));
-    images.push_back(Picture(15, 15, TFill::RedKey, 19));
-    for (std::uint32_t n = 20; n <= 24; ++n) {
-        images.push_back(Picture(100, 64, TFill::Alpha, n));
-    }
-    for (std::uint32_t n = 25; n <= 40; ++n) {
-        images.push_back(Picture(48, 48, TFill::Alpha, n));
-    }
-    images.push_back(Picture(50, 312, TFill::Alpha, 41));
-    images.push_back(Picture(20, 160, TFill::Alpha, 42));
-    images.push_back(Picture(20, 160, TFill::Alpha, 43));
     return images;
 }
 
 // The fresh folder of this run's resource.txt.
 std::string ResourcesFolder;
 
-std::string ResourceFile() {
-    return ResourcesFolder + "resource.txt";
+std::string ResourcePath() {
+    return ResourcesFolder + ResourceFile;
 }
 
 void PrepareResources() {
@@ -122,11 +125,11 @@ void PrepareResources() {
     for (const TBT& image : GameSizedImages()) {
         records.push_back(ImageRecord(image, true));
     }
-    WriteFileAtomically(ResourceFile(), PackFile(records, true));
+    WriteFileAtomically(ResourcePath(), PackFile(records, true));
 }
 
 std::unique_ptr<Tmanager> SizedManager() {
-    auto manager = std::make_unique<Tmanager>(ResourceFile());
+    auto manager = std::make_unique<Tmanager>(ResourcePath());
     manager->SetSize(FrameWidth, FrameHeight);
     return manager;
 }
@@ -138,7 +141,7 @@ BENCHMARK(BM_MemcpyFrame);
 
 void BM_BuildSprites(benchmark::State& state) {
     for (auto _ : state) {
-        Tmanager manager(ResourceFile());
+        Tmanager manager(ResourcePath());
         benchmark::DoNotOptimize(manager.ComputerHulls.Count());
     }
 }

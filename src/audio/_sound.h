@@ -3,9 +3,11 @@
 
 #include "platform/memstream.h"
 #include "platform/midioutput.h"
+#include "platform/random.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +62,10 @@ public:
     std::array<std::uint32_t, ChannelCount> Channels{}; // effect streams by slot; 0 = empty
     bool MidiOpen = false;
     std::int32_t LastSong = 0; // the battle song started last; 0 before the first
+    // The song choice draws from a generator of its own, seeded from the clock at start-up, so the
+    // round's draws from Random stay the same with the music on or off, with or without a device.
+    // A test may seed it.
+    TRandom SongChoice{ClockSeed()};
 
 private:
     const TSwitches& Switches;
@@ -79,7 +85,8 @@ private:
     void ConnectMidi(std::vector<TMidiMessage>* midiLog);
     void SendMidiEvent(const TSmfEvent& event);
     void SongEnded();
-    std::int32_t RandomBattleSong() const;
+    void KeepSongPosition(const std::function<void()>& change);
+    std::int32_t RandomBattleSong();
 };
 
 // Owned by TGame; set at start-up and never replaced.

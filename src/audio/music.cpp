@@ -1,9 +1,13 @@
 // music.cpp: the sound manager's songs: the MIDI device chosen in the settings panel, songs started
 // by the screens, their events sent to the device and their endless looping.
+//
+// Everything here runs on the window thread. The player hands events out ahead of their time when
+// the device asks for it (the built-in synthesizer), and every message goes out stamped with the
+// player's Moment, so notes, the All Sound Off of a loop and the loop's new start land on their
+// exact time on the device's own clock.
 #include "audio/_sound.h"
 
 #include "platform/midifile.h"
-#include "platform/random.h"
 #include "platform/switches.h"
 
 namespace {
@@ -22,7 +26,8 @@ constexpr std::int32_t BattleSongs = 8;
 void TSoundManager::ConnectMidi(std::vector<TMidiMessage>* midiLog) {
     MidiFile = std::make_unique<TMidiFile>();
     MidiOutput = midiLog != nullptr ? std::make_unique<TMidiOutput>(*midiLog)
-                                    : std::make_unique<TMidiOutput>();
+                                    : std::make_unique<TMidiOutput>(*Audio);
+    MidiFile->Clock = [this] { return MidiOutput->Time(); };
     MidiFile->OnMidiEvent = [this](const TSmfEvent& event) { SendMidiEvent(event); };
     MidiFile->OnUpdateEvent = [this] { SongEnded(); };
     for (std::int32_t id = 0; id < MidiOutput->DeviceCount(); ++id) {
@@ -54,21 +59,31 @@ void TSoundManager::OpenMidiDevice() {
     }
     // By name, as the panel shows it: of two devices with one name, the first is opened.
     MidiOutput->SetProductName(name);
-    MidiOpen = MidiOutput->Open();
+    KeepSongPosition([this] { MidiOpen = MidiOutput->Open(); });
 }
 
 void TSoundManager::CloseMidiDevice() {
     if (MidiOpen) {
-        MidiOutput->Close();
+        KeepSongPosition([this] { MidiOutput->Close(); });
         MidiOpen = false;
     }
+}
+
+// A device comes with its own clock and lookahead; the song goes on from where it was, and what
+// the old device had taken ahead is handed to the new one.
+void TSoundManager::KeepSongPosition(const std::function<void()>& change) {
+    std::int64_t position = MidiFile->Position();
+    change();
+    MidiFile->Lookahead = MidiOutput->Lookahead();
+    MidiFile->Seek(position);
 }
 
 void TSoundManager::SoundOff() {
     for (std::int32_t channel = 0; channel < MidiChannels; ++channel) {
         if (MidiOpen) {
             MidiOutput->PutShort(
-                {static_cast<std::uint8_t>(ControlChange + channel), AllSoundOff, 0});
+                {static_cast<std::uint8_t>(ControlChange + channel), AllSoundOff, 0},
+                MidiFile->Moment());
         }
     }
 }
@@ -78,6 +93,8 @@ void TSoundManager::PlaySong(std::uint8_t n) {
         return;
     }
     MidiFile->StopPlaying();
+    // The old song's events taken ahead by the device are no longer due.
+    MidiOutput->DropAfter(MidiFile->Moment());
     SoundOff();
     MidiFile->LoadFromStream(Sounds[static_cast<std::size_t>(FirstSongIndex + n)]);
     MidiFile->StartPlaying();
@@ -85,7 +102,7 @@ void TSoundManager::PlaySong(std::uint8_t n) {
 
 void TSoundManager::PlayMenuSong() {
     if (Switches.UseMusic) {
-        PlaySong(static_cast<std::uint8_t>(Random(2)));
+        PlaySong(static_cast<std::uint8_t>(SongChoice.Next(2)));
     }
 }
 
@@ -105,10 +122,10 @@ void TSoundManager::PlayBattleSong() {
 }
 
 // Never the battle song that played last.
-std::int32_t TSoundManager::RandomBattleSong() const {
+std::int32_t TSoundManager::RandomBattleSong() {
     std::int32_t song = 0;
     do {
-        song = FirstBattleSong + Random(BattleSongs);
+        song = FirstBattleSong + SongChoice.Next(BattleSongs);
     } while (song == LastSong);
     return song;
 }
@@ -118,7 +135,7 @@ void TSoundManager::SendMidiEvent(const TSmfEvent& event) {
     if (event.Status == MetaStatus || !MidiOpen) {
         return;
     }
-    MidiOutput->PutShort({event.Status, event.Data1, event.Data2});
+    MidiOutput->PutShort({event.Status, event.Data1, event.Data2}, MidiFile->Moment());
 }
 
 void TSoundManager::SongEnded() {

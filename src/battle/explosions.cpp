@@ -3,6 +3,7 @@
 #include "battle/manager.h"
 
 #include "battle/geometry.h"
+#include "graphics/assetcatalog.h"
 #include "platform/random.h"
 
 #include <numbers>
@@ -10,9 +11,11 @@
 namespace {
 // The second surface point of GroundNormal lies this many columns to the right.
 constexpr std::int32_t NormalBase = 5;
-constexpr std::int32_t ExplosionFrameCount = 6;
+constexpr const TImageRole& ExplosionCell = Asset::Entry(Asset::ExplosionStrip);
+constexpr std::int32_t ExplosionFrameCount = ExplosionCell.CellCount();
 constexpr std::int32_t SmokeInterval = 10;
-constexpr std::int32_t SmokeFramesPerSet = 8;
+constexpr const TImageRole& SmokeCell = Asset::Entry(Asset::SmokeStrip);
+constexpr std::int32_t SmokeFramesPerSet = SmokeCell.CellCount();
 
 // Draws frame index of frames when the pack holds it; a broken counter shows nothing.
 void DrawFrameAt(const TPackListTBT& frames, std::int32_t index, TBT& target, std::int32_t x,
@@ -67,8 +70,9 @@ void Tmanager::DrawExplosions(TBT& target) {
     for (const auto& explosion : Explosions) {
         std::int32_t frame = explosion->State / 2;
         if (frame < ExplosionFrameCount) {
-            DrawFrameAt(ExplosionFrames, frame, target, SpriteCorner(explosion->X, 25),
-                        SpriteCorner(explosion->Y, 26));
+            DrawFrameAt(ExplosionFrames, frame, target,
+                        SpriteCorner(explosion->X, ExplosionCell.PivotX),
+                        SpriteCorner(explosion->Y, ExplosionCell.PivotY));
         }
     }
 }
@@ -99,7 +103,7 @@ void Tmanager::DrawSmoke(TBT& target) {
     for (const auto& puff : Smoke) {
         double lifePerFrame = puff->Param / static_cast<double>(SmokeFramesPerSet);
         std::int32_t frame = Trunc(puff->Count / lifePerFrame) + SmokeFramesPerSet * puff->Kind;
-        DrawFrameAt(SmokeFrames, frame, target, SpriteCorner(puff->X, 10),
-                    SpriteCorner(puff->Y, 10));
+        DrawFrameAt(SmokeFrames, frame, target, SpriteCorner(puff->X, SmokeCell.PivotX),
+                    SpriteCorner(puff->Y, SmokeCell.PivotY));
     }
 }

@@ -3,7 +3,7 @@
 #include "battle/manager.h"
 
 #include "battle/geometry.h"
-#include "graphics/assetlayout.h"
+#include "graphics/assetcatalog.h"
 #include "platform/random.h"
 
 #include <cmath>
@@ -15,6 +15,7 @@ constexpr std::int32_t Flying = 1;
 // the tufts first, then the small plants, then the tall ones, which come from their own sprite set.
 constexpr std::int32_t FirstSmallPlantKind = Asset::GrassCount;
 constexpr std::int32_t FirstTallPlantKind = FirstSmallPlantKind + Asset::SmallPlantCount;
+constexpr std::int32_t FirstTallPlant = Asset::FirstGrass + FirstTallPlantKind;
 
 bool IsTuft(std::int32_t kind) {
     return kind < FirstSmallPlantKind;
@@ -39,7 +40,7 @@ void Tmanager::CreateGrass() {
             tuft->Y = GroundRow(Round(tuft->X));
             tuft->Speed = 4.1 + (Random(10) - 5) / 2.0;
             tuft->Spin = 0.25 + (Random(10) - 5) / 100.0;
-            tuft->Param = 20;
+            tuft->Param = Asset::Entry(Asset::FirstGrass).PivotY;
             tuft->Kind = Random(Asset::GrassCount);
             Grass.push_back(std::move(tuft));
         }
@@ -54,11 +55,11 @@ void Tmanager::CreateGrass() {
         plant->Speed = 6.0 + (Random(10) - 5) / 2.0;
         plant->Spin = 0.45 + (Random(10) - 5) / 100.0;
         plant->Anchored = Random(2) == 1;
-        plant->Param = 5;
+        plant->Param = Asset::Entry(Asset::FirstPlant).PivotY;
         plant->Kind = FirstSmallPlantKind + Random(Asset::SmallPlantCount);
         if ((row < 0 ? Height : row) > lowland && Random(3) == 1) {
             plant->Kind = FirstTallPlantKind + Random(Asset::TallPlantCount);
-            plant->Param = 10;
+            plant->Param = Asset::Entry(FirstTallPlant).PivotY;
             plant->Anchored = false;
         }
         Grass.push_back(std::move(plant));
@@ -104,7 +105,8 @@ void Tmanager::DrawGrass(TBT& target) {
         const TPackListTBT& sprites = tuft ? GrassSprites : PlantSprites;
         std::int32_t frame =
             RotationFrame24(tuft ? item->Kind : item->Kind - FirstSmallPlantKind, item->Angle);
-        std::int32_t left = SpriteCorner(item->X, tuft ? 10 : 2);
+        std::int32_t left =
+            SpriteCorner(item->X, Asset::Entry(Asset::FirstGrass + item->Kind).PivotX);
         sprites.GetItem(frame).Image.DrawKeyed(target, left, SpriteCorner(item->Y, item->Param),
                                                Asset::RedKey);
     }

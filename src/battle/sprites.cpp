@@ -2,7 +2,7 @@
 #include "battle/sprites.h"
 
 #include "battle/manager.h"
-#include "graphics/assetlayout.h"
+#include "graphics/assetcatalog.h"
 #include "graphics/assetpack.h"
 
 #include <algorithm>
@@ -50,8 +50,12 @@ void AddRotations(TPackListTBT& pack, TBitmap& picture, TBitmap& frame, std::int
 }
 
 // Cells of an animation strip lie one under the other; cell order picks which comes first.
-void AddStripCells(TPackListTBT& pack, TBitmap& picture, TBitmap& frame, std::int32_t width,
-                   std::int32_t height, std::int32_t cells, bool bottomFirst, bool grey) {
+void AddStripCells(TPackListTBT& pack, TBitmap& picture, TBitmap& frame, std::int32_t strip,
+                   bool bottomFirst, bool grey) {
+    const TImageRole& role = Asset::Entry(strip);
+    const std::int32_t width = role.CellWidth;
+    const std::int32_t height = role.CellHeight;
+    const std::int32_t cells = role.CellCount();
     for (std::int32_t n = 0; n < cells; ++n) {
         std::int32_t cell = bottomFirst ? cells - 1 - n : n;
         MakeFrame(frame, width, height);
@@ -139,9 +143,9 @@ void Tmanager::BuildSprites(const std::string& resourceFile) {
         WeaponIcons.AddFromBitmap(picture);
     }
     TakeImage(Resources, Asset::ExplosionStrip, picture);
-    AddStripCells(ExplosionFrames, picture, frame, 50, 52, 6, false, false);
+    AddStripCells(ExplosionFrames, picture, frame, Asset::ExplosionStrip, false, false);
     TakeImage(Resources, Asset::SmokeStrip, picture);
-    AddStripCells(SmokeFrames, picture, frame, 20, 20, 8, true, false);
+    AddStripCells(SmokeFrames, picture, frame, Asset::SmokeStrip, true, false);
     TakeImage(Resources, Asset::GreySmokeStrip, picture);
-    AddStripCells(SmokeFrames, picture, frame, 20, 20, 8, true, true);
+    AddStripCells(SmokeFrames, picture, frame, Asset::GreySmokeStrip, true, true);
 }

@@ -4,7 +4,7 @@
 
 #include "battle/ballistics.h"
 #include "battle/geometry.h"
-#include "graphics/assetlayout.h"
+#include "graphics/assetcatalog.h"
 #include "graphics/fonts.h"
 
 #include <charconv>
@@ -134,10 +134,14 @@ void Tmanager::DrawTanks(TBT& target) {
 void Tmanager::DrawTank(TBT& target, const TTank& tank, const TPackListTBT& barrels,
                         const TPackListTBT& hulls) const {
     TPointF pivot = BarrelPivot(tank);
+    const TImageRole& barrel = Asset::Entry(Asset::PlayerBarrel);
     barrels.GetItem(RotationFrame64(tank.HullAngle + tank.BarrelAngle))
-        .Image.DrawAlpha(target, SpriteCorner(pivot.X, 14), SpriteCorner(pivot.Y, 14));
+        .Image.DrawAlpha(target, SpriteCorner(pivot.X, barrel.PivotX),
+                         SpriteCorner(pivot.Y, barrel.PivotY));
+    const TImageRole& hull = Asset::Entry(Asset::PlayerHull);
     hulls.GetItem(RotationFrame64(tank.HullAngle))
-        .Image.DrawAlpha(target, SpriteCorner(tank.X, 16), SpriteCorner(tank.Y, 16));
+        .Image.DrawAlpha(target, SpriteCorner(tank.X, hull.PivotX),
+                         SpriteCorner(tank.Y, hull.PivotY));
 }
 
 void Tmanager::DrawWeaponPanel(TBT& target) {

@@ -21,6 +21,8 @@ constexpr std::int32_t PlantCount = SmallPlantCount + TallPlantCount;
 // Player barrel, computer barrel, player hull, computer hull: the pictures that turn with a tank.
 constexpr std::int32_t FirstTankPart = FirstPlant + PlantCount;
 constexpr std::int32_t TankPartCount = 4;
+constexpr std::int32_t PlayerBarrel = FirstTankPart;
+constexpr std::int32_t PlayerHull = FirstTankPart + 2;
 constexpr std::int32_t Shell = FirstTankPart + TankPartCount;
 constexpr std::int32_t FirstCloud = Shell + 1;
 constexpr std::int32_t CloudCount = 5;
@@ -49,7 +51,8 @@ constexpr std::int32_t StripGlyphs = 51;
 // Transparent pure red: the key of grass, plants and the shell, and of 24-bit pictures.
 constexpr std::uint32_t RedKey = 0x000000FF;
 // The same red in a platform bitmap's blue-green-red byte order, as the rotated sprites are filled.
-constexpr std::uint32_t RedKeyBitmap = 0x00FF0000;
+constexpr std::uint32_t RedKeyBitmap =
+    (RedKey & 0xFF) << 16 | (RedKey & 0xFF00) | (RedKey >> 16 & 0xFF);
 // Magenta cells of the system font are never drawn.
 constexpr std::uint32_t MagentaKey = 0x00FF00FF;
 // White with a zero fourth byte: air in the ground picture, never drawn over the sky.

@@ -2,11 +2,14 @@
 // sequencer's output ports through RtMidi.
 #include "platform/midioutput.h"
 
+#include "platform/audiodevice.h"
 #include "platform/midisynth.h"
+#include "platform/musicstream.h"
 
 #include <RtMidi.h>
 
 #include <array>
+#include <chrono>
 
 namespace {
 
@@ -30,6 +33,11 @@ std::size_t MessageLength(std::uint8_t status) {
     return kind == 0xC0 || kind == 0xD0 ? 2 : 3;
 }
 
+std::int64_t SteadyMicroseconds() {
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+}
+
 } // namespace
 
 struct TMidiOutput::TRtMidi {
@@ -37,7 +45,7 @@ struct TMidiOutput::TRtMidi {
     bool Failed = false;
 };
 
-TMidiOutput::TMidiOutput() {
+TMidiOutput::TMidiOutput(const TAudioDevice& audio) : Audio(&audio) {
     if (!GeneralMidiSoundFont().empty()) {
         Devices.push_back({SynthName, TKind::Synth, 0});
     }
@@ -99,11 +107,17 @@ bool TMidiOutput::Open() {
 }
 
 bool TMidiOutput::OpenSynth() {
-    Synth = std::make_unique<TMidiSynth>(GeneralMidiSoundFont(), true);
+    // Heard only through the effects' device: without it there is no point in the soundfont.
+    if (Audio == nullptr || !Audio->Opened()) {
+        return false;
+    }
+    Synth = std::make_unique<TMidiSynth>(GeneralMidiSoundFont());
     if (!Synth->Opened()) {
         Synth.reset();
+        return false;
     }
-    return Synth != nullptr;
+    Stream = std::make_unique<TMusicStream>(*Audio, *Synth);
+    return true;
 }
 
 bool TMidiOutput::OpenPort(std::uint32_t number) {
@@ -123,6 +137,7 @@ bool TMidiOutput::OpenPort(std::uint32_t number) {
 
 void TMidiOutput::Close() {
     Opened = -1;
+    Stream.reset();
     Synth.reset();
     if (Port) {
         Port->Client->closePort();
@@ -130,13 +145,27 @@ void TMidiOutput::Close() {
     }
 }
 
-void TMidiOutput::PutShort(const TMidiMessage& message) {
+std::int64_t TMidiOutput::Time() const {
+    return Stream ? TMidiSynth::TimeOf(Stream->Now()) : SteadyMicroseconds();
+}
+
+std::int64_t TMidiOutput::Lookahead() const {
+    return Stream ? SynthLookahead : 0;
+}
+
+void TMidiOutput::PutShort(const TMidiMessage& message, std::int64_t time) {
     if (Opened >= 0 && Devices[static_cast<std::size_t>(Opened)].Kind == TKind::Recorder) {
         Log->push_back(message);
     } else if (Synth) {
-        Synth->Send(message.Status, message.Data1, message.Data2);
+        Synth->Send(message, TMidiSynth::FrameAt(time));
     } else if (Port) {
         std::array<unsigned char, 3> bytes{message.Status, message.Data1, message.Data2};
         Port->Client->sendMessage(bytes.data(), MessageLength(message.Status));
+    }
+}
+
+void TMidiOutput::DropAfter(std::int64_t time) {
+    if (Synth) {
+        Synth->DropAfter(TMidiSynth::FrameAt(time));
     }
 }

@@ -1,31 +1,36 @@
 // midioutput.h: TMidiOutput, the MIDI output port over the system's MIDI output devices.
 #pragma once
 
+#include "platform/midimessage.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-// A short message as it went out; Data2 is 0 for messages with one data byte.
-struct TMidiMessage {
-    std::uint8_t Status = 0;
-    std::uint8_t Data1 = 0;
-    std::uint8_t Data2 = 0;
-
-    bool operator==(const TMidiMessage&) const = default;
-};
-
+class TAudioDevice;
 class TMidiSynth;
+class TMusicStream;
 
 // The devices: the built-in synthesizer first (only when a General MIDI soundfont is installed),
 // then every ALSA sequencer output port in the system's order. No sequencer, no soundfont: the
 // list is shorter or empty and the port simply never opens.
+//
+// Every message carries the time it takes effect at, on the open device's clock (Time). The
+// built-in synthesizer plays through the effects' audio device and is timed by its own output, so
+// it takes messages ahead of their time (Lookahead) and places each on its frame; the other devices
+// take each message when it is due and send it at once.
 class TMidiOutput {
 public:
     static constexpr const char* SynthName = "Built-in synthesizer (FluidSynth)";
     static constexpr const char* RecorderName = "Recorder";
+    // Songs are handed to the synthesizer a second ahead: far more than the blocks it renders
+    // ahead of what is heard, so a busy window thread does not make a note late.
+    static constexpr std::int64_t SynthLookahead = 1000000;
 
-    TMidiOutput();
+    // The built-in synthesizer plays through audio, which outlives the port; it does not open
+    // while audio is closed.
+    explicit TMidiOutput(const TAudioDevice& audio);
     // For tests: recording devices of the given names; the open one appends every message to
     // log, which outlives the port.
     explicit TMidiOutput(std::vector<TMidiMessage>& log,
@@ -46,8 +51,14 @@ public:
     // The number of the open device; -1 while none is open.
     std::int32_t OpenDevice() const { return Opened; }
     void Close();
-    // To the open device; dropped while none is open.
-    void PutShort(const TMidiMessage& message);
+    // Microseconds on the open device's clock: the synthesizer's output, or a steady clock.
+    std::int64_t Time() const;
+    // How long before its time the open device takes a message, in microseconds.
+    std::int64_t Lookahead() const;
+    // To the open device, taking effect at time; dropped while none is open.
+    void PutShort(const TMidiMessage& message, std::int64_t time);
+    // Forgets the messages taken ahead for after time.
+    void DropAfter(std::int64_t time);
 
 private:
     enum class TKind { Synth, AlsaPort, Recorder };
@@ -61,7 +72,9 @@ private:
     std::vector<TDevice> Devices;
     std::int32_t Selected = -1;
     std::vector<TMidiMessage>* Log = nullptr;
+    const TAudioDevice* Audio = nullptr;
     std::unique_ptr<TMidiSynth> Synth;
+    std::unique_ptr<TMusicStream> Stream;
     std::unique_ptr<TRtMidi> Port;
     std::int32_t Opened = -1;
 

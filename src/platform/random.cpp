@@ -2,15 +2,14 @@
 #include "platform/random.h"
 
 #include <chrono>
-#include <random>
 
 namespace {
-std::mt19937 Generator{0};
+TRandom Generator;
 std::optional<std::uint32_t> ReplaySeed;
 std::uint32_t ReplayCalls = 0;
 } // namespace
 
-int Random(int n) {
+int TRandom::Next(int n) {
     if (n <= 0) {
         return 0;
     }
@@ -20,8 +19,17 @@ int Random(int n) {
     return static_cast<int>((draw * static_cast<std::uint64_t>(n)) >> 32);
 }
 
+std::uint32_t ClockSeed() {
+    auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    return static_cast<std::uint32_t>(now ^ (now >> 32));
+}
+
+int Random(int n) {
+    return Generator.Next(n);
+}
+
 void RandSeed(std::uint32_t seed) {
-    Generator.seed(seed);
+    Generator.Seed(seed);
 }
 
 void Randomize() {
@@ -29,8 +37,7 @@ void Randomize() {
         RandSeed(*ReplaySeed + 0x9E3779B9u * ++ReplayCalls);
         return;
     }
-    auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    RandSeed(static_cast<std::uint32_t>(now ^ (now >> 32)));
+    RandSeed(ClockSeed());
 }
 
 void SetReplaySeed(std::optional<std::uint32_t> seed) {

@@ -3,6 +3,23 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
+
+// One seedable sequence of uniform draws. The game's draws go through the one behind Random; an
+// owner that must not disturb a round's sequence (the music's song choice) keeps its own.
+class TRandom {
+public:
+    explicit TRandom(std::uint32_t seed = 0) : Generator(seed) {}
+    // A whole number from 0 to n - 1; 0 when n <= 0.
+    int Next(int n);
+    void Seed(std::uint32_t seed) { Generator.seed(seed); }
+
+private:
+    std::mt19937 Generator;
+};
+
+// A seed from the high-resolution clock.
+std::uint32_t ClockSeed();
 
 // A whole number from 0 to n - 1; 0 when n <= 0.
 int Random(int n);

@@ -1,6 +1,7 @@
 // records.cpp: the records screen: the ten best profiles of the folder, composed once per run.
 #include "profile/records.h"
 
+#include "graphics/assetlayout.h"
 #include "graphics/fonts.h"
 #include "profile/profile.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr std::uint32_t RedKey = 255;
 constexpr std::int32_t ShownRows = 10;
 constexpr std::int32_t LeftMargin = 96;
 constexpr std::int32_t RankGap = 8;
@@ -70,7 +70,7 @@ void TPlayerProf::ComposeRecords() {
     if (!ListProfileFiles(fileNames)) {
         return;
     }
-    RecordsBackground.DrawKeyed(RecordsImage, 0, 0, RedKey);
+    RecordsBackground.DrawKeyed(RecordsImage, 0, 0, Asset::RedKey);
     const std::vector<TSortLine> lines = SortedRecordLines(fileNames);
     const std::int32_t w = RecordsImage.Width;
     LineFont->DrawTextCentered(RecordsImage, w / 2, TitleY, "Top 10");
@@ -84,5 +84,5 @@ void TPlayerProf::ComposeRecords() {
 
 void TPlayerProf::DrawRecords(TBT& target) const {
     // 255 is the red key word: such pixels of the table stay off the target.
-    RecordsImage.DrawKeyed(target, 0, 0, RedKey);
+    RecordsImage.DrawKeyed(target, 0, 0, Asset::RedKey);
 }

@@ -59,7 +59,7 @@ TEST_F(SoundManagerTest, ASongThatEndsStartsAgainAfterAllSoundOffAndNoMetaEventI
 TEST_F(SoundManagerTest, MenuSongIsOneOfTheFirstTwoAndTheRecordsSongIsTheThird) {
     auto manager = Make();
     std::set<std::uint8_t> menuKeys;
-    RandSeed(3);
+    manager->SongChoice.Seed(3);
     for (int i = 0; i < 40; ++i) {
         std::size_t from = Log.size();
         manager->PlayMenuSong();
@@ -75,7 +75,7 @@ TEST_F(SoundManagerTest, MenuSongIsOneOfTheFirstTwoAndTheRecordsSongIsTheThird) 
 
 TEST_F(SoundManagerTest, BattleSongsNeverRepeatBackToBackAndAllEightArePlayed) {
     auto manager = Make();
-    RandSeed(7);
+    manager->SongChoice.Seed(7);
     std::set<std::int32_t> played;
     std::int32_t previous = manager->LastSong;
     EXPECT_EQ(previous, 0);
@@ -92,6 +92,23 @@ TEST_F(SoundManagerTest, BattleSongsNeverRepeatBackToBackAndAllEightArePlayed) {
         previous = song;
     }
     EXPECT_EQ(played.size(), 8u);
+}
+
+// A replayed round must draw the same numbers whether the music is on or off.
+TEST_F(SoundManagerTest, ChoosingSongsDrawsNothingFromTheGamesGenerator) {
+    auto manager = Make();
+    std::vector<int> draws[2];
+    for (std::vector<int>& run : draws) {
+        RandSeed(11);
+        for (int i = 0; i < 6; ++i) {
+            if (&run == &draws[1]) {
+                manager->PlayMenuSong();
+                manager->PlayBattleSong();
+            }
+            run.push_back(Random(1000000));
+        }
+    }
+    EXPECT_EQ(draws[0], draws[1]);
 }
 
 TEST_F(SoundManagerTest, WithMusicOffNoSongStartsAndThePlayingOneGoesOn) {

@@ -2,6 +2,8 @@
 // battle manager is handed.
 #include "fixture.h"
 
+#include "graphics/assetcatalog.h"
+#include "graphics/gamefiles.h"
 #include "graphics/packwriter.h"
 #include "platform/random.h"
 
@@ -44,7 +46,7 @@ TBT KeyedSky(std::int32_t width, std::int32_t height, std::uint32_t tag) {
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
             if ((x + y) % 3 == 0) {
-                image.PutPixel(x, y, 0x000000FF);
+                image.PutPixel(x, y, Asset::RedKey);
             }
         }
     }
@@ -65,32 +67,40 @@ TBT Arrow() {
 
 } // namespace
 
+// Each picture is tagged with its index; the sizes are the tests' own, small and uneven so that a
+// turn or a cut shows.
 std::vector<TBT> FixtureImages() {
-    std::vector<TBT> images;
-    images.push_back(GroundTexture());
-    images.push_back(KeyedSky(10, 8, 1));
-    images.push_back(KeyedSky(12, 9, 2));
-    images.push_back(KeyedSky(16, 16, 3));
-    images.push_back(Arrow());
-    images.push_back(CodedImage(9, 9, 5));
-    images.push_back(CodedImage(6, 10, 6));
-    images.push_back(CodedImage(10, 10, 7));
-    const std::int32_t plantSizes[7][2] = {{5, 9}, {9, 5}, {4, 4}, {7, 7}, {6, 6}, {3, 8}, {8, 3}};
-    for (std::uint32_t n = 0; n < 7; ++n) {
-        images.push_back(CodedImage(plantSizes[n][0], plantSizes[n][1], 8 + n));
+    std::vector<TBT> images(Asset::ResourceCount);
+    for (std::int32_t i = 0; i < Asset::ResourceCount; ++i) {
+        images[i] = CodedImage(6, 4, static_cast<std::uint32_t>(i));
     }
-    images.push_back(CodedImage(12, 4, 15));
-    images.push_back(CodedImage(12, 4, 16));
-    images.push_back(CodedImage(10, 10, 17));
-    images.push_back(CodedImage(10, 10, 18));
-    images.push_back(CodedImage(3, 3, 19));
-    for (std::uint32_t tag = 20; tag <= 40; ++tag) {
-        images.push_back(CodedImage(6, 4, tag));
+    images[Asset::GroundTexture] = GroundTexture();
+    images[Asset::DaySky] = KeyedSky(10, 8, Asset::DaySky);
+    images[Asset::DuskSky] = KeyedSky(12, 9, Asset::DuskSky);
+    images[Asset::OvercastSky] = KeyedSky(16, 16, Asset::OvercastSky);
+    images[Asset::FirstGrass] = Arrow();
+    images[Asset::FirstGrass + 1] = CodedImage(9, 9, Asset::FirstGrass + 1);
+    images[Asset::FirstGrass + 2] = CodedImage(6, 10, Asset::FirstGrass + 2);
+    images[Asset::FirstGrass + 3] = CodedImage(10, 10, Asset::FirstGrass + 3);
+    const std::int32_t plantSizes[Asset::PlantCount][2] = {{5, 9}, {9, 5}, {4, 4}, {7, 7},
+                                                           {6, 6}, {3, 8}, {8, 3}};
+    for (std::int32_t n = 0; n < Asset::PlantCount; ++n) {
+        std::int32_t i = Asset::FirstPlant + n;
+        images[i] = CodedImage(plantSizes[n][0], plantSizes[n][1], i);
     }
+    const std::int32_t partSizes[Asset::TankPartCount][2] = {{12, 4}, {12, 4}, {10, 10}, {10, 10}};
+    for (std::int32_t n = 0; n < Asset::TankPartCount; ++n) {
+        std::int32_t i = Asset::FirstTankPart + n;
+        images[i] = CodedImage(partSizes[n][0], partSizes[n][1], i);
+    }
+    images[Asset::Shell] = CodedImage(3, 3, Asset::Shell);
     // The explosion strip ends 10 rows into its sixth cell.
-    images.push_back(CodedImage(50, 52 * 5 + 10, 41));
-    images.push_back(CodedImage(20, 160, 42));
-    images.push_back(CodedImage(20, 160, 43));
+    const TImageRole& blast = Asset::Entry(Asset::ExplosionStrip);
+    images[Asset::ExplosionStrip] =
+        CodedImage(blast.CellWidth, blast.CellHeight * 5 + 10, Asset::ExplosionStrip);
+    for (std::int32_t i : {Asset::SmokeStrip, Asset::GreySmokeStrip}) {
+        images[i] = CodedImage(Asset::Entry(i).MaxWidth, Asset::Entry(i).MaxHeight, i);
+    }
     return images;
 }
 
@@ -103,7 +113,7 @@ void BattleTest::TearDown() {
 }
 
 std::string BattleTest::ResourceFile() const {
-    return Folder.File("resource.txt");
+    return Folder.File(::ResourceFile);
 }
 
 // As the game connects them, but to the test's own profile, which is never loaded and so never

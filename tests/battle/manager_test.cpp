@@ -201,7 +201,7 @@ TEST_F(TBattleManagerTest, SelectWeaponIgnoresNumbersOutsideTheTable) {
 // Plants and clouds of this fixture are wholly transparent, so only those two layers show.
 TEST_F(TBattleManagerTest, PreviewLaysTheGroundOverTheSkyWithoutClearingTheTarget) {
     for (std::size_t i = 4; i <= 14; ++i) {
-        std::fill(Images[i].Pixels.begin(), Images[i].Pixels.end(), 0x000000FFu);
+        std::fill(Images[i].Pixels.begin(), Images[i].Pixels.end(), Asset::RedKey);
     }
     for (std::size_t i = 20; i <= 24; ++i) {
         std::fill(Images[i].Pixels.begin(), Images[i].Pixels.end(), 0x00FFFFFFu);

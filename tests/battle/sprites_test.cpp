@@ -4,6 +4,7 @@
 
 #include "graphics/asseterror.h"
 #include "graphics/assetlayout.h"
+#include "tests/support/sameimage.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,12 +13,6 @@ namespace {
 
 std::uint32_t At(const TPackListTBT& pack, std::int32_t entry, std::int32_t x, std::int32_t y) {
     return pack.GetItem(entry).Image.GetPixel(x, y);
-}
-
-void ExpectSameImage(const TBT& actual, const TBT& expected) {
-    EXPECT_EQ(actual.Width, expected.Width);
-    EXPECT_EQ(actual.Height, expected.Height);
-    EXPECT_EQ(actual.Pixels, expected.Pixels);
 }
 
 // The bar of the arrow picture, wherever a turn has put it.
@@ -58,7 +53,7 @@ TEST_F(TSpriteFactoryTest, OddPicturesTurnAboutThePointUpAndLeftOfTheCentre) {
     auto manager = MakeManager();
     for (std::int32_t y = 0; y < 9; ++y) {
         for (std::int32_t x = 0; x < 9; ++x) {
-            std::uint32_t expected = y == 8 ? 0x000000FFu : CodedPixel(5, 7 - y, x);
+            std::uint32_t expected = y == 8 ? Asset::RedKey : CodedPixel(5, 7 - y, x);
             EXPECT_EQ(At(manager->GrassSprites, 24 + 6, x, y), expected) << x << ", " << y;
         }
     }
@@ -73,9 +68,9 @@ TEST_F(TSpriteFactoryTest, NonSquarePicturesSitCentredOnTheirBackground) {
         std::int32_t w, h;
         std::uint32_t background;
     } const cases[] = {
-        {&manager->GrassSprites, 48, 6, 6, 10, 0x000000FF},
-        {&manager->PlantSprites, 0, 8, 5, 9, 0x000000FF},
-        {&manager->PlantSprites, 24, 9, 9, 5, 0x000000FF},
+        {&manager->GrassSprites, 48, 6, 6, 10, Asset::RedKey},
+        {&manager->PlantSprites, 0, 8, 5, 9, Asset::RedKey},
+        {&manager->PlantSprites, 24, 9, 9, 5, Asset::RedKey},
         {&manager->PlayerBarrels, 0, 15, 12, 4, 0},
         {&manager->ComputerBarrels, 0, 16, 12, 4, 0},
     };

@@ -19,9 +19,12 @@ namespace {
 std::atomic<bool> Counting{false};
 std::atomic<long> Allocations{0};
 std::atomic<long> AllocatedBytes{0};
+// Only the thread that composes the frames is counted: the music's render thread and the audio
+// library's mixer work beside it, not in its frame.
+thread_local bool FrameThread = false;
 
 void Count(std::size_t size) {
-    if (Counting.load(std::memory_order_relaxed)) {
+    if (FrameThread && Counting.load(std::memory_order_relaxed)) {
         Allocations.fetch_add(1, std::memory_order_relaxed);
         AllocatedBytes.fetch_add(static_cast<long>(size), std::memory_order_relaxed);
     }
@@ -137,6 +140,7 @@ public:
 };
 
 TEST_F(FrameAllocations, NoneInASteadyFrameOfAnyScreen) {
+    FrameThread = true;
     const struct {
         const char* Name;
         TGameScreen Screen;

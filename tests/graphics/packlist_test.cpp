@@ -4,6 +4,7 @@
 #include "graphics/packwriter.h"
 #include "platform/bitmap.h"
 #include "platform/memstream.h"
+#include "tests/support/sameimage.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +58,7 @@ void ExpectSameImage(const TPackItem& item, const TBT& image) {
     EXPECT_EQ(item.Width, image.Width);
     EXPECT_EQ(item.Height, image.Height);
     EXPECT_EQ(item.Tag, 0);
-    EXPECT_EQ(item.Image.Width, image.Width);
-    EXPECT_EQ(item.Image.Pixels, image.Pixels);
+    ::ExpectSameImage(item.Image, image);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "graphics/tbt.h"
 #include "platform/bitmap.h"
 #include "platform/memstream.h"
+#include "tests/support/setbgr.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,6 @@
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
-
-void SetBgr(TBitmap& bitmap, int x, int y, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
-    std::uint8_t* p = bitmap.ScanLine(y) + x * TBitmap::BytesPerPixel(bitmap.PixelFormat());
-    p[0] = b;
-    p[1] = g;
-    p[2] = r;
-}
 
 // A w x h image whose every pixel is different, alpha included.
 TBT Pattern(int w, int h) {

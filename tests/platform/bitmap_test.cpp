@@ -1,6 +1,7 @@
 // bitmap_test.cpp: row layout, resizing and format conversion of the platform bitmap.
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "tests/support/setbgr.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,6 @@
 #include <vector>
 
 namespace {
-
-void SetBgr(TBitmap& bitmap, int x, int y, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
-    std::uint8_t* p = bitmap.ScanLine(y) + x * TBitmap::BytesPerPixel(bitmap.PixelFormat());
-    p[0] = b;
-    p[1] = g;
-    p[2] = r;
-}
 
 std::vector<std::uint8_t> PixelBytes(const TBitmap& bitmap, int x, int y) {
     int step = TBitmap::BytesPerPixel(bitmap.PixelFormat());

@@ -110,4 +110,59 @@ TEST_F(MidiFilePlayer, HandlerMayLoadAnotherSongInTheMiddleOfATick) {
     EXPECT_TRUE(Player.Playing());
 }
 
+// With a lookahead each event goes out that much early, and its handler learns its own time; the
+// end comes early too, with the end's own time, and a song started again there joins seamlessly.
+TEST_F(MidiFilePlayer, AheadOfTimeEveryHandlerLearnsTheMomentItsEventBelongsTo) {
+    LoadNote();
+    Player.Lookahead = 400000;
+    std::vector<std::int64_t> moments;
+    std::vector<std::int64_t> restarts;
+    Player.OnMidiEvent = [&](const TSmfEvent& e) {
+        Heard.push_back(e);
+        moments.push_back(Player.Moment() - 1000000);
+    };
+    Player.OnUpdateEvent = [&] {
+        if (Player.Ended()) {
+            restarts.push_back(Player.Moment() - 1000000);
+            Player.StopPlaying();
+            Player.StartPlaying();
+        }
+    };
+    Player.StartPlaying();
+    TickAt(100000);
+    EXPECT_EQ(moments, (std::vector<std::int64_t>{0, 500000}));
+    EXPECT_TRUE(restarts.empty());
+    TickAt(350000);
+    EXPECT_EQ(moments, (std::vector<std::int64_t>{0, 500000, 750000}));
+    EXPECT_EQ(restarts, std::vector<std::int64_t>{750000});
+    // The second round of the song, counted from the first one's end.
+    TickAt(360000);
+    EXPECT_EQ(moments.back(), 750000);
+    TickAt(900000);
+    EXPECT_EQ(moments.back(), 750000 + 500000);
+    EXPECT_EQ(Player.Moment(), Now);
+}
+
+// A new device brings a new clock: the song goes on from its position, and what the old device
+// had been handed ahead of that position is handed again.
+TEST_F(MidiFilePlayer, SeekKeepsThePositionOnANewClockAndHandsAheadEventsAgain) {
+    LoadNote();
+    Player.Lookahead = 600000;
+    Player.StartPlaying();
+    TickAt(0);
+    ASSERT_EQ(Heard.size(), 2u);
+    std::int64_t position = Player.Position();
+    Now = 77000000;
+    Player.Lookahead = 0;
+    Player.Seek(position);
+    EXPECT_EQ(Player.Position(), 0);
+    Heard.clear();
+    Player.Tick();
+    EXPECT_TRUE(Heard.empty());
+    Now += 500000;
+    Player.Tick();
+    ASSERT_EQ(Heard.size(), 1u);
+    EXPECT_EQ(Heard[0].Status, 0x80);
+}
+
 } // namespace

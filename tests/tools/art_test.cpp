@@ -47,7 +47,7 @@ TEST(ForgedResources, EveryPictureFitsItsRoleInSizeAndKeying) {
     TPackListTBT pack = LoadPack("resource.txt");
     ASSERT_EQ(pack.Count(), Asset::ResourceCount);
     for (std::int32_t i = 0; i < pack.Count(); ++i) {
-        const TImageRole& role = Roles::Resource[i];
+        const TImageRole& role = Asset::Catalogue[i];
         const TBT& image = pack.GetItem(i).Image;
         SCOPED_TRACE(role.Name);
         EXPECT_TRUE(Roles::SizeFits(role, image.Width, image.Height))
@@ -78,7 +78,7 @@ TEST(ForgedResources, GrassAndPlantsStandOnTheirBaseColumn) {
     for (std::int32_t i = 4; i <= 14; ++i) {
         const TBT& image = pack.GetItem(i).Image;
         int base = i <= 7 ? 10 : 2;
-        SCOPED_TRACE(Roles::Resource[i].Name);
+        SCOPED_TRACE(Asset::Catalogue[i].Name);
         EXPECT_TRUE(RowHasInk(image, image.Height - 1, base - 1, base));
     }
 }
@@ -131,13 +131,14 @@ TEST(ForgedFonts, LineFontStripsCutIntoFiftyOneGlyphsOfTheRightHeight) {
             EXPECT_TRUE(ink) << "glyph " << g << " is blank";
         }
     }
-    EXPECT_LE(48 + 10 * (pack.GetItem(1).Image.Height + 4), 320) << "ten records rows fit";
+    EXPECT_LE(48 + 10 * (pack.GetItem(Asset::LineFont).Image.Height + 4), 320)
+        << "ten records rows fit";
 }
 
 // Every cell of the character table holds a glyph; the space cell holds only the key.
 TEST(ForgedFonts, SystemFontHasEveryCellOfItsTable) {
     TPackListTBT pack = LoadPack("fonts.txt");
-    const TBT& picture = pack.GetItem(0).Image;
+    const TBT& picture = pack.GetItem(Asset::SystemFont).Image;
     ASSERT_GE(picture.Width, 224);
     ASSERT_GE(picture.Height, 28);
     auto inked = [&](unsigned char c) {
@@ -162,7 +163,7 @@ TEST(ForgedFonts, SystemFontHasEveryCellOfItsTable) {
 
 TEST(ForgedFonts, LogoHasAlphaAroundItAndFitsTheCorner) {
     TPackListTBT pack = LoadPack("fonts.txt");
-    const TBT& logo = pack.GetItem(3).Image;
+    const TBT& logo = pack.GetItem(Asset::Logo).Image;
     EXPECT_LE(logo.Width, 160);
     EXPECT_LE(logo.Height, 100);
     EXPECT_EQ(AlphaOf(logo.GetPixel(0, 0)), 0u);

@@ -155,8 +155,8 @@ TEST_F(PackTool, RedKeyPicturesGetTheExactKeyWhateverThePaintProgramSaved) {
     TPackListTBT pack;
     pack.LoadFromFile(Path("resource.txt"));
     const TBT& image = pack.GetItem(19).Image;
-    EXPECT_EQ(image.GetPixel(0, 0), 0x000000FFu);
-    EXPECT_EQ(image.GetPixel(1, 0), 0x000000FFu);
+    EXPECT_EQ(image.GetPixel(0, 0), Asset::RedKey);
+    EXPECT_EQ(image.GetPixel(1, 0), Asset::RedKey);
     EXPECT_EQ(image.GetPixel(2, 0), 0xFF46505Au);
     EXPECT_EQ(image.GetPixel(3, 0), 0xFF1E140Au);
 }

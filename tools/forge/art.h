@@ -2,7 +2,7 @@
 // a finished ARGB32 picture in the size and keying its role asks for.
 #pragma once
 
-#include "graphics/assetlayout.h"
+#include "graphics/assetcatalog.h"
 
 #include <QImage>
 

@@ -9,9 +9,9 @@ namespace Roles {
 
 std::span<const TImageRole> Table(bool fonts) {
     if (fonts) {
-        return Fonts;
+        return Asset::FontCatalogue;
     }
-    return Resource;
+    return Asset::Catalogue;
 }
 
 bool SizeFits(const TImageRole& role, std::int32_t w, std::int32_t h) {

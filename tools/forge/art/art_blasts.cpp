@@ -5,6 +5,8 @@
 #include "tools/forge/art.h"
 #include "tools/forge/art/art_kit.h"
 
+#include "graphics/assetcatalog.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr double Tau = 2 * std::numbers::pi;
+constexpr const TImageRole& Blast = Asset::Entry(Asset::ExplosionStrip);
+constexpr const TImageRole& Puff = Asset::Entry(Asset::SmokeStrip);
 
 QRgb FireColour(double heat) {
     if (heat > 0.85) {
@@ -35,10 +39,10 @@ QRgb FireColour(double heat) {
 void PaintFireball(QImage& strip, int frame, const TTileNoise& noise) {
     static constexpr double Radius[6] = {10, 15.5, 19.5, 21.5, 23, 24};
     static constexpr double Heat[6] = {0.5, 0.3, 0.05, -0.3, -0.6, -0.85};
-    const double cx = 25;
-    const double cy = 26 + 52 * frame;
-    for (int y = 52 * frame; y < 52 * (frame + 1); ++y) {
-        for (int x = 0; x < 50; ++x) {
+    const double cx = Blast.PivotX;
+    const double cy = Blast.PivotY + Blast.CellHeight * frame;
+    for (int y = Blast.CellHeight * frame; y < Blast.CellHeight * (frame + 1); ++y) {
+        for (int x = 0; x < Blast.CellWidth; ++x) {
             double dx = x + 0.5 - cx;
             double dy = y + 0.5 - cy;
             double d = std::hypot(dx, dy);
@@ -47,7 +51,8 @@ void PaintFireball(QImage& strip, int frame, const TTileNoise& noise) {
             if (d > edge + 1) {
                 continue;
             }
-            double swirl = noise.Sample(x * 1.9, (y - 52 * frame) * 1.9 + 9 * frame, 3);
+            double swirl =
+                noise.Sample(x * 1.9, (y - Blast.CellHeight * frame) * 1.9 + 9 * frame, 3);
             double heat = 1.25 * (1 - d / edge) + 0.8 * (swirl - 0.5) + Heat[frame];
             double alpha = std::clamp(edge + 1 - d, 0.0, 1.0);
             if (heat <= -0.05) {
@@ -71,9 +76,10 @@ void PaintSparks(QImage& strip, int frame) {
     for (int i = 0; i < 14; ++i) {
         double a = random.Unit() * Tau;
         double r = (frame == 0 ? 10 : 17) + random.Range(0, 7);
-        int x = static_cast<int>(25 + r * std::cos(a));
-        int y = static_cast<int>(26 + r * std::sin(a)) + 52 * frame;
-        if (x >= 0 && x < 50 && y >= 52 * frame && y < 52 * (frame + 1)) {
+        int x = static_cast<int>(Blast.PivotX + r * std::cos(a));
+        int y = static_cast<int>(Blast.PivotY + r * std::sin(a)) + Blast.CellHeight * frame;
+        if (x >= 0 && x < Blast.CellWidth && y >= Blast.CellHeight * frame &&
+            y < Blast.CellHeight * (frame + 1)) {
             strip.setPixel(x, y, i % 3 == 0 ? qRgba(255, 250, 224, 255) : qRgba(255, 196, 72, 230));
         }
     }
@@ -97,8 +103,8 @@ void PaintPuff(QImage& strip, int cell, const TSmokeTones& tones) {
         lobe[1] = 10.5 + 2.2 * std::sin(a) * (0.6 + age);
         lobe[2] = radius * random.Range(0.62, 0.78);
     }
-    for (int y = 0; y < 20; ++y) {
-        for (int x = 0; x < 20; ++x) {
+    for (int y = 0; y < Puff.CellHeight; ++y) {
+        for (int x = 0; x < Puff.CellWidth; ++x) {
             double best = -1e9;
             double light = 0;
             for (auto& lobe : lobes) {
@@ -116,7 +122,7 @@ void PaintPuff(QImage& strip, int cell, const TSmokeTones& tones) {
             }
             int tone = std::clamp(static_cast<int>(light * 2.4 + Bayer(x + 2, y)), 0, 2);
             QRgb c = tone == 2 ? tones.Light : tone == 1 ? tones.Middle : tones.Dark;
-            strip.setPixel(x, 20 * cell + y,
+            strip.setPixel(x, Puff.CellHeight * cell + y,
                            qRgba(qRed(c), qGreen(c), qBlue(c), static_cast<int>(alpha * 255)));
         }
     }
@@ -125,9 +131,9 @@ void PaintPuff(QImage& strip, int cell, const TSmokeTones& tones) {
 } // namespace
 
 QImage ExplosionStrip() {
-    QImage strip = NewPicture(50, 312);
+    QImage strip = CataloguePicture(Asset::ExplosionStrip);
     TTileNoise noise(64, 64, 4, 80);
-    for (int frame = 0; frame < 6; ++frame) {
+    for (int frame = 0; frame < Blast.CellCount(); ++frame) {
         PaintFireball(strip, frame, noise);
         if (frame < 2) {
             PaintSparks(strip, frame);
@@ -139,8 +145,8 @@ QImage ExplosionStrip() {
 QImage SmokeStrip(bool neutral) {
     TSmokeTones warm = {qRgb(200, 184, 164), qRgb(150, 132, 114), qRgb(100, 86, 74)};
     TSmokeTones grey = {qRgb(214, 214, 218), qRgb(160, 160, 168), qRgb(104, 104, 114)};
-    QImage strip = NewPicture(20, 160);
-    for (int cell = 0; cell < 8; ++cell) {
+    QImage strip = CataloguePicture(Asset::SmokeStrip);
+    for (int cell = 0; cell < Puff.CellCount(); ++cell) {
         PaintPuff(strip, cell, neutral ? grey : warm);
     }
     return strip;

@@ -33,7 +33,7 @@ QRgb PixelColour(char c) {
     case 'B':
         return qRgb(156, 172, 250);
     default:
-        return qRgba(255, 0, 0, 0);
+        return RedKeyPixel;
     }
 }
 
@@ -118,7 +118,7 @@ QImage GrassTuft(int kind) {
     static constexpr int Blades[4] = {10, 7, 6, 7};
     static constexpr double Heights[4][2] = {{6, 11}, {11, 18}, {7, 12}, {6, 11}};
     TArtRandom random(70 + kind);
-    QImage picture = NewPicture(20, 20);
+    QImage picture = CataloguePicture(Asset::FirstGrass);
     for (int i = 0; i < Blades[kind]; ++i) {
         double t = (i + 0.5) / Blades[kind] * 2 - 1;
         double height = random.Range(Heights[kind][0], Heights[kind][1]) * (1 - 0.25 * t * t);

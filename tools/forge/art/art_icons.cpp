@@ -124,7 +124,7 @@ void PaintRocket(QPainter& painter) {
 }
 
 QImage WeaponLayer(int weapon) {
-    QImage layer = NewPicture(48, 48);
+    QImage layer = CataloguePicture(Asset::FirstWeaponIcon);
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(26, 25);
@@ -195,7 +195,7 @@ void PaintPadlock(QPainter& painter) {
 } // namespace
 
 QImage WeaponIcon(int weapon, Asset::TIconState state) {
-    QImage picture = NewPicture(48, 48);
+    QImage picture = CataloguePicture(Asset::FirstWeaponIcon);
     QImage layer = WeaponLayer(weapon);
     Restyle(layer, state);
     QPainter painter(&picture);

@@ -30,11 +30,16 @@ QImage NewPicture(int w, int h) {
     return picture;
 }
 
+QImage CataloguePicture(std::int32_t index) {
+    const TImageRole& role = Asset::Entry(index);
+    return NewPicture(role.MaxWidth, role.MaxHeight);
+}
+
 void KeyOnRed(QImage& picture) {
     for (int y = 0; y < picture.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < picture.width(); ++x) {
-            line[x] = qAlpha(line[x]) >= 128 ? (line[x] | 0xFF000000u) : qRgba(255, 0, 0, 0);
+            line[x] = qAlpha(line[x]) >= 128 ? (line[x] | 0xFF000000u) : RedKeyPixel;
         }
     }
 }

@@ -3,6 +3,8 @@
 // to a pack file. Nothing here reads the clock: the same bytes come out of every build.
 #pragma once
 
+#include "graphics/assetlayout.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -18,7 +20,11 @@ QString DejaVuFamily(const char* face);
 
 // A transparent ARGB32 picture.
 QImage NewPicture(int w, int h);
-// Pixels with alpha of 128 or more become opaque; the rest become the red key (255, 0, 0, 0).
+// A transparent picture of the size the asset catalogue fixes for that row of resource.txt.
+QImage CataloguePicture(std::int32_t index);
+// The red key as Qt holds a pixel, which is the word order of a platform bitmap.
+constexpr QRgb RedKeyPixel = Asset::RedKeyBitmap;
+// Pixels with alpha of 128 or more become opaque; the rest become the red key.
 void KeyOnRed(QImage& picture);
 // Checks each picture against its role and writes the pack whole or not at all.
 void WritePack(const std::string& fileName, const std::vector<QImage>& pictures, bool fonts);

@@ -85,7 +85,7 @@ void PaintTurret(QPainter& painter, const TTankColours& c) {
 
 QImage Barrel(bool player) {
     TTankColours c = ColoursOf(player);
-    QImage picture = NewPicture(28, 28);
+    QImage picture = CataloguePicture(Asset::PlayerBarrel);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(InkPen());
@@ -98,7 +98,7 @@ QImage Barrel(bool player) {
 
 QImage Hull(bool player) {
     TTankColours c = ColoursOf(player);
-    QImage picture = NewPicture(32, 32);
+    QImage picture = CataloguePicture(Asset::PlayerHull);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     PaintTurret(painter, c);
@@ -119,7 +119,7 @@ QImage Shell() {
                      : p == 'l' ? qRgb(232, 232, 238)
                      : p == 'm' ? qRgb(110, 114, 128)
                      : p == 'k' ? qRgb(70, 72, 84)
-                                : qRgba(255, 0, 0, 0);
+                                : RedKeyPixel;
             picture.setPixel(x, y, c);
         }
     }

@@ -1,5 +1,4 @@
-// resources.cpp: resource.txt, the 44 pictures of the battle in the order the sprite factory
-// reads them.
+// resources.cpp: resource.txt, the pictures of the battle in the order of the asset catalogue.
 #include "graphics/gamefiles.h"
 #include "tools/forge/art.h"
 #include "tools/forge/art/art_kit.h"
@@ -12,7 +11,7 @@
 void ForgeResources(const std::string& dir) {
     MakeGuiApplicationIfMissing();
     std::vector<QImage> pictures = {GroundTexture(), DaySky(), DuskSky(), OvercastSkyTile()};
-    for (int kind = 0; kind <= 10; ++kind) {
+    for (int kind = 0; kind < Asset::GrassCount + Asset::PlantCount; ++kind) {
         pictures.push_back(Flora(kind));
     }
     pictures.push_back(Barrel(true));
@@ -20,10 +19,10 @@ void ForgeResources(const std::string& dir) {
     pictures.push_back(Hull(true));
     pictures.push_back(Hull(false));
     pictures.push_back(Shell());
-    for (int kind = 0; kind < 5; ++kind) {
+    for (int kind = 0; kind < Asset::CloudCount; ++kind) {
         pictures.push_back(Cloud(kind));
     }
-    for (int weapon = 0; weapon < 4; ++weapon) {
+    for (int weapon = 0; weapon < Asset::WeaponCount; ++weapon) {
         for (Asset::TIconState state :
              {Asset::isLocked, Asset::isEmpty, Asset::isAvailable, Asset::isSelected}) {
             pictures.push_back(WeaponIcon(weapon, state));

@@ -9,8 +9,8 @@
 
 #include "graphics/assetlayout.h"
 #include "graphics/fonts.h"
+#include "graphics/gamefonts.h"
 #include "graphics/packlist.h"
-#include "platform/bitmap.h"
 #include "platform/cp1251.h"
 #include "tools/pack/pngimage.h"
 
@@ -77,17 +77,11 @@ TTile FontSample(const std::string& dir) {
     TPackListTBT resources;
     resources.LoadFromFile(dir + ResourceFile);
     TPackListTBT fonts;
-    fonts.LoadFromFile(dir + FontsFile);
-    TBitmap work;
     TGSystemFont systemFont;
-    fonts.GetItem(0).Image.CopyToBitmap(work);
-    systemFont.LoadFromBitmap(work);
     TGLineFont lineFont;
-    fonts.GetItem(1).Image.CopyToBitmap(work);
-    lineFont.LoadFromBitmap(work);
     TGLineFont lineFont2;
-    fonts.GetItem(2).Image.CopyToBitmap(work);
-    lineFont2.LoadFromBitmap(work);
+    TBT logo;
+    LoadGameFonts(fonts, dir + FontsFile, systemFont, lineFont, lineFont2, logo);
     TBT sample;
     sample.SetSize(684, 120);
     std::fill(sample.Pixels.begin(), sample.Pixels.end(), Asset::OpaqueAlpha);
