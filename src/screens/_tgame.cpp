@@ -148,12 +148,23 @@ void TGame::Watch(const TReplay& replay, bool quitAtEnd) {
     Screen = gsBattle;
 }
 
+// A result screen of a round watched from the command line stays up for a moment, so the viewer
+// sees how it ended before the program goes.
 void TGame::StopWatching(TGameScreen next) {
-    if (WatchedRound->QuitAtEnd) {
+    const bool result = next == gsRoundWon || next == gsGameOver;
+    if (WatchedRound->QuitAtEnd && result) {
+        QuitHold = ResultHoldFrames;
+    } else if (WatchedRound->QuitAtEnd) {
         QuitRequested = true;
     }
     WatchedRound.reset();
     Screen = next;
+}
+
+void TGame::CountDownQuit() {
+    if (QuitHold > 0 && --QuitHold == 0) {
+        QuitRequested = true;
+    }
 }
 
 // After the last recorded frame a finished round goes on to its result screen, on the frame its
@@ -288,6 +299,7 @@ void TGame::ClearFrame() {
 
 void TGame::Compose(TCanvas& canvas) {
     CheckBattleOver();
+    CountDownQuit();
     ClearFrame();
     switch (Screen) {
     case gsMenu:

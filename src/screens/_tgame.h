@@ -28,6 +28,9 @@ class TSoundManager;
 
 class TGame {
 public:
+    // Two seconds: how long a round watched from the command line shows its result.
+    static constexpr std::int32_t ResultHoldFrames = 72;
+
     // Declared first: the sound manager and the battle read it until the very end.
     TSwitches Switches;
 
@@ -46,7 +49,8 @@ public:
 
     TGameScreen CurrentScreen() const { return Screen; }
     // Shows a recorded round on the battle screen; Esc leaves it for the menu, or the program when
-    // quitAtEnd, which also ends the program with the round.
+    // quitAtEnd, which also ends the program with the round, its result screen held for
+    // ResultHoldFrames first.
     void Watch(const TReplay& replay, bool quitAtEnd);
     bool Watching() const { return WatchedRound != nullptr; }
     Tmanager& BattleManager() { return *Manager; }
@@ -75,6 +79,8 @@ private:
     // The round last recorded, for key R on the round-won and game-over screens.
     std::unique_ptr<TReplay> LastRound;
     std::unique_ptr<TWatch> WatchedRound;
+    // Frames left before a watched round that ends the program lets it end; 0 when none is due.
+    std::int32_t QuitHold = 0;
 
     void Create(std::function<double()> frameRate);
     TBattleLinks BattleLinks(std::function<double()> frameRate) const;
@@ -89,6 +95,7 @@ private:
     void FinishRecording(TReplayEnd end);
     void StopWatching(TGameScreen next);
     void EndOfWatch();
+    void CountDownQuit();
 };
 
 // Set by the menu button "Exit"; the frame loop ends the program on the next frame.

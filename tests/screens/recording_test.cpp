@@ -160,7 +160,13 @@ TEST_F(Recording, WatchedRoundEndsOnItsResultScreenWhereRShowsTheLastRoundPlayed
     EXPECT_EQ(Game->CurrentScreen(), gsRoundWon);
     EXPECT_EQ(frames, replay.Frames + 1) << "the result screen comes on the frame after the last";
     EXPECT_EQ(BattleHash(m), expected);
+    // The frame that brought the result screen is the first of those it is held for.
+    for (std::int32_t f = 1; f < TGame::ResultHoldFrames; ++f) {
+        EXPECT_FALSE(QuitRequested) << "the result stays up, frame " << f;
+        Game->Compose(Surface.Canvas());
+    }
     EXPECT_TRUE(QuitRequested);
+    EXPECT_EQ(Game->CurrentScreen(), gsRoundWon);
     EXPECT_EQ(PlayerProf->Stats.TotalWins, before.TotalWins);
     EXPECT_TRUE(Replays().empty()) << "a watched round is not recorded";
     QuitRequested = false;
