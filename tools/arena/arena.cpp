@@ -80,14 +80,7 @@ void TArena::PlayRound(std::int32_t level, std::int32_t turns, TArenaLevel& sums
         if (sums.Turns >= last) {
             break;
         }
-        if (ComputersTurn(m)) {
-            PlayComputerTurn(sums, target);
-        } else {
-            if (PlayersTurn(m)) {
-                m.EndTurn();
-            }
-            Frame(target);
-        }
+        PlayStep(sums, target);
     }
 }
 
@@ -103,16 +96,22 @@ bool TArena::PlayGame(std::int32_t turnLimit, TArenaLevel& sums) {
         if (sums.Turns >= last) {
             return false;
         }
-        if (ComputersTurn(m)) {
-            PlayComputerTurn(sums, target);
-        } else {
-            if (PlayersTurn(m)) {
-                m.EndTurn();
-            }
-            Frame(target);
-        }
+        PlayStep(sums, target);
     }
     return true;
+}
+
+// The computer's whole turn, or one frame of a player who passes at once.
+void TArena::PlayStep(TArenaLevel& sums, TBT& target) {
+    Tmanager& m = Manager;
+    if (ComputersTurn(m)) {
+        PlayComputerTurn(sums, target);
+    } else {
+        if (PlayersTurn(m)) {
+            m.EndTurn();
+        }
+        Frame(target);
+    }
 }
 
 // From the first frame of the turn to the frame after which the turn has passed or the round is

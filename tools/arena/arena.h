@@ -51,6 +51,7 @@ private:
     Tmanager& Manager;
 
     void Frame(TBT& target);
+    void PlayStep(TArenaLevel& sums, TBT& target);
     void PlayComputerTurn(TArenaLevel& sums, TBT& target);
 };
 
