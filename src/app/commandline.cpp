@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr std::string_view Usage = "Usage: pellmore [--help | --version | --replay FILE]\n";
+constexpr std::string_view Usage =
+    "Usage: pellmore [--help | --version | --replay FILE | --play FILE]\n";
 
 constexpr std::string_view Help =
     "Pellmore, an artillery game: two tanks on a hilly landscape take ten-second turns.\n"
@@ -18,7 +19,10 @@ constexpr std::string_view Help =
     "  --help          show this text and exit\n"
     "  --version       show the version and exit\n"
     "  --replay FILE   show the recorded round FILE at its own speed and exit at its end\n"
-    "                  (Esc leaves it)\n";
+    "                  (Esc leaves it)\n"
+    "  --play FILE     play the recorded round FILE again as the player: its input stands in\n"
+    "                  for the keys and the mouse, the round counts in the player's profile\n"
+    "                  and is kept in replays/ as a round played; the program exits at its end\n";
 
 } // namespace
 
@@ -43,9 +47,16 @@ std::optional<int> AnswerCommandLine(std::span<const char* const> arguments, std
     return 2;
 }
 
-std::optional<std::string> ReplayArgument(std::span<const char* const> arguments) {
-    if (arguments.size() == 2 && std::string_view(arguments[0]) == "--replay") {
-        return std::string(arguments[1]);
+std::optional<TReplayArgument> ReplayArgument(std::span<const char* const> arguments) {
+    if (arguments.size() != 2) {
+        return std::nullopt;
+    }
+    const std::string_view option = arguments[0];
+    if (option == "--replay") {
+        return TReplayArgument{arguments[1], TReplayUse::Watch};
+    }
+    if (option == "--play") {
+        return TReplayArgument{arguments[1], TReplayUse::Play};
     }
     return std::nullopt;
 }

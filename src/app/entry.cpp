@@ -26,10 +26,11 @@ int main(int argc, char* argv[]) {
         return *code;
     }
     // A replay that cannot be shown is refused before any window opens.
+    const std::optional<TReplayArgument> round = ReplayArgument(arguments);
     std::optional<TReplay> replay;
-    if (const std::optional<std::string> file = ReplayArgument(arguments)) {
+    if (round) {
         std::string error;
-        if (!LoadReplay(*file, replay.emplace(), error)) {
+        if (!LoadReplay(round->File, replay.emplace(), error)) {
             std::cerr << "pellmore: " << error << '\n';
             return 2;
         }
@@ -45,7 +46,7 @@ int main(int argc, char* argv[]) {
     }
     form->show();
     if (replay) {
-        form->Watch(std::move(*replay));
+        form->StartWithRound(std::move(*replay), round->Use);
     }
     // The settings panel waits here; its "OK" runs the frame loop inside this message loop.
     QApplication::exec();

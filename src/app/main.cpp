@@ -76,16 +76,19 @@ void TMainForm::StartGame() {
     PlayerProf->Load(Panel->PlayerName());
     PlayerProf->ComposeRecords();
     SoundManager->PlayMenuSong();
-    if (ToWatch) {
-        Game->Watch(*ToWatch, true);
+    if (StartRound && StartRoundUse == TReplayUse::Play) {
+        Game->PlayRecorded(*StartRound);
+    } else if (StartRound) {
+        Game->Watch(*StartRound, true);
     }
     Running = true;
     RunLoop();
 }
 
 // Under the application's message loop, as the settings panel's "OK" would.
-void TMainForm::Watch(TReplay replay) {
-    ToWatch = std::make_unique<TReplay>(std::move(replay));
+void TMainForm::StartWithRound(TReplay replay, TReplayUse use) {
+    StartRound = std::make_unique<TReplay>(std::move(replay));
+    StartRoundUse = use;
     QTimer::singleShot(0, this, [this] { Panel->StartGame(); });
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/_fps.h"
+#include "app/commandline.h"
 #include "app/keymap.h"
 #include "app/zoom.h"
 #include "platform/eventwait.h"
@@ -33,9 +34,9 @@ public:
     void StartGame();
     // The error that ended the game when "OK" started it, for the entry to show; none otherwise.
     std::exception_ptr Failure() const { return PendingError; }
-    // Starts the game without its settings panel, as the player last saved it, showing the round;
-    // the program ends with it.
-    void Watch(TReplay replay);
+    // Starts the game without its settings panel, as the player last saved it, showing or playing
+    // the round; the program ends with it.
+    void StartWithRound(TReplay replay, TReplayUse use);
     // Asks the application to end: the frame loop stops after its current pass.
     void Terminate();
     bool Terminated() const { return FTerminated; }
@@ -62,7 +63,8 @@ private:
     TEventWait FrameWait;
     int Zoom = AutoZoom;
     bool FullScreen = false;
-    std::unique_ptr<TReplay> ToWatch;
+    std::unique_ptr<TReplay> StartRound;
+    TReplayUse StartRoundUse = TReplayUse::Watch;
 
     void FormCreate();
     void FormKeyDown(std::uint16_t key);

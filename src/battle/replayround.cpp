@@ -224,7 +224,9 @@ void TReplayPlayer::Begin(Tmanager& manager) {
 }
 
 bool TReplayPlayer::BeforeFrame(Tmanager& manager) {
-    ApplySlot(manager);
+    for (const TReplayEvent& event : TakeInput()) {
+        ApplyReplayEvent(manager, event);
+    }
     CountShots(manager);
     if (Played == Replay.Frames) {
         return false;
@@ -233,18 +235,17 @@ bool TReplayPlayer::BeforeFrame(Tmanager& manager) {
     return true;
 }
 
-void TReplayPlayer::ApplySlot(Tmanager& manager) {
-    if (Run >= Replay.Runs.size()) {
-        return;
+std::span<const TReplayEvent> TReplayPlayer::TakeInput() {
+    if (UsedUp()) {
+        return {};
     }
     const TReplayRun& run = Replay.Runs[Run];
-    for (std::uint32_t i = run.First; i < run.First + run.Count; ++i) {
-        ApplyReplayEvent(manager, Replay.Events[i]);
-    }
+    const std::span<const TReplayEvent> input(Replay.Events.data() + run.First, run.Count);
     if (++FrameInRun == run.Frames) {
         ++Run;
         FrameInRun = 0;
     }
+    return input;
 }
 
 void TReplayPlayer::AfterFrame(const Tmanager& manager) {

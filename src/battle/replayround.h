@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 class Tmanager;
@@ -65,6 +66,11 @@ public:
     // Applies the input that came before the next frame; false once every frame has been played,
     // after the input that followed the last one.
     bool BeforeFrame(Tmanager& manager);
+    // The input that came before the next frame, for whoever gives it to the battle in place of
+    // the player; the replay player applies it itself in BeforeFrame.
+    std::span<const TReplayEvent> TakeInput();
+    // The input after the last frame has been taken too.
+    bool UsedUp() const { return Run >= Replay.Runs.size(); }
     // After each frame: shots and the opening side.
     void AfterFrame(const Tmanager& manager);
     TReplayOutcome Outcome(const Tmanager& manager) const;
@@ -81,7 +87,6 @@ private:
     bool Opened = false;
     TReplayOutcome Sums;
 
-    void ApplySlot(Tmanager& manager);
     void CountShots(const Tmanager& manager);
 };
 

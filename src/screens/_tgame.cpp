@@ -17,8 +17,10 @@
 #include "platform/keys.h"
 #include "profile/profile.h"
 #include "screens/buttons.h"
+#include "screens/standin.h"
 #include "screens/watching.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -27,6 +29,27 @@ bool QuitRequested = false;
 namespace {
 
 constexpr std::int32_t CornerMargin = 8;
+
+std::optional<TReplayAction> BattleKeyAction(std::uint16_t key) {
+    switch (key) {
+    case vkEscape:
+        return raEscape;
+    case vkLeft:
+        return raLeft;
+    case vkRight:
+        return raRight;
+    case vkUp:
+        return raUp;
+    case vkDown:
+        return raDown;
+    // Space fires as well: without a keypad, or with Num Lock off, keypad 0 never arrives.
+    case vkNumpad0:
+    case vkSpace:
+        return raFire;
+    default:
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -148,23 +171,66 @@ void TGame::Watch(const TReplay& replay, bool quitAtEnd) {
     Screen = gsBattle;
 }
 
-// A result screen of a round watched from the command line stays up for a moment, so the viewer
-// sees how it ended before the program goes.
 void TGame::StopWatching(TGameScreen next) {
-    const bool result = next == gsRoundWon || next == gsGameOver;
-    if (WatchedRound->QuitAtEnd && result) {
-        QuitHold = ResultHoldFrames;
-    } else if (WatchedRound->QuitAtEnd) {
-        QuitRequested = true;
-    }
+    const bool quit = WatchedRound->QuitAtEnd;
     WatchedRound.reset();
     Screen = next;
+    if (quit) {
+        QuitAfterRound();
+    }
+}
+
+// A result screen stays up for a moment, so the viewer sees how the round ended.
+void TGame::QuitAfterRound() {
+    if (Screen == gsRoundWon || Screen == gsGameOver) {
+        QuitHold = ResultHoldFrames;
+    } else {
+        QuitRequested = true;
+    }
 }
 
 void TGame::CountDownQuit() {
     if (QuitHold > 0 && --QuitHold == 0) {
         QuitRequested = true;
     }
+}
+
+// The profile stands where it stood when the round was played: a first round starts a game.
+void TGame::PlayRecorded(const TReplay& replay) {
+    FinishRecording(reLeft);
+    StandIn = std::make_unique<TStandIn>(replay);
+    SoundManager->PlayBattleSong();
+    const TRoundStart& start = StandIn->Start();
+    if (start.GameRound == 0) {
+        PlayerProf->ResetGame();
+    }
+    PlayerProf->Stats.GameRound = start.GameRound;
+    StandIn->Begin(*Manager);
+    Recorder->Begin(*Manager, start.Seed, start.GameRound);
+    Screen = gsBattle;
+}
+
+// Given at the start of the frame, where the player's keys and clicks of the frame have come.
+void TGame::GiveStandInInput() {
+    if (!StandIn || Screen != gsBattle) {
+        return;
+    }
+    for (const TReplayEvent& event : StandIn->NextInput()) {
+        BattleAction(event);
+    }
+}
+
+// A round recorded to its end has left the battle screen by now; one the program closed on ends
+// the program here, as it did then.
+void TGame::EndOfStandIn() {
+    if (!StandIn || (Screen == gsBattle && !StandIn->UsedUp())) {
+        return;
+    }
+    StandIn.reset();
+    if (Screen == gsBattle) {
+        FinishRecording(reClosed);
+    }
+    QuitAfterRound();
 }
 
 // After the last recorded frame a finished round goes on to its result screen, on the frame its
@@ -182,7 +248,7 @@ void TGame::EndOfWatch() {
 }
 
 void TGame::Click(std::int32_t x, std::int32_t y) {
-    if (Watching()) {
+    if (Watching() || StandIn || QuitHold > 0) {
         return;
     }
     switch (Buttons->HitTest(x, y, Screen, FrameBitmap->Width(), FrameBitmap->Height())) {
@@ -208,7 +274,7 @@ void TGame::Click(std::int32_t x, std::int32_t y) {
         break;
     case bcNone:
         if (Screen == gsBattle) {
-            BattleInput({raClick, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+            BattleAction({raClick, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
         }
         break;
     default:
@@ -221,6 +287,9 @@ void TGame::KeyDown(std::uint16_t key) {
         if (key == vkEscape) {
             StopWatching(WatchedRound->Back);
         }
+        return;
+    }
+    if (StandIn || QuitHold > 0) {
         return;
     }
     if ((Screen == gsRoundWon || Screen == gsGameOver) && key == vkR && LastRound) {
@@ -236,32 +305,17 @@ void TGame::KeyDown(std::uint16_t key) {
     if (Screen != gsBattle) {
         return;
     }
-    switch (key) {
-    case vkEscape:
+    if (const std::optional<TReplayAction> action = BattleKeyAction(key)) {
+        BattleAction({*action});
+    }
+}
+
+void TGame::BattleAction(const TReplayEvent& event) {
+    BattleInput(event);
+    if (event.Action == raEscape) {
         // The battle is abandoned: the profile hears nothing of it.
-        BattleInput({raEscape});
         FinishRecording(reLeft);
         ShowMenu();
-        break;
-    case vkLeft:
-        BattleInput({raLeft});
-        break;
-    case vkRight:
-        BattleInput({raRight});
-        break;
-    case vkUp:
-        BattleInput({raUp});
-        break;
-    case vkDown:
-        BattleInput({raDown});
-        break;
-    // Space fires as well: without a keypad, or with Num Lock off, keypad 0 never arrives.
-    case vkNumpad0:
-    case vkSpace:
-        BattleInput({raFire});
-        break;
-    default:
-        break;
     }
 }
 
@@ -298,7 +352,9 @@ void TGame::ClearFrame() {
 }
 
 void TGame::Compose(TCanvas& canvas) {
+    GiveStandInInput();
     CheckBattleOver();
+    EndOfStandIn();
     CountDownQuit();
     ClearFrame();
     switch (Screen) {

@@ -20,6 +20,7 @@ class Tmanager;
 class TPackListTBT;
 class TPlayerProf;
 class TReplayRecorder;
+class TStandIn;
 class TWatch;
 struct TReplay;
 struct TReplayEvent;
@@ -28,7 +29,7 @@ class TSoundManager;
 
 class TGame {
 public:
-    // Two seconds: how long a round watched from the command line shows its result.
+    // Two seconds: how long a round watched or played from the command line shows its result.
     static constexpr std::int32_t ResultHoldFrames = 72;
 
     // Declared first: the sound manager and the battle read it until the very end.
@@ -53,6 +54,10 @@ public:
     // ResultHoldFrames first.
     void Watch(const TReplay& replay, bool quitAtEnd);
     bool Watching() const { return WatchedRound != nullptr; }
+    // Plays a recorded round as the player: its input stands in for the keys and the mouse, which
+    // the game ignores meanwhile; the round counts in the profile and is recorded as one played.
+    // The program ends with it, as after Watch with quitAtEnd.
+    void PlayRecorded(const TReplay& replay);
     Tmanager& BattleManager() { return *Manager; }
 
 private:
@@ -79,7 +84,9 @@ private:
     // The round last recorded, for key R on the round-won and game-over screens.
     std::unique_ptr<TReplay> LastRound;
     std::unique_ptr<TWatch> WatchedRound;
-    // Frames left before a watched round that ends the program lets it end; 0 when none is due.
+    std::unique_ptr<TStandIn> StandIn;
+    // Frames left before a round watched or played from the command line lets the program end; 0
+    // when none is due.
     std::int32_t QuitHold = 0;
 
     void Create(std::function<double()> frameRate);
@@ -88,6 +95,8 @@ private:
     void CheckBattleOver();
     void ClearFrame();
     void ShowMenu();
+    // What the keys and clicks do on the battle screen, the player's or the stand-in's.
+    void BattleAction(const TReplayEvent& event);
     // The battle hears of a key or click only through here, so the recording misses nothing.
     void BattleInput(const TReplayEvent& event);
     void StartRound(bool nextRound);
@@ -95,7 +104,11 @@ private:
     void FinishRecording(TReplayEnd end);
     void StopWatching(TGameScreen next);
     void EndOfWatch();
+    // Ends the program after a round from the command line: at once, or after its result screen.
+    void QuitAfterRound();
     void CountDownQuit();
+    void GiveStandInInput();
+    void EndOfStandIn();
 };
 
 // Set by the menu button "Exit"; the frame loop ends the program on the next frame.

@@ -37,7 +37,9 @@ TEST(CommandLine, NoArgumentsStartTheGame) {
 TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
     TAnswer help = Answer({"--help"});
     EXPECT_EQ(help.Code, 0);
-    EXPECT_EQ(help.Out.rfind("Usage: pellmore [--help | --version | --replay FILE]\n", 0), 0u)
+    EXPECT_EQ(
+        help.Out.rfind("Usage: pellmore [--help | --version | --replay FILE | --play FILE]\n", 0),
+        0u)
         << help.Out;
     EXPECT_TRUE(help.Err.empty());
 
@@ -57,7 +59,8 @@ TEST(CommandLine, EveryOtherArgumentIsRefusedOnOneLine) {
                                                          {"-platform", "offscreen"},
                                                          {"--replay"},
                                                          {"--replay", "a.pmr", "b.pmr"},
-                                                         {"a.pmr", "--replay"}};
+                                                         {"a.pmr", "--replay"},
+                                                         {"--play", "a.pmr", "--replay"}};
     for (const auto& arguments : cases) {
         TAnswer answer = Answer(arguments);
         EXPECT_EQ(answer.Code, 2) << arguments.front();
@@ -69,10 +72,13 @@ TEST(CommandLine, EveryOtherArgumentIsRefusedOnOneLine) {
               "pellmore: unknown argument 'x'; try 'pellmore --help'\n");
 }
 
-TEST(CommandLine, ReplayNamesTheRoundToShowAndStartsTheGame) {
-    const std::vector<const char*> arguments = {"--replay", "round.pmr"};
-    EXPECT_FALSE(Answer(arguments).Code);
-    EXPECT_EQ(ReplayArgument(arguments), "round.pmr");
+TEST(CommandLine, ReplayAndPlayNameTheRoundAndStartTheGame) {
+    const std::vector<const char*> watch = {"--replay", "round.pmr"};
+    EXPECT_FALSE(Answer(watch).Code);
+    EXPECT_EQ(ReplayArgument(watch), (TReplayArgument{"round.pmr", TReplayUse::Watch}));
+    const std::vector<const char*> play = {"--play", "round.pmr"};
+    EXPECT_FALSE(Answer(play).Code);
+    EXPECT_EQ(ReplayArgument(play), (TReplayArgument{"round.pmr", TReplayUse::Play}));
     EXPECT_FALSE(ReplayArgument(std::vector<const char*>{"--help"}));
     EXPECT_FALSE(ReplayArgument(std::vector<const char*>{}));
 }

@@ -184,3 +184,58 @@ TEST_F(Recording, WatchedRoundEndsOnItsResultScreenWhereRShowsTheLastRoundPlayed
     EXPECT_EQ(Game->CurrentScreen(), gsRoundWon) << "Esc goes back to where the watching began";
     EXPECT_FALSE(QuitRequested);
 }
+
+// A golden round played again as the player: the recorded input stands in for the keys (which the
+// game ignores meanwhile), the profile counts the round as the game counts one played, and the
+// round is recorded again, input for input, to the same end.
+TEST_F(Recording, PlayedRecordedRoundCountsInTheProfileAndIsRecordedAgain) {
+    struct TCase {
+        const char* Round;
+        TGameScreen Screen;
+        std::int32_t Wins;
+        std::int32_t Losses;
+    };
+    const TCase cases[] = {{"won-round", gsRoundWon, 1, 0}, {"quick-loss", gsGameOver, 0, 1}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Round);
+        for (const fs::path& old : Replays()) {
+            fs::remove(old);
+        }
+        TReplay recorded;
+        std::string error;
+        const fs::path golden =
+            fs::path(PELLMORE_SOURCE_DIR) / "tests/data/replays" / (std::string(c.Round) + ".pmr");
+        ASSERT_TRUE(LoadReplay(golden.string(), recorded, error)) << error;
+        Tmanager& m = Game->BattleManager();
+        const std::uint64_t expected = PlayReplay(m, recorded).Hash;
+        const TProfileStats before = PlayerProf->Stats;
+        QuitRequested = false;
+        Game->PlayRecorded(recorded);
+        std::uint32_t frames = 0;
+        while (Game->CurrentScreen() == gsBattle && frames < recorded.Frames + 10) {
+            Game->KeyDown(vkSpace);
+            Game->Click(34, 250);
+            Game->Compose(Surface.Canvas());
+            ++frames;
+        }
+        EXPECT_EQ(Game->CurrentScreen(), c.Screen);
+        EXPECT_EQ(frames, recorded.Frames + 1);
+        EXPECT_EQ(BattleHash(m), expected);
+        EXPECT_EQ(PlayerProf->Stats.TotalWins, before.TotalWins + c.Wins);
+        EXPECT_EQ(PlayerProf->Stats.TotalLosses, before.TotalLosses + c.Losses);
+        const std::vector<fs::path> written = Replays();
+        ASSERT_EQ(written.size(), 1u);
+        TReplay again;
+        ASSERT_TRUE(LoadReplay(written[0].string(), again, error)) << error;
+        EXPECT_EQ(again.End, reRoundOver);
+        EXPECT_EQ(again.Frames, recorded.Frames);
+        EXPECT_EQ(again.Events, recorded.Events);
+        EXPECT_EQ(again.Runs.size(), recorded.Runs.size());
+        EXPECT_EQ(PlayReplay(m, again).Hash, expected);
+        for (std::int32_t f = 1; f < TGame::ResultHoldFrames; ++f) {
+            Game->Compose(Surface.Canvas());
+        }
+        EXPECT_TRUE(QuitRequested);
+    }
+    QuitRequested = false;
+}

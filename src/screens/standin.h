@@ -1,0 +1,29 @@
+// standin.h: TStandIn, a recorded round's input given to the game screens frame by frame in place
+// of the player's keys and clicks: the round is played, counted and recorded as the player's own.
+#pragma once
+
+#include "battle/replay.h"
+#include "battle/replayround.h"
+
+#include <span>
+
+class Tmanager;
+
+class TStandIn {
+public:
+    explicit TStandIn(const TReplay& replay) : Replay(replay), Player(Replay) {}
+    TStandIn(const TStandIn&) = delete;
+    TStandIn& operator=(const TStandIn&) = delete;
+
+    const TRoundStart& Start() const { return Replay.Start; }
+    // Prepares the recorded round on the battle.
+    void Begin(Tmanager& manager) { Player.Begin(manager); }
+    // The keys and clicks that came before the next battle frame.
+    std::span<const TReplayEvent> NextInput() { return Player.TakeInput(); }
+    // Everything recorded has been given, the input after the last frame included.
+    bool UsedUp() const { return Player.UsedUp(); }
+
+private:
+    TReplay Replay;
+    TReplayPlayer Player;
+};
