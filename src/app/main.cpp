@@ -136,8 +136,10 @@ void TMainForm::PollInput() {
 }
 
 void TMainForm::PaintFrame() {
-    Game->Compose(Surface->Canvas());
-    PaintBox->repaint();
+    if (Game->Compose(Surface->Canvas())) {
+        PaintBox->repaint();
+    }
+    SoundManager->RestWhenSilent();
 }
 
 void TMainForm::FormKeyDown(std::uint16_t key) {

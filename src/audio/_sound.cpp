@@ -105,6 +105,10 @@ void TSoundManager::PlayEffect(std::int32_t index) {
     }
 }
 
+void TSoundManager::RestWhenSilent() {
+    Audio->RestWhenSilent();
+}
+
 void TSoundManager::StartEffect(std::int32_t slot, std::int32_t index) {
     std::uint32_t stream = Audio->CreateStream(SoundIds[static_cast<std::size_t>(index)]);
     Channels[static_cast<std::size_t>(slot)] = stream;

@@ -47,6 +47,9 @@ public:
     void PlaySong(std::uint8_t n);
     // All Sound Off on the 16 channels of the open device.
     void SoundOff();
+    // Once a frame: once the last effect and the music have stopped, the audio device rests until
+    // something plays again.
+    void RestWhenSilent();
 
     // The MIDI output devices in system order, as the settings panel lists them.
     std::vector<std::string> MidiDevices() const;

@@ -3,12 +3,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -85,6 +87,14 @@ struct TAudioDevice::TOpenAL {
     std::vector<ALuint> Buffers;
     std::array<ALuint, VoiceCount> Sources{};
     std::array<bool, VoiceCount> Busy{};
+    std::vector<ALuint> OwnSources;
+    // Null where the library cannot pause a device: it then never rests.
+    LPALCDEVICEPAUSESOFT Pause = nullptr;
+    LPALCDEVICERESUMESOFT Resume = nullptr;
+    // Held while deciding to rest and while waking, so that a source started on another thread
+    // between the look at the sources and the pause still wakes the device.
+    mutable std::mutex RestLock;
+    bool Resting = false;
 
     // Streams are numbered 1 to 12 by voice; anything else names no voice.
     bool Valid(std::uint32_t stream) const {
@@ -114,6 +124,12 @@ TAudioDevice::TAudioDevice(const std::string& deviceName) {
     AL->Device = device;
     AL->Context = context;
     alGenSources(VoiceCount, AL->Sources.data());
+    if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device") == ALC_TRUE) {
+        AL->Pause =
+            reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+        AL->Resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(
+            alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+    }
 }
 
 TAudioDevice::~TAudioDevice() {
@@ -178,6 +194,7 @@ void TAudioDevice::Play(std::uint32_t stream) {
     if (AL && AL->Valid(stream)) {
         alSourceRewind(AL->Source(stream));
         alSourcePlay(AL->Source(stream));
+        Wake();
     }
 }
 
@@ -214,4 +231,58 @@ void TAudioDevice::FreeStream(std::uint32_t stream) {
     alSourceStop(AL->Source(stream));
     alSourcei(AL->Source(stream), AL_BUFFER, 0);
     AL->Busy[stream - 1] = false;
+}
+
+void TAudioDevice::AddOwnSource(std::uint32_t source) {
+    if (AL) {
+        std::lock_guard guard(AL->RestLock);
+        AL->OwnSources.push_back(source);
+    }
+}
+
+void TAudioDevice::RemoveOwnSource(std::uint32_t source) {
+    if (AL) {
+        std::lock_guard guard(AL->RestLock);
+        std::erase(AL->OwnSources, source);
+    }
+}
+
+void TAudioDevice::Wake() {
+    if (!AL) {
+        return;
+    }
+    std::lock_guard guard(AL->RestLock);
+    if (AL->Resting) {
+        AL->Resume(AL->Device);
+        AL->Resting = false;
+    }
+}
+
+void TAudioDevice::RestWhenSilent() {
+    if (!AL || AL->Pause == nullptr || AL->Resume == nullptr) {
+        return;
+    }
+    std::lock_guard guard(AL->RestLock);
+    if (AL->Resting) {
+        return;
+    }
+    auto playing = [](ALuint source) {
+        ALint state = AL_INITIAL;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        return state == AL_PLAYING;
+    };
+    if (std::any_of(AL->Sources.begin(), AL->Sources.end(), playing) ||
+        std::any_of(AL->OwnSources.begin(), AL->OwnSources.end(), playing)) {
+        return;
+    }
+    AL->Pause(AL->Device);
+    AL->Resting = true;
+}
+
+bool TAudioDevice::Resting() const {
+    if (!AL) {
+        return false;
+    }
+    std::lock_guard guard(AL->RestLock);
+    return AL->Resting;
 }

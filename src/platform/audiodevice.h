@@ -20,7 +20,9 @@ struct TDecodedSound {
 bool DecodeSound(const std::uint8_t* bytes, std::size_t size, TDecodedSound& sound);
 
 // When the device cannot be opened the object still works: it keeps no sounds, every stream
-// creation gives 0 and nothing is heard.
+// creation gives 0 and nothing is heard. While nothing is heard the device rests: it is paused, so
+// neither the library's mixer nor the sound server wakes for silence; it resumes before anything
+// plays.
 class TAudioDevice {
 public:
     static constexpr std::int32_t VoiceCount = 12;
@@ -48,6 +50,18 @@ public:
     std::int64_t Length(std::uint32_t stream) const;
     // Stops the stream and frees its voice; 0 is harmless.
     void FreeStream(std::uint32_t stream);
+
+    // A source of the device's context that another part plays (the music's stream): the device
+    // rests only while it is stopped too.
+    void AddOwnSource(std::uint32_t source);
+    void RemoveOwnSource(std::uint32_t source);
+    // Resumes a resting device; called right after a source of AddOwnSource starts to play. Any
+    // thread.
+    void Wake();
+    // Pauses the device when every voice and every added source has stopped. Once a frame, on the
+    // window thread.
+    void RestWhenSilent();
+    bool Resting() const;
 
 private:
     struct TOpenAL;

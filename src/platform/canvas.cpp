@@ -196,6 +196,23 @@ void TCanvas::Draw(int x, int y, const TBitmap& source) {
     }
 }
 
+bool TCanvas::Holds(int x, int y, const TBitmap& source) const {
+    const TRect placed{x, y, x + source.Width(), y + source.Height()};
+    if (source.PixelFormat() != FBitmap.PixelFormat() || Intersect(placed, ClipRect()) != placed) {
+        return false;
+    }
+    // Only read: a bitmap held against its own canvas needs no snapshot.
+    TSourceView view(source, false);
+    const std::size_t rowBytes =
+        std::size_t(source.Width()) * TBitmap::BytesPerPixel(source.PixelFormat());
+    for (int row = 0; row < source.Height(); ++row) {
+        if (std::memcmp(PixelAt(FBitmap, x, y + row), view.Pixel(0, row), rowBytes) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void TCanvas::CopyRect(const TRect& dest, const TBitmap& source, const TRect& sourceRect) {
     if (IsEmpty(dest) || IsEmpty(sourceRect)) {
         return;

@@ -22,6 +22,8 @@ struct TRect {
     int Bottom = 0; // exclusive
     int Width() const { return Right - Left; }
     int Height() const { return Bottom - Top; }
+
+    bool operator==(const TRect&) const = default;
 };
 
 // Colours are 0x00BBGGRR. The pen starts solid black 1 pixel wide, the brush white, the font
@@ -52,6 +54,9 @@ public:
     int TextHeight(std::string_view text) const;
     // Unscaled copy of all bytes of each pixel of source with its top-left corner at (x, y).
     void Draw(int x, int y, const TBitmap& source);
+    // Whether Draw(x, y, source) would change nothing: source lies wholly on the canvas, in its
+    // pixel format, and every byte of it is there already.
+    bool Holds(int x, int y, const TBitmap& source) const;
     // Nearest-pixel copy of the source rectangle of source onto the destination rectangle.
     void CopyRect(const TRect& dest, const TBitmap& source, const TRect& sourceRect);
 

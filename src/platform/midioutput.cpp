@@ -45,7 +45,7 @@ struct TMidiOutput::TRtMidi {
     bool Failed = false;
 };
 
-TMidiOutput::TMidiOutput(const TAudioDevice& audio) : Audio(&audio) {
+TMidiOutput::TMidiOutput(TAudioDevice& audio) : Audio(&audio) {
     if (!GeneralMidiSoundFont().empty()) {
         Devices.push_back({SynthName, TKind::Synth, 0});
     }

@@ -30,7 +30,7 @@ public:
 
     // The built-in synthesizer plays through audio, which outlives the port; it does not open
     // while audio is closed.
-    explicit TMidiOutput(const TAudioDevice& audio);
+    explicit TMidiOutput(TAudioDevice& audio);
     // For tests: recording devices of the given names; the open one appends every message to
     // log, which outlives the port.
     explicit TMidiOutput(std::vector<TMidiMessage>& log,
@@ -72,7 +72,7 @@ private:
     std::vector<TDevice> Devices;
     std::int32_t Selected = -1;
     std::vector<TMidiMessage>* Log = nullptr;
-    const TAudioDevice* Audio = nullptr;
+    TAudioDevice* Audio = nullptr;
     std::unique_ptr<TMidiSynth> Synth;
     std::unique_ptr<TMusicStream> Stream;
     std::unique_ptr<TRtMidi> Port;

@@ -75,6 +75,9 @@ TMidiSynth::TMidiSynth(const std::string& soundFont)
         return;
     }
     FOpened = fluid_synth_sfload(Fluid->Synth, soundFont.c_str(), 1) != FLUID_FAILED;
+    // Linear rather than fourth-order interpolation of the samples: a fifth less rendering time
+    // for the game's songs, whose renders differ by 42 to 50 dB below the music.
+    fluid_synth_set_interp_method(Fluid->Synth, -1, FLUID_INTERP_LINEAR);
 }
 
 TMidiSynth::~TMidiSynth() = default;

@@ -47,9 +47,10 @@ struct TMusicStream::TOpenAL {
     }
 };
 
-TMusicStream::TMusicStream(const TAudioDevice& device, TMidiSynth& synth) : Synth(synth) {
+TMusicStream::TMusicStream(TAudioDevice& device, TMidiSynth& synth) : Device(device), Synth(synth) {
     if (device.Opened()) {
         AL = std::make_unique<TOpenAL>();
+        Device.AddOwnSource(AL->Source);
         Thread = std::jthread([this](std::stop_token stop) { Run(stop); });
     }
 }
@@ -58,6 +59,9 @@ TMusicStream::~TMusicStream() {
     if (Thread.joinable()) {
         Thread.request_stop();
         Thread.join();
+    }
+    if (AL) {
+        Device.RemoveOwnSource(AL->Source);
     }
 }
 
@@ -128,5 +132,6 @@ void TMusicStream::Refill(std::int16_t* block) {
     }
     if (state != AL_PLAYING && AL->FreeCount < BlockCount) {
         alSourcePlay(AL->Source);
+        Device.Wake();
     }
 }

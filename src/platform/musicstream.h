@@ -15,8 +15,8 @@ class TMidiSynth;
 // The render thread touches only the synthesizer (through its locked queue) and its own source and
 // buffers; the window thread only sends timed messages and reads Now. While the synthesizer has
 // nothing queued and nothing sounding, the thread sleeps on the queue's condition variable and the
-// source runs out and stops, so a game without a song renders nothing. A closed device plays
-// nothing and starts no thread.
+// source runs out and stops, so a game without a song renders nothing and the device may rest. A
+// closed device plays nothing and starts no thread.
 class TMusicStream {
 public:
     // Frames per block: below 2,048 the cost of waking and queueing climbs, above it a song
@@ -26,7 +26,7 @@ public:
     static constexpr std::int32_t BlockCount = 3;
 
     // Both outlive the stream.
-    TMusicStream(const TAudioDevice& device, TMidiSynth& synth);
+    TMusicStream(TAudioDevice& device, TMidiSynth& synth);
     ~TMusicStream();
     TMusicStream(const TMusicStream&) = delete;
     TMusicStream& operator=(const TMusicStream&) = delete;
@@ -39,6 +39,7 @@ private:
     struct TOpenAL;
     using TSteady = std::chrono::steady_clock;
 
+    TAudioDevice& Device;
     TMidiSynth& Synth;
     std::unique_ptr<TOpenAL> AL;
 

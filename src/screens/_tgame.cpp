@@ -351,7 +351,7 @@ void TGame::ClearFrame() {
     }
 }
 
-void TGame::Compose(TCanvas& canvas) {
+bool TGame::Compose(TCanvas& canvas) {
     GiveStandInInput();
     CheckBattleOver();
     EndOfStandIn();
@@ -381,6 +381,12 @@ void TGame::Compose(TCanvas& canvas) {
         BattleImage->CopyToBitmapFast(*FrameBitmap);
         break;
     }
-    // The frame and the surface are the same size: an unscaled copy of the whole rectangle.
+    // The frame and the surface are the same size: an unscaled copy of the whole rectangle. The
+    // still screens compose the same frame again and again, and showing it once is enough; the
+    // battle moves on every frame, not worth a look.
+    if (Screen != gsBattle && canvas.Holds(0, 0, *FrameBitmap)) {
+        return false;
+    }
     canvas.Draw(0, 0, *FrameBitmap);
+    return true;
 }

@@ -45,8 +45,9 @@ public:
 
     void Click(std::int32_t x, std::int32_t y);
     void KeyDown(std::uint16_t key);
-    // Checks the end of a battle, composes the frame and copies it onto canvas.
-    void Compose(TCanvas& canvas);
+    // Checks the end of a battle, composes the frame and copies it onto canvas; false when canvas
+    // held that very frame already, so that it need not be shown again.
+    bool Compose(TCanvas& canvas);
 
     TGameScreen CurrentScreen() const { return Screen; }
     // Shows a recorded round on the battle screen; Esc leaves it for the menu, or the program when

@@ -201,6 +201,25 @@ TEST(CanvasDraw, ConvertsBetweenFormats) {
     EXPECT_EQ(Pixel(target, 0, 0), 0x000A0B0Cu);
 }
 
+// What the window skips showing again: a frame is held only where every byte of it is on the
+// canvas already.
+TEST(CanvasHolds, OnlyEveryByteInPlaceInTheSameFormat) {
+    TBitmap source(3, 2);
+    Fill(source, 0x80332211);
+    TBitmap target(4, 4);
+    EXPECT_FALSE(target.Canvas().Holds(1, 1, source));
+    target.Canvas().Draw(1, 1, source);
+    EXPECT_TRUE(target.Canvas().Holds(1, 1, source));
+    EXPECT_FALSE(target.Canvas().Holds(0, 1, source)) << "somewhere else";
+    EXPECT_FALSE(target.Canvas().Holds(2, 3, source)) << "partly off the canvas";
+    EXPECT_TRUE(target.Canvas().Holds(0, 0, target)) << "itself";
+    source.ScanLine(1)[11] = 0x81; // the fourth byte of the last pixel
+    EXPECT_FALSE(target.Canvas().Holds(1, 1, source));
+    TBitmap narrow(3, 2, TPixelFormat::Bits24);
+    target.Canvas().Draw(1, 1, narrow);
+    EXPECT_FALSE(target.Canvas().Holds(1, 1, narrow)) << "another pixel format";
+}
+
 TEST(CanvasCopyRect, StretchesByNearestPixel) {
     TBitmap source(2, 2);
     const std::uint32_t words[] = {0x01000001, 0x02000002, 0x03000003, 0x04000004};

@@ -56,7 +56,7 @@ protected:
 
     fs::path ProfileFile() const { return Temp.Dir / "profiles" / (MD5Hex("tester") + ".txt"); }
 
-    void Compose() { Game->Compose(Surface.Canvas()); }
+    bool Compose() { return Game->Compose(Surface.Canvas()); }
 
     std::uint32_t SurfaceBgr(int x, int y) {
         const std::uint8_t* p = Surface.ScanLine(y) + x * 4;
@@ -111,6 +111,23 @@ TEST_F(GameScreens, TitleFrameIsTheSameAfterAWhiteScreen) {
     Game->KeyDown(27);
     Compose();
     EXPECT_EQ(surface(), title);
+}
+
+// A still screen is shown when it comes and not again while it stays the same; the battle is shown
+// every frame.
+TEST_F(GameScreens, AStillScreenIsShownOnceAndTheBattleEveryFrame) {
+    EXPECT_TRUE(Compose());
+    EXPECT_FALSE(Compose());
+    Game->Click(ColumnX, GameY);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_TRUE(Compose()) << frame;
+    }
+    Game->KeyDown(27);
+    EXPECT_TRUE(Compose());
+    EXPECT_FALSE(Compose());
+    Game->Click(ColumnX, RecordsY);
+    EXPECT_TRUE(Compose());
+    EXPECT_FALSE(Compose());
 }
 
 TEST_F(GameScreens, LostRoundShowsGameOverOnTheSameFrameAndCountsTheLoss) {
