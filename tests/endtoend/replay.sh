@@ -94,7 +94,8 @@ play_round() {
     start_game --play "$1" "$2"
     rm -f "$WORK/last.png" "$WORK/first.png"
     while kill -0 "$GAME_PID" 2>/dev/null; do
-        if import -window "$WINDOW" "$WORK/catch.png" 2>/dev/null; then
+        # A window that closes while it is caught can leave import waiting for it.
+        if timeout 10 import -window "$WINDOW" "$WORK/catch.png" 2>/dev/null; then
             [ -f "$WORK/first.png" ] || cp "$WORK/catch.png" "$WORK/first.png"
             mv "$WORK/catch.png" "$WORK/last.png"
         fi
