@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -53,6 +55,14 @@ sf_count_t MemoryWrite(const void*, sf_count_t, void*) {
 
 sf_count_t MemoryTell(void* user) {
     return static_cast<TMemoryFile*>(user)->Position;
+}
+
+// OpenAL Soft's wave-file writer, resumed, goes on writing over its own header, and it names
+// itself like any other device: chosen by ALSOFT_DRIVERS (as the recordings of the game's sound
+// are made), the device never rests. A file costs no sound server anything anyway.
+bool WaveWriterChosen() {
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    return drivers != nullptr && std::string_view(drivers).starts_with("wave");
 }
 
 // Effects are short; anything longer than ten minutes of stereo is not one of ours.
@@ -124,7 +134,7 @@ TAudioDevice::TAudioDevice(const std::string& deviceName) {
     AL->Device = device;
     AL->Context = context;
     alGenSources(VoiceCount, AL->Sources.data());
-    if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device") == ALC_TRUE) {
+    if (!WaveWriterChosen() && alcIsExtensionPresent(device, "ALC_SOFT_pause_device") == ALC_TRUE) {
         AL->Pause =
             reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
         AL->Resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(

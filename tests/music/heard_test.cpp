@@ -57,7 +57,8 @@ protected:
     void TearDown() override { AppDir = OldAppDir; }
 
     // The title screen's start as the game makes it, a few seconds of it recorded; the song's
-    // player is ticked by hand, as the window thread's timer would. The RMS after the first half
+    // player is ticked by hand, as the window thread's timer would, and the device may rest as
+    // after each frame. The RMS after the first half
     // second, in which a song is still on its way.
     double RecordTitle(bool music, bool effects) {
         TSwitches switches;
@@ -72,6 +73,7 @@ protected:
             auto start = std::chrono::steady_clock::now();
             for (int pass = 0; std::chrono::steady_clock::now() - start < RecordFor; ++pass) {
                 manager.MidiPlayer().Tick();
+                manager.RestWhenSilent();
                 if (effects && pass % 25 == 0) {
                     manager.PlayEffect(pass % 50 == 0 ? 1 : 10);
                 }
