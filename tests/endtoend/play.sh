@@ -8,32 +8,7 @@ set -eu
 GAME_DIR=$1
 SHOT_DIR=$2
 
-if ! command -v Xvfb >/dev/null; then
-    echo "Xvfb is not installed: skipped"
-    exit 77
-fi
-for tool in xdotool import identify compare; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)"; exit 1; }
-done
-
-WORK=$(mktemp -d /tmp/pellmore-play-XXXXXX)
-XVFB_PID=""
-GAME_PID=""
-# Whatever failed, the game and the X server go: a kill of one already gone must not stop it.
-cleanup() {
-    if [ -n "$GAME_PID" ]; then kill "$GAME_PID" 2>/dev/null || true; fi
-    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-    chmod -R u+w "$WORK" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-mkdir -p "$SHOT_DIR"
-rm -f "$SHOT_DIR"/*.png
-
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
+. "$(dirname "$0")/xserver.sh"
 
 # The arguments are answered before any window: no display is set yet.
 env -u DISPLAY "$GAME_DIR/pellmore" --version >"$WORK/version" || fail "--version failed"
@@ -45,24 +20,7 @@ env -u DISPLAY "$GAME_DIR/pellmore" --fullscreen 2>"$WORK/refused" || code=$?
     fail "--fullscreen gave exit code $code and said: $(cat "$WORK/refused")"
 echo "arguments: $(cat "$WORK/version"), --help, an unknown one refused with exit code 2"
 
-# Xvfb picks a free display itself and names it on the given descriptor once it listens.
-start_xvfb() {
-    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-    rm -f "$WORK/display"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-        [ -s "$WORK/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-    export DISPLAY=":$(cat "$WORK/display")"
-}
 start_xvfb 1600x900
-export QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null XDG_DATA_HOME="$WORK/data"
-# The player's language: English unless the locale asks for Russian.
-unset LANGUAGE LC_ALL LC_MESSAGES
-export LANG=en_US.UTF-8
 
 # A fresh game folder, so the build's folder is never written and no earlier run counts.
 copy_game() {

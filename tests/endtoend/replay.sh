@@ -10,45 +10,9 @@ GAME_DIR=$1
 SHOT_DIR=$2
 REPLAY_DIR=$3
 
-if ! command -v Xvfb >/dev/null; then
-    echo "Xvfb is not installed: skipped"
-    exit 77
-fi
-for tool in xdotool import identify compare; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)"; exit 1; }
-done
-
-WORK=$(mktemp -d /tmp/pellmore-replay-XXXXXX)
-XVFB_PID=""
-GAME_PID=""
-# Whatever failed, the game and the X server go: a kill of one already gone must not stop it.
-cleanup() {
-    if [ -n "$GAME_PID" ]; then kill "$GAME_PID" 2>/dev/null || true; fi
-    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-mkdir -p "$SHOT_DIR"
-rm -f "$SHOT_DIR"/*.png
-
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
-
-# Xvfb picks a free display itself and names it on the given descriptor once it listens. A screen
-# smaller than two frames keeps the window at zoom 1.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(cat "$WORK/display")"
-export QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null XDG_DATA_HOME="$WORK/data"
-unset LANGUAGE LC_ALL LC_MESSAGES
-export LANG=en_US.UTF-8
+. "$(dirname "$0")/xserver.sh"
+# A screen smaller than two frames keeps the window at zoom 1.
+start_xvfb 1024x768
 
 # The game folder of a player who has played before: settings, a profile file of another player
 # and an older round.
