@@ -52,6 +52,11 @@ wait_game() {
     [ "$code" = "0" ] || fail "$1: exit code $code; the game said: $(cat "$WORK/game.log")"
 }
 
+# More than a blank window's few colours.
+has_picture() {
+    [ "$(identify -format '%k' "$1")" -gt 16 ]
+}
+
 # Plays FILE with --play and waits for the program to end by itself, catching the window twice a
 # second: the last catch is the result screen it holds before it ends.
 play_round() {
@@ -60,7 +65,11 @@ play_round() {
     while kill -0 "$GAME_PID" 2>/dev/null; do
         # A window that closes while it is caught can leave import waiting for it.
         if timeout 10 import -window "$WINDOW" "$WORK/catch.png" 2>/dev/null; then
-            [ -f "$WORK/first.png" ] || cp "$WORK/catch.png" "$WORK/first.png"
+            # The window may be caught before its first frame is painted (a slow build): the
+            # battle's picture is the first catch with a picture in it.
+            if [ ! -f "$WORK/first.png" ] && has_picture "$WORK/catch.png"; then
+                cp "$WORK/catch.png" "$WORK/first.png"
+            fi
             mv "$WORK/catch.png" "$WORK/last.png"
         fi
         sleep 0.5
@@ -78,6 +87,7 @@ check_shot() {
 # Checks the screens of round NAME: its first frame on the battle screen, its last on SCREEN.
 check_screens() {
     [ -f "$WORK/last.png" ] || fail "$1: the window was never caught"
+    [ -f "$WORK/first.png" ] || fail "$1: the window never showed a picture"
     cp "$WORK/first.png" "$SHOT_DIR/$1-battle.png"
     cp "$WORK/last.png" "$SHOT_DIR/$1-$2.png"
     check_shot "$SHOT_DIR/$1-battle.png"
@@ -113,8 +123,12 @@ check_kept() {
 # Watching: the battle shows, Esc ends the program, and no file of the player changes.
 player_files >"$WORK/before"
 start_game --replay "$REPLAY_DIR/won-round.pmr" 60
-sleep 2
-import -window "$WINDOW" "$SHOT_DIR/watched-battle.png"
+# Caught once the first frames are painted, which a slow build takes a while to do.
+for _ in $(seq 20); do
+    sleep 1
+    import -window "$WINDOW" "$SHOT_DIR/watched-battle.png"
+    has_picture "$SHOT_DIR/watched-battle.png" && break
+done
 check_shot "$SHOT_DIR/watched-battle.png"
 xdotool windowfocus --sync "$WINDOW" key Escape
 wait_game "watching won-round.pmr"
