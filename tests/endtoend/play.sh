@@ -41,7 +41,7 @@ find_window() {
         [ -n "$WINDOW" ] && return 0
         sleep 0.1
     done
-    fail "no game window; the game said: $(cat "$WORK"/*.log)"
+    fail "no game window; the game said: $(cat "$WORK"/*.log); $(xvfb_state)"
 }
 
 # Sets code to the game's exit code.

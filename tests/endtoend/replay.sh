@@ -41,7 +41,7 @@ start_game() {
         [ -n "$WINDOW" ] && break
         sleep 0.1
     done
-    [ -n "$WINDOW" ] || fail "no game window for $1 $2; the game said: $(cat "$WORK/game.log")"
+    [ -n "$WINDOW" ] || fail "no game window for $1 $2; the game said: $(cat "$WORK/game.log"); $(xvfb_state)"
 }
 
 # Waits for the game to end; sets code to its exit code.
