@@ -25,7 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-Xvfb "$display" -screen 0 1400x1100x24 >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1400x1100x24 -noreset >/dev/null 2>&1 &
 pids="$pids $!"
 # A user-mode server of our own, even for root, reached only through its socket; it mixes into a
 # null sink as a desktop's server mixes into the sound card, so every audio thread really runs.

@@ -41,12 +41,14 @@ stop_xvfb() {
 }
 
 # Xvfb picks a free display itself and names it on the given descriptor once it listens; a client
-# must then get through, or the server is started afresh (three tries).
+# must then get through within ten seconds, or the server is started afresh (three tries). Without
+# -noreset the server resets whenever its last client leaves (a game that ended, a screenshot, a
+# window search), and a game connecting during the reset is turned away.
 start_xvfb() {
     for _ in 1 2 3; do
         stop_xvfb
         rm -f "$WORK/display"
-        Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+        Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
         XVFB_PID=$!
         for _ in $(seq 100); do
             [ -s "$WORK/display" ] && break
@@ -54,7 +56,7 @@ start_xvfb() {
         done
         [ -s "$WORK/display" ] || continue
         export DISPLAY=":$(cat "$WORK/display")"
-        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        timeout 10 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
     done
     fail "no X server to reach: $(cat "$WORK/xvfb.log")"
 }
