@@ -279,7 +279,8 @@ TReplayOutcome TReplayPlayer::Outcome(const Tmanager& manager) const {
     return outcome;
 }
 
-TReplayOutcome PlayReplay(Tmanager& manager, const TReplay& replay) {
+TReplayOutcome PlayReplay(Tmanager& manager, const TReplay& replay,
+                          const std::function<void(const Tmanager&)>& afterFrame) {
     TPlayerProf scratch;
     scratch.Stats.GameRound = replay.Start.GameRound;
     const TPlayerProf* const kept = manager.Links.Player;
@@ -289,6 +290,9 @@ TReplayOutcome PlayReplay(Tmanager& manager, const TReplay& replay) {
     while (player.BeforeFrame(manager)) {
         manager.StepWorld();
         player.AfterFrame(manager);
+        if (afterFrame) {
+            afterFrame(manager);
+        }
     }
     manager.Links.Player = kept;
     return player.Outcome(manager);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -93,7 +94,9 @@ private:
 // Plays the whole recording headless, as fast as it goes: the world's step of each battle frame,
 // which alone changes the battle. For the while, the battle's player is a scratch one, never saved,
 // at the recorded game round. The manager's fonts decide where the weapon panel takes clicks.
-TReplayOutcome PlayReplay(Tmanager& manager, const TReplay& replay);
+// afterFrame, when set, sees the battle after each frame.
+TReplayOutcome PlayReplay(Tmanager& manager, const TReplay& replay,
+                          const std::function<void(const Tmanager&)>& afterFrame = {});
 
 // FNV-1a over every field of the battle's state that a frame can change; the same state gives the
 // same number in every build.

@@ -45,6 +45,7 @@ struct TOptions {
     std::string Record;
     std::optional<std::uint64_t> Expect;
     bool Draw = false;
+    bool Hashes = false;
 };
 
 int Usage() {
@@ -53,7 +54,7 @@ int Usage() {
         "usage: pellmore-arena [--seed N] [--turns N] [--weapon W] [--png DIR]\n"
         "       pellmore-arena --rounds N [--rss-every K] [--draw 1] [--seed N] [--weapon W]\n"
         "       pellmore-arena --games N [--seeds K] [--seed N]\n"
-        "       pellmore-arena --replay FILE [--expect HASH]\n"
+        "       pellmore-arena --replay FILE [--expect HASH] [--hashes 1]\n"
         "       pellmore-arena --record DIR\n"
         "Plays N computer turns (default 200) at each accuracy level 1 to 10 against a\n"
         "player tank that never acts, on terrain from seed N (default 1), and prints one\n"
@@ -66,7 +67,8 @@ int Usage() {
         "default 10), the barrel carried over from game to game as in a long session, and\n"
         "prints one row per seed; a game stops after 40 computer turns.\n"
         "--replay FILE plays a recorded round headless and prints its outcome and the hash\n"
-        "of the battle's end; with --expect HASH it exits with 1 when the hash differs.\n"
+        "of the battle's end; with --expect HASH it exits with 1 when the hash differs;\n"
+        "--hashes 1 first prints the battle's hash after every frame, one per line.\n"
         "--record DIR records the golden rounds into DIR, with their outcomes in\n"
         "DIR/outcomes.txt.\n");
     return 2;
@@ -117,6 +119,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args) {
             options.Expect = Hex(value);
         } else if (args[i] == "--rss-every" && Number<std::int32_t>(value).value_or(0) > 0) {
             options.RssEvery = *Number<std::int32_t>(value);
+        } else if (args[i] == "--hashes" && (value == "0" || value == "1")) {
+            options.Hashes = value == "1";
         } else if (args[i] == "--draw" && (value == "0" || value == "1")) {
             options.Draw = value == "1";
         } else if (args[i] == "--png" && !value.empty()) {
@@ -300,7 +304,12 @@ int Replay(const TOptions& options) {
     Tmanager manager(AppPath(ResourceFile));
     fonts.Lend(manager.Links);
     manager.SetSize(684, 320);
-    const TReplayOutcome outcome = PlayReplay(manager, replay);
+    std::uint32_t frame = 0;
+    const auto printHash = [&frame](const Tmanager& battle) {
+        std::printf("%u %016" PRIx64 "\n", ++frame, BattleHash(battle));
+    };
+    const TReplayOutcome outcome = PlayReplay(
+        manager, replay, options.Hashes ? printHash : std::function<void(const Tmanager&)>{});
     std::printf("%s\n", FormatOutcome(outcome).c_str());
     if (!outcome.OpeningMatches) {
         std::fprintf(stderr, "pellmore-arena: the replay went its own way: another side opened\n");
