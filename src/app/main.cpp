@@ -13,7 +13,6 @@
 #include "platform/bitmap.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
-#include "platform/random.h"
 #include "platform/translation.h"
 #include "profile/profile.h"
 #include "screens/_tgame.h"
@@ -59,7 +58,6 @@ void TMainForm::FormCreate() {
     setWindowTitle(QCoreApplication::translate("TMainForm", "Pellmore"));
     Panel = std::make_unique<TSettingsPanel>(*this, WritablePath("cfg.txt"));
     Panel->LoadSettings();
-    Randomize();
     // The counter is made after the game, as at every start; the battle asks for it per frame.
     Game = std::make_unique<TGame>([] { return FPSCounter ? FPSCounter->GetFPS() : 0.0; });
     Panel->AttachSwitches(Game->Switches);

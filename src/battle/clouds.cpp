@@ -3,7 +3,6 @@
 #include "battle/manager.h"
 
 #include "battle/geometry.h"
-#include "platform/random.h"
 
 namespace {
 // A cloud leaving on the left re-enters only once it is this far past the edge.
@@ -39,10 +38,11 @@ void Tmanager::UpdateClouds() {
 
 void Tmanager::DrawClouds(TBT& target) {
     for (const auto& cloud : Clouds) {
-        CloudSprites.GetItem(cloud->Kind).Image.DrawAlpha(target, Round(cloud->X), Round(cloud->Y));
+        Art.CloudSprites.GetItem(cloud->Kind)
+            .Image.DrawAlpha(target, Round(cloud->X), Round(cloud->Y));
     }
 }
 
-double Tmanager::CloudRow() const {
+double Tmanager::CloudRow() {
     return Random(static_cast<std::int32_t>(0.2 * Height)) - 0.05 * Height;
 }

@@ -4,7 +4,6 @@
 #include "battle/ballistics.h"
 #include "battle/geometry.h"
 #include "battle/manager.h"
-#include "platform/random.h"
 
 #include <cmath>
 #include <numbers>
@@ -33,9 +32,10 @@ std::int32_t DirectionAway(const TTank& from, const TTank& to) {
     return from.X > to.X ? DriveForward : DriveBackward;
 }
 
-// From -5 to +4 fifths of a radian, divided by the accuracy: at most a radian at level 1.
-double AimingError(std::int32_t accuracy) {
-    return (Random(10) - 5) / (5.0 * accuracy);
+// From -5 to +4 fifths of a radian, divided by the accuracy: at most a radian at level 1. draw is
+// from 0 to 9.
+double AimingError(std::int32_t draw, std::int32_t accuracy) {
+    return (draw - 5) / (5.0 * accuracy);
 }
 
 } // namespace
@@ -56,7 +56,8 @@ void Tmanager::FindFiringSolution(TTank& shooter, const TTank& target) {
             }
             if (PointInRect(p.X, p.Y, target.X - TargetHalfSize, target.Y - TargetHalfSize,
                             target.X + TargetHalfSize, target.Y + TargetHalfSize)) {
-                shooter.AiTargetAngle = angle - shooter.HullAngle + AimingError(shooter.AiAccuracy);
+                shooter.AiTargetAngle =
+                    angle - shooter.HullAngle + AimingError(Random(10), shooter.AiAccuracy);
                 shooter.AiHasSolution = true;
                 shooter.AiNeedsPlan = false;
                 return;

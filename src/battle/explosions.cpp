@@ -4,7 +4,6 @@
 
 #include "battle/geometry.h"
 #include "graphics/assetcatalog.h"
-#include "platform/random.h"
 
 #include <numbers>
 
@@ -70,7 +69,7 @@ void Tmanager::DrawExplosions(TBT& target) {
     for (const auto& explosion : Explosions) {
         std::int32_t frame = explosion->State / 2;
         if (frame < ExplosionFrameCount) {
-            DrawFrameAt(ExplosionFrames, frame, target,
+            DrawFrameAt(Art.ExplosionFrames, frame, target,
                         SpriteCorner(explosion->X, ExplosionCell.PivotX),
                         SpriteCorner(explosion->Y, ExplosionCell.PivotY));
         }
@@ -103,7 +102,7 @@ void Tmanager::DrawSmoke(TBT& target) {
     for (const auto& puff : Smoke) {
         double lifePerFrame = puff->Param / static_cast<double>(SmokeFramesPerSet);
         std::int32_t frame = Trunc(puff->Count / lifePerFrame) + SmokeFramesPerSet * puff->Kind;
-        DrawFrameAt(SmokeFrames, frame, target, SpriteCorner(puff->X, SmokeCell.PivotX),
+        DrawFrameAt(Art.SmokeFrames, frame, target, SpriteCorner(puff->X, SmokeCell.PivotX),
                     SpriteCorner(puff->Y, SmokeCell.PivotY));
     }
 }

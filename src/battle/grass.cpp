@@ -4,7 +4,6 @@
 
 #include "battle/geometry.h"
 #include "graphics/assetcatalog.h"
-#include "platform/random.h"
 
 #include <cmath>
 
@@ -102,7 +101,7 @@ void Tmanager::UpdateGrass() {
 void Tmanager::DrawGrass(TBT& target) {
     for (const auto& item : Grass) {
         bool tuft = IsTuft(item->Kind);
-        const TPackListTBT& sprites = tuft ? GrassSprites : PlantSprites;
+        const TPackListTBT& sprites = tuft ? Art.GrassSprites : Art.PlantSprites;
         std::int32_t frame =
             RotationFrame24(tuft ? item->Kind : item->Kind - FirstSmallPlantKind, item->Angle);
         std::int32_t left =

@@ -65,7 +65,7 @@ std::int32_t LineHeight(const TBattleLinks& links) {
 }
 
 std::optional<THudItem> IntroBanner(const Tmanager& m) {
-    if (m.Stage != StageIntroBanner || m.StageTimer <= 0) {
+    if (m.Phase != PhaseIntro || m.Stage != StageIntroBanner || m.StageTimer <= 0) {
         return std::nullopt;
     }
     std::string text = m.GameRound() <= 0 ? std::string("New game") : RoundText(m);
@@ -75,7 +75,7 @@ std::optional<THudItem> IntroBanner(const Tmanager& m) {
 // The turn banner and the countdown take turns: never both on one frame.
 THudItem TurnBanner(const Tmanager& m, std::int32_t lineHeight) {
     const std::int32_t centre = m.Width / 2;
-    if (m.Stage == StageTurnBanner && m.StageTimer > 0) {
+    if (m.Phase == PhaseBattle && m.Stage == StageTurnBanner && m.StageTimer > 0) {
         std::string who = m.Side == SidePlayer ? PlayerName(m) : std::string("Computer");
         return {who + " step up", THudFont::Line, THudAlign::Centre, centre, lineHeight + 8};
     }
@@ -84,17 +84,18 @@ THudItem TurnBanner(const Tmanager& m, std::int32_t lineHeight) {
 }
 
 std::optional<THudItem> ResultBanner(const Tmanager& m, std::int32_t lineHeight) {
-    if ((m.Stage != StagePlayerWon && m.Stage != StageComputerWon) || m.StageTimer <= 0) {
+    if (m.Phase != PhaseOver || (m.Result != StagePlayerWon && m.Result != StageComputerWon) ||
+        m.StageTimer <= 0) {
         return std::nullopt;
     }
     std::string text =
-        m.Side == WinnerPlayer ? PlayerName(m) + " win!" : std::string("Computer Win!");
+        m.Winner == WinnerPlayer ? PlayerName(m) + " win!" : std::string("Computer Win!");
     return THudItem{std::move(text), THudFont::Line, THudAlign::Centre, m.Width / 2,
                     lineHeight + 12};
 }
 
 bool DebugShown(const Tmanager& m) {
-    return m.Switches && m.Switches->ShowDebug;
+    return m.Links.Switches && m.Links.Switches->ShowDebug;
 }
 
 } // namespace
@@ -132,9 +133,9 @@ void Tmanager::DrawDebugInfo(TBT& target) {
         {Numbered("grass: ", static_cast<std::int64_t>(Grass.size())), THudFont::System,
          THudAlign::Left, column(10), row(4)},
         {Numbered("eax: ", Code(Phase)), THudFont::System, THudAlign::Left, column(8), row(8)},
-        {Numbered("ebx: ", Code(Stage)), THudFont::System, THudAlign::Left, column(8), row(7)},
+        {Numbered("ebx: ", StageCode()), THudFont::System, THudAlign::Left, column(8), row(7)},
         {Numbered("ecx: ", StageTimer), THudFont::System, THudAlign::Left, column(8), row(6)},
-        {Numbered("edx: ", Code(Side)), THudFont::System, THudAlign::Left, column(8), row(5)},
+        {Numbered("edx: ", SideCode()), THudFont::System, THudAlign::Left, column(8), row(5)},
         {Numbered("counter: ", TurnTimer), THudFont::System, THudAlign::Left, column(12), row(9)},
     };
     for (const THudItem& line : lines) {

@@ -4,7 +4,6 @@
 #include "battle/manager.h"
 #include "graphics/assetlayout.h"
 #include "platform/bitmap.h"
-#include "platform/random.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,13 +21,14 @@ std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
 
 // The outer two points at each side keep the ends of the terrain in the upper part of the field;
 // the inner ones may dip below the bottom edge.
-TControlPoints RandomControlPoints(std::int32_t width, std::int32_t height) {
+TControlPoints RandomControlPoints(TRoundRandom& random, std::int32_t width, std::int32_t height) {
     TControlPoints points;
     std::int32_t step = width / 12;
     for (std::int32_t i = 0; i <= 12; ++i) {
         bool outer = i <= 1 || i >= 11;
         points[i].X = i * step;
-        points[i].Y = outer ? Random(height - 2 * height / 5) : Random(height + height / 4);
+        points[i].Y =
+            outer ? random.Next(height - 2 * height / 5) : random.Next(height + height / 4);
     }
     return points;
 }
@@ -106,8 +106,8 @@ void Tmanager::BuildLandscape() {
     PaintGroundTexture(texture);
     PaintSky(texture);
     // The sky above still comes from the old sequence; the hills come from the new one.
-    Randomize();
-    BezierPolyline(curve.Canvas(), RandomControlPoints(Width, Height), 48);
+    Rng.SeedLandscape();
+    BezierPolyline(curve.Canvas(), RandomControlPoints(Rng, Width, Height), 48);
     CopyLeftEdge(curve);
     MarkCurve(curve);
     FillAndShade();
@@ -115,7 +115,7 @@ void Tmanager::BuildLandscape() {
 }
 
 void Tmanager::PaintGroundTexture(TBitmap& texture) {
-    Resources.GetItem(Asset::GroundTexture).Image.CopyToBitmap(texture);
+    Art.Resources.GetItem(Asset::GroundTexture).Image.CopyToBitmap(texture);
     GroundBitmap.SetSize(Width, Height);
     TileBitmap(GroundBitmap.Canvas(), texture, {0, 0, Width, Height});
     GroundBitmap.SetPixelFormat(TPixelFormat::Bits32);
@@ -125,7 +125,7 @@ void Tmanager::PaintGroundTexture(TBitmap& texture) {
 void Tmanager::PaintSky(TBitmap& texture) {
     std::int32_t kind = Random(3);
     static constexpr std::int32_t Source[3] = {Asset::OvercastSky, Asset::DuskSky, Asset::DaySky};
-    Resources.GetItem(Source[kind]).Image.CopyToBitmap(texture);
+    Art.Resources.GetItem(Source[kind]).Image.CopyToBitmap(texture);
     SkyBitmap.SetSize(Width, Height);
     TRect whole{0, 0, Width, Height};
     if (kind == 0) {

@@ -11,6 +11,7 @@
 class TGLineFont;
 class TGSystemFont;
 class TPlayerProf;
+struct TSwitches;
 
 // Every link may be left empty: the battle then draws no text, plays no sound, shows round 1 of a
 // nameless player and records nothing, which is what the tools and most tests want.
@@ -27,4 +28,6 @@ struct TBattleLinks {
     std::function<void(std::int32_t points)> RoundWon;
     // The frames per second the window reaches, for the debug overlay.
     std::function<double()> FrameRate;
+    // The panel's switches: whether the debug overlay shows.
+    const TSwitches* Switches = nullptr;
 };

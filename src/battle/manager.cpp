@@ -6,14 +6,13 @@
 #include <numbers>
 #include <utility>
 
-Tmanager::Tmanager(const std::string& resourceFile, TBattleLinks links) : Links(std::move(links)) {
+Tmanager::Tmanager(const TBattleArt& art, TBattleLinks links) : Art(art), Links(std::move(links)) {
     GroundBitmap.SetPixelFormat(TPixelFormat::Bits32);
     SkyBitmap.SetPixelFormat(TPixelFormat::Bits32);
     Computer.FacesLeft = true;
     Computer.BarrelAngle = std::numbers::pi;
     SelectWeapon(Player, 0);
     SelectWeapon(Computer, 0);
-    BuildSprites(resourceFile);
 }
 
 Tmanager::~Tmanager() {
@@ -66,8 +65,10 @@ void Tmanager::NextRound() {
 void Tmanager::NewRound() {
     Phase = PhaseIntro;
     Stage = StageIntroBanner;
+    Result = StageFinished;
     StageTimer = 60;
     Side = SidePlayer;
+    Winner = WinnerComputer;
     ClearObjects();
     TurnTimer = 360;
     Player.X = 64.0;
@@ -84,11 +85,13 @@ void Tmanager::NewRound() {
     PlaceTank(Computer);
 }
 
-void Tmanager::GetState(TBattleState& state) const {
-    state.Phase = Phase;
-    state.Stage = Stage;
-    state.StageTimer = StageTimer;
-    state.Side = Side;
+std::int32_t Tmanager::StageCode() const {
+    return Phase == PhaseOver ? static_cast<std::int32_t>(Result)
+                              : static_cast<std::int32_t>(Stage);
+}
+
+std::int32_t Tmanager::SideCode() const {
+    return Phase == PhaseOver ? static_cast<std::int32_t>(Winner) : static_cast<std::int32_t>(Side);
 }
 
 // The opponent sharpens its aim round by round and the player's arsenal grows, until round 99.

@@ -1,10 +1,13 @@
-// manager.h: Tmanager, the owner of a battle: terrain, sprite sets, tanks, weapons, world objects,
-// the round and game lifecycle and the order of one battle frame.
+// manager.h: Tmanager, the state and rules of one battle behind TBattle: terrain, tanks, weapons,
+// world objects, the round and game lifecycle and the order of one battle frame. Local to the
+// battle folder and its unit tests; everyone else goes through battle.h.
 #pragma once
 
+#include "battle/art.h"
+#include "battle/battle.h"
+#include "battle/entities.h"
 #include "battle/links.h"
-#include "battle/records.h"
-#include "graphics/packlist.h"
+#include "battle/roundrandom.h"
 #include "graphics/soundfiles.h"
 #include "graphics/tbt.h"
 #include "platform/bitmap.h"
@@ -13,44 +16,11 @@
 #include <cstdint>
 #include <string>
 
-struct TPointF;
-struct TSwitches;
-
-// The phases of a round, the stages within them and the sides, with the values the game screens
-// read from TBattleState. Stage 0 means "the side to act plays" in a battle and "finished" once
-// the round is over; Side holds the side to act, and once the round is over the winner. Scoped,
-// so that a bare number cannot stand for one, yet named as plainly as ever.
-enum class TRoundPhase : std::int32_t { PhaseIntro = 0, PhaseBattle = 1, PhaseOver = 2 };
-using enum TRoundPhase;
-enum class TRoundStage : std::int32_t {
-    StagePlay = 0,
-    StageFinished = 0,
-    StageTurnBanner = 1,
-    StagePlayerWon = 2,
-    StageComputerWon = 3,
-    StageIntroBanner = 4,
-};
-using enum TRoundStage;
-enum class TSide : std::int32_t {
-    SidePlayer = 0,
-    SideComputer = 1,
-    WinnerComputer = 0,
-    WinnerPlayer = 1,
-};
-using enum TSide;
-
-// Copies of the manager's phase fields that the game screens read after every frame.
-struct TBattleState {
-    TRoundPhase Phase = PhaseIntro;
-    TRoundStage Stage = StagePlay;
-    std::int32_t StageTimer = 0;
-    TSide Side = SidePlayer;
-};
-
-// Created once by the game screens and kept until the program ends. Call SetSize before any round
-// is prepared. Every timer counts frames; DrawFrame both draws and advances the world.
+// Made by TBattle, which keeps the artwork alive for as long. Call SetSize before any round is
+// prepared. Every timer counts frames; DrawFrame both draws and advances the world.
 class Tmanager {
 public:
+    const TBattleArt& Art;
     TBT GroundMask; // 1 = ground, 0 = air
     double Wind = 0.0;
     std::int32_t WindTimer = 50;
@@ -58,17 +28,6 @@ public:
     TBT SkyImage;
     TBitmap GroundBitmap;
     TBitmap SkyBitmap;
-    TPackListTBT PlayerHulls;
-    TPackListTBT ComputerHulls;
-    TPackListTBT GrassSprites;
-    TPackListTBT PlantSprites;
-    TPackListTBT CloudSprites;
-    TPackListTBT WeaponIcons;
-    TPackListTBT ExplosionFrames;
-    TPackListTBT SmokeFrames;
-    TBT ShellImage;
-    TPackListTBT PlayerBarrels;
-    TPackListTBT ComputerBarrels;
     std::int32_t Width = 0;
     std::int32_t Height = 0;
     TTank Player;
@@ -82,19 +41,19 @@ public:
     std::int32_t TurnTimer = 0;
     bool TurnOver = false;
     TRoundPhase Phase = PhaseIntro;
-    TRoundStage Stage = StagePlay; // sub-state of the phase
-    std::int32_t StageTimer = 0;   // frames left of the current banner
-    TSide Side = SidePlayer;       // the side to act; once the round is over, the winner
+    TRoundStage Stage = StagePlay;       // while the round is not over
+    TResultStage Result = StageFinished; // once it is over
+    std::int32_t StageTimer = 0;         // frames left of the current banner
+    TSide Side = SidePlayer;             // the side to act
+    TWinner Winner = WinnerComputer;     // once the round is over
     TWeaponTable Weapons = CreationWeapons;
-    TPackListTBT Resources;              // every image of resource.txt, in file order
-    const TSwitches* Switches = nullptr; // the panel's switches; none in tools and tests
+    // The battle's one generator; the round's seed starts it.
+    TRoundRandom Rng;
     TBattleLinks Links;
     // How often each sound effect has been asked for since the manager was made.
     std::array<std::int32_t, 12> EffectsRequested{};
 
-    // Loads resourceFile (the game's resource.txt) and builds every sprite set. Raises EAssetError
-    // naming the file when it is missing, damaged or holds fewer than 44 images.
-    explicit Tmanager(const std::string& resourceFile, TBattleLinks links = {});
+    explicit Tmanager(const TBattleArt& art, TBattleLinks links = {});
     ~Tmanager();
     Tmanager(const Tmanager&) = delete;
     Tmanager& operator=(const Tmanager&) = delete;
@@ -106,18 +65,22 @@ public:
     // The caller has already increased the profile's GameRound.
     void NextRound();
     void NewRound();
-    void GetState(TBattleState& state) const;
     // The player's round of the game, counted from 0; 0 without a player.
     std::int32_t GameRound() const;
+    // A whole number from 0 to n - 1 from the battle's generator.
+    int Random(int n) { return Rng.Next(n); }
+    // The stage and the side as one code each, as the debug overlay shows them: once the round is
+    // over, the result and the winner take their places.
+    std::int32_t StageCode() const;
+    std::int32_t SideCode() const;
 
     // One frame (frame.cpp).
     void DrawPreview(TBT& target);
     void DrawFrame(TBT& target);
     void DrawBattle(TBT& target);
 
-    // Terrain and sprites (landscape.cpp, sprites.cpp).
+    // Terrain (landscape.cpp).
     void BuildLandscape();
-    void BuildSprites(const std::string& resourceFile);
 
     // Player input and the tanks (tanks.cpp); the input operations act only on the player's turn.
     void DrivePlayer(bool backward);
@@ -131,6 +94,8 @@ public:
     bool LaunchShell(TTank& tank);
     void DrawTanks(TBT& target);
     void DrawWeaponPanel(TBT& target);
+    // The top of the weapon panel, which follows the height of LineFont2.
+    std::int32_t PanelTop() const;
     // Phase 1, no banner up, the player's side to act.
     bool PlayersTurn() const;
 
@@ -222,7 +187,7 @@ private:
     void StepRoundOver();
     void HitGround(TShell& shell);
     // A fresh height for a cloud, in the upper fifth of the sky and a little above it.
-    double CloudRow() const;
+    double CloudRow();
     void DrawTank(TBT& target, const TTank& tank, const TPackListTBT& barrels,
                   const TPackListTBT& hulls) const;
     void ApplyProgression(std::int32_t round);

@@ -3,17 +3,14 @@
 // it ended, the frame count and the input as runs of frames with the same events.
 #include "battle/replay.h"
 
+#include "battle/startfields.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstring>
 
 namespace {
-
-// Generous bounds on the start values: anything outside them is not a round this game played.
-constexpr std::int32_t MaxCounter = 1000000;
-constexpr double MaxMagnitude = 1e6;
 
 class TWriter {
 public:
@@ -25,6 +22,11 @@ public:
     void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
     void I16(std::int16_t v) { U16(static_cast<std::uint16_t>(v)); }
     void F64(double v) { Unsigned(std::bit_cast<std::uint64_t>(v), 8); }
+    // The start's fields, each written in the width of its type.
+    void Put(std::uint8_t v) { U8(v); }
+    void Put(std::uint32_t v) { U32(v); }
+    void Put(std::int32_t v) { I32(v); }
+    void Put(double v) { F64(v); }
     // Seven bits a byte, low first; the top bit says another byte follows.
     void Varint(std::uint32_t v) {
         while (v >= 0x80) {
@@ -57,6 +59,10 @@ public:
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
     std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
     double F64() { return std::bit_cast<double>(Unsigned(8)); }
+    void Get(std::uint8_t& v) { v = U8(); }
+    void Get(std::uint32_t& v) { v = U32(); }
+    void Get(std::int32_t& v) { v = I32(); }
+    void Get(double& v) { v = F64(); }
     // At most five bytes; a longer or overflowing number reads as 0 and marks the reader bad.
     std::uint32_t Varint() {
         std::uint64_t v = 0;
@@ -122,79 +128,21 @@ std::uint32_t Checksum(std::span<const std::uint8_t> body) {
     return c ^ 0xFFFFFFFFu;
 }
 
-void WriteStart(TWriter& w, const TRoundStart& s) {
-    w.U32(s.Seed);
-    w.I32(s.GameRound);
-    w.U8(s.Opening);
-    for (std::size_t i = 0; i < s.Ammo.size(); ++i) {
-        w.I32(s.Ammo[i]);
-        w.U8(s.Available[i]);
-    }
-    w.U8(s.PlayerWeapon);
-    w.F64(s.PlayerBarrel);
-    w.U8(s.PlayerOnGround);
-    w.U8(s.ComputerWeapon);
-    w.F64(s.ComputerBarrel);
-    w.U8(s.ComputerOnGround);
-    w.I32(s.AiAccuracy);
-    w.U8(s.AiNeedsPlan);
-    w.U8(s.AiHasSolution);
-    w.F64(s.AiTargetAngle);
-    w.I32(s.AiStage);
-    w.I32(s.AiDriveDir);
-    w.I32(s.AiDriveSteps);
-    w.I32(s.AiRetry);
-    w.F64(s.Wind);
-    w.I32(s.WindTimer);
+void WriteStart(TWriter& w, const TRoundStart& start) {
+    EachStartField([&](TStartBounds, auto inStart, auto) { w.Put(inStart(start)); });
 }
 
-void ReadStart(TReader& r, TRoundStart& s) {
-    s.Seed = r.U32();
-    s.GameRound = r.I32();
-    s.Opening = r.U8();
-    for (std::size_t i = 0; i < s.Ammo.size(); ++i) {
-        s.Ammo[i] = r.I32();
-        s.Available[i] = r.U8();
-    }
-    s.PlayerWeapon = r.U8();
-    s.PlayerBarrel = r.F64();
-    s.PlayerOnGround = r.U8();
-    s.ComputerWeapon = r.U8();
-    s.ComputerBarrel = r.F64();
-    s.ComputerOnGround = r.U8();
-    s.AiAccuracy = r.I32();
-    s.AiNeedsPlan = r.U8();
-    s.AiHasSolution = r.U8();
-    s.AiTargetAngle = r.F64();
-    s.AiStage = r.I32();
-    s.AiDriveDir = r.I32();
-    s.AiDriveSteps = r.I32();
-    s.AiRetry = r.I32();
-    s.Wind = r.F64();
-    s.WindTimer = r.I32();
-}
-
-bool Within(std::int32_t v, std::int32_t low, std::int32_t high) {
-    return v >= low && v <= high;
-}
-
-bool Sane(double v) {
-    return std::isfinite(v) && std::abs(v) <= MaxMagnitude;
+void ReadStart(TReader& r, TRoundStart& start) {
+    EachStartField([&](TStartBounds, auto inStart, auto) { r.Get(inStart(start)); });
 }
 
 // The start values a game can reach; anything else could index past a table or never end.
-bool StartIsPlausible(const TRoundStart& s) {
-    bool ok = Within(s.GameRound, 0, MaxCounter) && s.Opening <= roUnknown &&
-              s.PlayerWeapon < s.Ammo.size() && s.ComputerWeapon < s.Ammo.size() &&
-              Sane(s.PlayerBarrel) && Sane(s.ComputerBarrel) && s.PlayerOnGround <= 1 &&
-              s.ComputerOnGround <= 1 && Within(s.AiAccuracy, 1, MaxCounter) &&
-              s.AiNeedsPlan <= 1 && s.AiHasSolution <= 1 && Sane(s.AiTargetAngle) &&
-              Within(s.AiStage, 0, 1) && Within(s.AiDriveDir, 0, 2) &&
-              Within(s.AiDriveSteps, -MaxCounter, MaxCounter) && Within(s.AiRetry, 0, 1) &&
-              Sane(s.Wind) && Within(s.WindTimer, -MaxCounter, MaxCounter);
-    for (std::size_t i = 0; i < s.Ammo.size(); ++i) {
-        ok = ok && Within(s.Ammo[i], -MaxCounter, MaxCounter) && s.Available[i] <= 1;
-    }
+bool StartIsPlausible(const TRoundStart& start) {
+    bool ok = true;
+    EachStartField([&](TStartBounds bounds, auto inStart, auto) {
+        const auto value = static_cast<double>(inStart(start));
+        ok = ok && value >= bounds.Low && value <= bounds.High;
+    });
     return ok;
 }
 

@@ -89,6 +89,9 @@ inline constexpr std::size_t MaxEventsPerFrame = 255;
 // Magic, format version, game version length, body length, checksum.
 inline constexpr std::size_t FixedHeader = 8 + 2 + 1 + 4 + 4;
 inline constexpr std::size_t MaxFile = FixedHeader + MaxGameVersion + MaxBody;
+// Every recorded round was played on the game's field of this size.
+inline constexpr std::int32_t FieldWidth = 684;
+inline constexpr std::int32_t FieldHeight = 320;
 } // namespace ReplayFormat
 
 std::vector<std::uint8_t> EncodeReplay(const TReplay& replay);

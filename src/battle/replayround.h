@@ -1,27 +1,17 @@
 // replayround.h: a round recorded as it is played, and played again from its recording: the
-// round's start taken from and given back to the battle manager, the player's input frame by frame,
-// and what the round came to.
+// round's start taken from and given back to the battle, the player's input frame by frame, and
+// what the round came to.
 #pragma once
 
+#include "battle/battle.h"
 #include "battle/replay.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
-
-class Tmanager;
-
-// A fresh seed drawn from the generator (seeded from the clock at start-up), made its replay seed:
-// the round that follows, its terrain included, draws only from it.
-std::uint32_t SeedRound();
-// The start of the round just prepared by NewGame or NextRound.
-TRoundStart CaptureStart(const Tmanager& manager, std::uint32_t seed, std::int32_t gameRound);
-// Prepares the recorded round: the same terrain from the seed, then the values the round carried.
-void RestoreStart(Tmanager& manager, const TRoundStart& start);
-// Does what the game screens do with the key or click on the battle screen; Esc does nothing here.
-void ApplyReplayEvent(Tmanager& manager, const TReplayEvent& event);
 
 // Keeps the recording of the round in progress. Everything it needs is reserved when it is made:
 // a steady frame allocates nothing.
@@ -29,11 +19,12 @@ class TReplayRecorder {
 public:
     TReplayRecorder();
 
-    void Begin(const Tmanager& manager, std::uint32_t seed, std::int32_t gameRound);
+    // Right after the round was started: its start is the battle's.
+    void Begin(const TBattle& battle);
     bool Recording() const { return Active; }
     void Add(const TReplayEvent& event);
     // Right before each battle frame: the input gathered since the last frame belongs to it.
-    void EndFrame(const Tmanager& manager);
+    void EndFrame(const TBattle& battle);
     // The input after the last frame closes the recording, which then stops.
     const TReplay& Finish(TReplayEnd end, const std::string& gameVersion);
 
@@ -48,7 +39,7 @@ private:
 
 // What a round came to, and a digest of the whole battle state at its end.
 struct TReplayOutcome {
-    std::int32_t Winner = -1; // TRoundWinner once the round is over, else -1
+    std::int32_t Winner = -1; // a TWinner once the round is over, else -1
     std::int32_t PlayerHealth = 0;
     std::int32_t ComputerHealth = 0;
     std::int32_t PlayerShots = 0;
@@ -58,23 +49,23 @@ struct TReplayOutcome {
     std::uint64_t Hash = 0;
 };
 
-// Feeds a recording to a battle manager, frame by frame.
+// Feeds a recording to a battle, frame by frame.
 class TReplayPlayer {
 public:
     explicit TReplayPlayer(const TReplay& replay) : Replay(replay) {}
 
-    void Begin(Tmanager& manager);
+    void Begin(TBattle& battle);
     // Applies the input that came before the next frame; false once every frame has been played,
     // after the input that followed the last one.
-    bool BeforeFrame(Tmanager& manager);
+    bool BeforeFrame(TBattle& battle);
     // The input that came before the next frame, for whoever gives it to the battle in place of
     // the player; the replay player applies it itself in BeforeFrame.
     std::span<const TReplayEvent> TakeInput();
     // The input after the last frame has been taken too.
     bool UsedUp() const { return Run >= Replay.Runs.size(); }
     // After each frame: shots and the opening side.
-    void AfterFrame(const Tmanager& manager);
-    TReplayOutcome Outcome(const Tmanager& manager) const;
+    void AfterFrame(const TBattle& battle);
+    TReplayOutcome Outcome(const TBattle& battle) const;
     // Every frame has been played; only the input after the last one is left.
     bool Finished() const { return Played == Replay.Frames; }
 
@@ -88,18 +79,15 @@ private:
     bool Opened = false;
     TReplayOutcome Sums;
 
-    void CountShots(const Tmanager& manager);
+    void CountShots(const TBattleView& view);
 };
 
-// Plays the whole recording headless, as fast as it goes: the world's step of each battle frame,
-// which alone changes the battle. For the while, the battle's player is a scratch one, never saved,
-// at the recorded game round. The manager's fonts decide where the weapon panel takes clicks.
-// afterFrame, when set, sees the battle after each frame.
-TReplayOutcome PlayReplay(Tmanager& manager, const TReplay& replay,
-                          const std::function<void(const Tmanager&)>& afterFrame = {});
-
-// FNV-1a over every field of the battle's state that a frame can change; the same state gives the
-// same number in every build.
-std::uint64_t BattleHash(const Tmanager& manager);
+// Plays the whole recording headless on a battle of its own, as fast as it goes: the world's step
+// of each battle frame, which alone changes the battle. Its player is a scratch one, never saved,
+// at the recorded game round; the links' fonts decide where the weapon panel takes clicks, and any
+// profile or round-won link is not used. afterFrame, when set, sees the battle after each frame.
+TReplayOutcome PlayReplay(std::shared_ptr<const TBattleArt> art, const TBattleLinks& links,
+                          const TReplay& replay,
+                          const std::function<void(const TBattle&)>& afterFrame = {});
 // "winner player, health 100/0, shots 3/4, frames 1234, hash 0123456789abcdef"
 std::string FormatOutcome(const TReplayOutcome& outcome);

@@ -123,12 +123,12 @@ void Tmanager::RemoveDead() {
 }
 
 void Tmanager::DrawShells(TBT& target) {
-    std::int32_t left = ShellImage.Width / 2;
-    std::int32_t top = ShellImage.Height / 2;
+    std::int32_t left = Art.ShellImage.Width / 2;
+    std::int32_t top = Art.ShellImage.Height / 2;
     for (const auto& shell : Shells) {
         if (shell->Alive) {
-            ShellImage.DrawKeyed(target, SpriteCorner(shell->X, left), SpriteCorner(shell->Y, top),
-                                 Asset::RedKey);
+            Art.ShellImage.DrawKeyed(target, SpriteCorner(shell->X, left),
+                                     SpriteCorner(shell->Y, top), Asset::RedKey);
         }
     }
 }

@@ -1,9 +1,11 @@
 // sprites.cpp: the sprite factory: loads resource.txt and derives every sprite set of the battle.
 #include "battle/sprites.h"
 
-#include "battle/manager.h"
+#include "battle/art.h"
+#include "battle/battle.h"
 #include "graphics/assetcatalog.h"
 #include "graphics/assetpack.h"
+#include "platform/bitmap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +117,7 @@ void MakeGrey(TBitmap& bitmap) {
     }
 }
 
-void Tmanager::BuildSprites(const std::string& resourceFile) {
+TBattleArt::TBattleArt(const std::string& resourceFile) {
     LoadAssetPack(Resources, resourceFile, Asset::ResourceCount);
     TBitmap picture;
     TBitmap frame;
@@ -148,4 +150,8 @@ void Tmanager::BuildSprites(const std::string& resourceFile) {
     AddStripCells(SmokeFrames, picture, frame, Asset::SmokeStrip, true, false);
     TakeImage(Resources, Asset::GreySmokeStrip, picture);
     AddStripCells(SmokeFrames, picture, frame, Asset::GreySmokeStrip, true, true);
+}
+
+std::shared_ptr<const TBattleArt> LoadBattleArt(const std::string& resourceFile) {
+    return std::make_shared<const TBattleArt>(resourceFile);
 }

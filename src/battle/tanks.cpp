@@ -74,11 +74,15 @@ void Tmanager::FirePlayer() {
     EndTurn();
 }
 
+std::int32_t Tmanager::PanelTop() const {
+    return Height - 59 - LineHeightOf(Links.LineFont2);
+}
+
 void Tmanager::ClickBattle(std::int32_t x, std::int32_t y) {
     if (!PlayersTurn()) {
         return;
     }
-    std::int32_t base = Height - 59 - LineHeightOf(Links.LineFont2);
+    const std::int32_t base = PanelTop();
     for (std::int32_t i = 0; i < WeaponCount; ++i) {
         if (PointInRect(x, y, PanelPitch * i + 8, base + 6, PanelPitch * i + 45, base + 44)) {
             SelectWeapon(Player, i);
@@ -126,8 +130,8 @@ bool Tmanager::LaunchShell(TTank& tank) {
 }
 
 void Tmanager::DrawTanks(TBT& target) {
-    DrawTank(target, Player, PlayerBarrels, PlayerHulls);
-    DrawTank(target, Computer, ComputerBarrels, ComputerHulls);
+    DrawTank(target, Player, Art.PlayerBarrels, Art.PlayerHulls);
+    DrawTank(target, Computer, Art.ComputerBarrels, Art.ComputerHulls);
 }
 
 // The hull is drawn last so that it covers the foot of the barrel.
@@ -148,10 +152,10 @@ void Tmanager::DrawWeaponPanel(TBT& target) {
     if (!PlayersTurn()) {
         return;
     }
-    std::int32_t base = Height - 59 - LineHeightOf(Links.LineFont2);
+    const std::int32_t base = PanelTop();
     for (std::int32_t i = 0; i < WeaponCount; ++i) {
         const TWeaponSlot& slot = Weapons[static_cast<std::size_t>(i)];
-        WeaponIcons.GetItem(PanelIcon(slot, i, Player.Weapon == i))
+        Art.WeaponIcons.GetItem(PanelIcon(slot, i, Player.Weapon == i))
             .Image.DrawAlpha(target, PanelPitch * i + 1, base);
     }
     if (!Links.LineFont2) {

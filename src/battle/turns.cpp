@@ -2,8 +2,6 @@
 // sides with their clocks, and the end of the round.
 #include "battle/manager.h"
 
-#include "platform/random.h"
-
 namespace {
 constexpr std::int32_t BannerFrames = 60;
 constexpr std::int32_t ResultFrames = 100;
@@ -71,13 +69,13 @@ void Tmanager::StepBattle() {
 }
 
 void Tmanager::StepRoundOver() {
-    if (Stage != StagePlayerWon && Stage != StageComputerWon) {
+    if (Result != StagePlayerWon && Result != StageComputerWon) {
         return;
     }
     if (StageTimer > 0) {
         --StageTimer;
     } else {
-        Stage = StageFinished;
+        Result = StageFinished;
     }
 }
 
@@ -123,13 +121,13 @@ void Tmanager::CheckRoundEnd() {
     Phase = PhaseOver;
     StageTimer = ResultFrames;
     if (Player.Health > 0) {
-        Stage = StagePlayerWon;
-        Side = WinnerPlayer;
+        Result = StagePlayerWon;
+        Winner = WinnerPlayer;
         if (Links.RoundWon) {
             Links.RoundWon(Computer.Bounty);
         }
     } else {
-        Stage = StageComputerWon;
-        Side = WinnerComputer;
+        Result = StageComputerWon;
+        Winner = WinnerComputer;
     }
 }

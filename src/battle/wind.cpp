@@ -1,8 +1,6 @@
 // wind.cpp: the wind that drifts the clouds and the smoke; it changes by a small gust now and then.
 #include "battle/manager.h"
 
-#include "platform/random.h"
-
 #include <algorithm>
 
 namespace {

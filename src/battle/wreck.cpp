@@ -4,7 +4,6 @@
 #include "battle/manager.h"
 
 #include "battle/geometry.h"
-#include "platform/random.h"
 
 #include <array>
 #include <cmath>

@@ -1,13 +1,7 @@
-// random.cpp: the program's one uniform generator.
+// random.cpp: the seedable uniform generator.
 #include "platform/random.h"
 
 #include <chrono>
-
-namespace {
-TRandom Generator;
-std::optional<std::uint32_t> ReplaySeed;
-std::uint32_t ReplayCalls = 0;
-} // namespace
 
 int TRandom::Next(int n) {
     if (n <= 0) {
@@ -19,31 +13,13 @@ int TRandom::Next(int n) {
     return static_cast<int>((draw * static_cast<std::uint64_t>(n)) >> 32);
 }
 
+// Two draws of 16 bits, high half first, as the recorded rounds' seeds were always drawn.
+std::uint32_t TRandom::NextSeed() {
+    const auto high = static_cast<std::uint32_t>(Next(0x10000));
+    return high << 16 | static_cast<std::uint32_t>(Next(0x10000));
+}
+
 std::uint32_t ClockSeed() {
     auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
     return static_cast<std::uint32_t>(now ^ (now >> 32));
-}
-
-int Random(int n) {
-    return Generator.Next(n);
-}
-
-void RandSeed(std::uint32_t seed) {
-    Generator.Seed(seed);
-}
-
-void Randomize() {
-    if (ReplaySeed) {
-        RandSeed(*ReplaySeed + 0x9E3779B9u * ++ReplayCalls);
-        return;
-    }
-    RandSeed(ClockSeed());
-}
-
-void SetReplaySeed(std::optional<std::uint32_t> seed) {
-    ReplaySeed = seed;
-    ReplayCalls = 0;
-    if (seed) {
-        RandSeed(*seed);
-    }
 }

@@ -1,17 +1,20 @@
-// random.h: the program's one seedable uniform generator, so a test or tool can replay a round.
+// random.h: the seedable uniform generator behind every random draw, so a test or tool can replay a
+// round.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <random>
 
-// One seedable sequence of uniform draws. The game's draws go through the one behind Random; an
-// owner that must not disturb a round's sequence (the music's song choice) keeps its own.
+// One seedable sequence of uniform draws. Each owner keeps its own: a battle draws from the one its
+// round's seed started, the game's round seeds and the music's song choice from others, so that no
+// owner's draws disturb another's sequence.
 class TRandom {
 public:
     explicit TRandom(std::uint32_t seed = 0) : Generator(seed) {}
     // A whole number from 0 to n - 1; 0 when n <= 0.
     int Next(int n);
+    // A fresh seed of 32 bits for whatever is seeded from this sequence.
+    std::uint32_t NextSeed();
     void Seed(std::uint32_t seed) { Generator.seed(seed); }
 
 private:
@@ -20,13 +23,3 @@ private:
 
 // A seed from the high-resolution clock.
 std::uint32_t ClockSeed();
-
-// A whole number from 0 to n - 1; 0 when n <= 0.
-int Random(int n);
-void RandSeed(std::uint32_t seed);
-// Seeds from the clock, or, in replay mode, from the replay seed and the number of earlier calls,
-// so that the re-seeding inside every landscape repeats exactly.
-void Randomize();
-// Replay mode for tests and tools: RandSeed(seed) now, and every later Randomize is derived from
-// it. std::nullopt returns to the clock.
-void SetReplaySeed(std::optional<std::uint32_t> seed);

@@ -3,7 +3,7 @@
 #include "screens/_tgame.h"
 
 #include "audio/_sound.h"
-#include "battle/manager.h"
+#include "battle/battle.h"
 #include "battle/replayfiles.h"
 #include "battle/replayround.h"
 #include "graphics/fonts.h"
@@ -91,22 +91,21 @@ void TGame::Create(std::function<double()> frameRate) {
     LogoImage = std::make_unique<TBT>();
     LoadGameFonts(*FontPack, AppPath(FontsFile), *SystemFont, *LineFont, *LineFont2, *LogoImage);
     Recorder = std::make_unique<TReplayRecorder>();
-    Manager = std::make_unique<Tmanager>(AppPath(ResourceFile), BattleLinks(std::move(frameRate)));
-    Manager->SetSize(w, h);
-    Manager->Switches = &Switches;
+    BattleArt = LoadBattleArt(AppPath(ResourceFile));
+    Links = BattleLinks(std::move(frameRate));
+    LiveBattle = std::make_unique<TBattle>(BattleArt, Links, w, h);
     OwnSoundManager.Make(Switches);
 
-    Manager->NewGame();
-    Manager->DrawPreview(*TitleImage);
+    // The pictures behind the menus differ from run to run.
+    LiveBattle->DrawPreview(ClockSeed(), *TitleImage);
     LineFont->DrawTextCentered(*TitleImage, TitleImage->Width / 2, 24, "pellmore");
     PaintCorners(*TitleImage);
-    Manager->NewGame();
-    Manager->DrawPreview(PlayerProf->RecordsBackground);
+    LiveBattle->DrawPreview(ClockSeed(), PlayerProf->RecordsBackground);
     PaintCorners(PlayerProf->RecordsBackground);
 }
 
 // The sound manager is made after the battle, so its link looks for it when an effect plays.
-TBattleLinks TGame::BattleLinks(std::function<double()> frameRate) const {
+TBattleLinks TGame::BattleLinks(std::function<double()> frameRate) {
     TBattleLinks links;
     links.SystemFont = SystemFont;
     links.LineFont = LineFont;
@@ -120,6 +119,7 @@ TBattleLinks TGame::BattleLinks(std::function<double()> frameRate) const {
     links.GameStarted = [] { PlayerProf->ResetGame(); };
     links.RoundWon = [](std::int32_t points) { PlayerProf->RoundWon(points); };
     links.FrameRate = std::move(frameRate);
+    links.Switches = &Switches;
     return links;
 }
 
@@ -138,20 +138,18 @@ void TGame::ShowMenu() {
 
 void TGame::BattleInput(const TReplayEvent& event) {
     Recorder->Add(event);
-    ApplyReplayEvent(*Manager, event);
+    LiveBattle->Apply(event);
 }
 
-// The song is chosen before the round is seeded, so that whatever the music draws never reaches
-// the round: the round is its seed and the player's input.
 void TGame::StartRound(bool nextRound) {
     SoundManager->PlayBattleSong();
-    const std::uint32_t seed = SeedRound();
+    const std::uint32_t seed = RoundSeeds.NextSeed();
     if (nextRound) {
-        Manager->NextRound();
+        LiveBattle->NextRound(seed);
     } else {
-        Manager->NewGame();
+        LiveBattle->StartGame(seed);
     }
-    Recorder->Begin(*Manager, seed, PlayerProf->Stats.GameRound);
+    Recorder->Begin(*LiveBattle);
 }
 
 void TGame::FinishRecording(TReplayEnd end) {
@@ -161,13 +159,13 @@ void TGame::FinishRecording(TReplayEnd end) {
     }
 }
 
+// The watched round is a battle of its own: the live one waits untouched where its round ended.
 void TGame::Watch(const TReplay& replay, bool quitAtEnd) {
     FinishRecording(reLeft);
-    // The song first, as for a round played: the round draws only from its own seed.
     SoundManager->PlayBattleSong();
     WatchedRound.reset();
     WatchedRound =
-        std::make_unique<TWatch>(*Manager, replay, quitAtEnd ? gsMenu : Screen, quitAtEnd);
+        std::make_unique<TWatch>(BattleArt, Links, replay, quitAtEnd ? gsMenu : Screen, quitAtEnd);
     Screen = gsBattle;
 }
 
@@ -205,8 +203,8 @@ void TGame::PlayRecorded(const TReplay& replay) {
         PlayerProf->ResetGame();
     }
     PlayerProf->Stats.GameRound = start.GameRound;
-    StandIn->Begin(*Manager);
-    Recorder->Begin(*Manager, start.Seed, start.GameRound);
+    LiveBattle->StartRound(start);
+    Recorder->Begin(*LiveBattle);
     Screen = gsBattle;
 }
 
@@ -240,10 +238,9 @@ void TGame::EndOfWatch() {
         return;
     }
     WatchedRound->Finish();
-    TBattleState state;
-    Manager->GetState(state);
-    const bool over = state.Phase == PhaseOver && state.Stage == StageFinished;
-    StopWatching(over ? (state.Side == WinnerPlayer ? gsRoundWon : gsGameOver)
+    const TBattleView view = WatchedRound->View();
+    const bool over = view.Phase == PhaseOver && view.Result == StageFinished;
+    StopWatching(over ? (view.Winner == WinnerPlayer ? gsRoundWon : gsGameOver)
                       : WatchedRound->Back);
 }
 
@@ -326,14 +323,12 @@ void TGame::CheckBattleOver() {
         EndOfWatch();
         return;
     }
-    TBattleState state;
-    Manager->GetState(state);
-    if (state.Phase != PhaseOver || state.Stage != StageFinished || state.StageTimer != 0 ||
-        Screen != gsBattle) {
+    const TBattleView view = LiveBattle->View();
+    if (!view.Finished() || Screen != gsBattle) {
         return;
     }
     FinishRecording(reRoundOver);
-    if (state.Side == WinnerPlayer) {
+    if (view.Winner == WinnerPlayer) {
         Screen = gsRoundWon;
     } else {
         Screen = gsGameOver;
@@ -368,8 +363,8 @@ bool TGame::Compose(TCanvas& canvas) {
             BattleImage->CopyToBitmapFast(*FrameBitmap);
             break;
         }
-        Recorder->EndFrame(*Manager);
-        Manager->DrawFrame(*BattleImage);
+        Recorder->EndFrame(*LiveBattle);
+        LiveBattle->Frame(*BattleImage);
         BattleImage->CopyToBitmapFast(*FrameBitmap);
         break;
     case gsGameOver:

@@ -3,6 +3,7 @@
 
 #include "battle/links.h"
 #include "platform/ownedglobal.h"
+#include "platform/random.h"
 #include "platform/switches.h"
 #include "screens/gamescreen.h"
 
@@ -16,7 +17,8 @@ class TCanvas;
 class TGButtons;
 class TGLineFont;
 class TGSystemFont;
-class Tmanager;
+class TBattle;
+class TBattleArt;
 class TPackListTBT;
 class TPlayerProf;
 class TReplayRecorder;
@@ -59,7 +61,8 @@ public:
     // the game ignores meanwhile; the round counts in the profile and is recorded as one played.
     // The program ends with it, as after Watch with quitAtEnd.
     void PlayRecorded(const TReplay& replay);
-    Tmanager& BattleManager() { return *Manager; }
+    // The live battle, as the screens see it; a watched round is not this one.
+    const TBattle& Battle() const { return *LiveBattle; }
 
 private:
     // The process-wide instances reached through globals; declared first so that they outlive
@@ -74,7 +77,13 @@ private:
     std::unique_ptr<TBT> BattleImage;
     TGameScreen Screen = gsMenu;
     std::unique_ptr<TGButtons> Buttons;
-    std::unique_ptr<Tmanager> Manager;
+    std::shared_ptr<const TBattleArt> BattleArt;
+    // What the battles reach outside themselves; a watched round's gets a scratch player.
+    TBattleLinks Links;
+    std::unique_ptr<TBattle> LiveBattle;
+    // Every round's seed is drawn here, so that nothing the screens or the music draw reaches a
+    // round: the round is its seed and the player's input.
+    TRandom RoundSeeds{ClockSeed()};
     std::uint32_t FrameWidth = 0;
     std::uint32_t FrameHeight = 0;
     std::unique_ptr<TBT> TitleImage;
@@ -91,7 +100,7 @@ private:
     std::int32_t QuitHold = 0;
 
     void Create(std::function<double()> frameRate);
-    TBattleLinks BattleLinks(std::function<double()> frameRate) const;
+    TBattleLinks BattleLinks(std::function<double()> frameRate);
     void PaintCorners(TBT& target);
     void CheckBattleOver();
     void ClearFrame();

@@ -7,8 +7,6 @@
 
 #include <span>
 
-class Tmanager;
-
 class TStandIn {
 public:
     explicit TStandIn(const TReplay& replay) : Replay(replay), Player(Replay) {}
@@ -16,8 +14,6 @@ public:
     TStandIn& operator=(const TStandIn&) = delete;
 
     const TRoundStart& Start() const { return Replay.Start; }
-    // Prepares the recorded round on the battle.
-    void Begin(Tmanager& manager) { Player.Begin(manager); }
     // The keys and clicks that came before the next battle frame.
     std::span<const TReplayEvent> NextInput() { return Player.TakeInput(); }
     // Everything recorded has been given, the input after the last frame included.

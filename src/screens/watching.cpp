@@ -1,32 +1,31 @@
 // watching.cpp: a recorded round on the battle screen.
 #include "screens/watching.h"
 
-#include "battle/manager.h"
+#include <utility>
 
-TWatch::TWatch(Tmanager& manager, const TReplay& replay, TGameScreen back, bool quitAtEnd)
-    : Back(back), QuitAtEnd(quitAtEnd), Manager(manager), Replay(replay), Player(Replay),
-      Kept(manager.Links) {
+TWatch::TWatch(std::shared_ptr<const TBattleArt> art, const TBattleLinks& links,
+               const TReplay& replay, TGameScreen back, bool quitAtEnd)
+    : Back(back), QuitAtEnd(quitAtEnd), Replay(replay), Player(Replay) {
     Scratch.Stats.GameRound = Replay.Start.GameRound;
-    if (Kept.Player) {
-        Scratch.Name = Kept.Player->Name;
+    if (links.Player) {
+        Scratch.Name = links.Player->Name;
     }
-    Manager.Links.Player = &Scratch;
-    Manager.Links.RoundWon = nullptr;
-    Manager.Links.GameStarted = nullptr;
-    Player.Begin(Manager);
-}
-
-TWatch::~TWatch() {
-    Manager.Links = Kept;
+    TBattleLinks own = links;
+    own.Player = &Scratch;
+    own.RoundWon = nullptr;
+    own.GameStarted = nullptr;
+    Battle = std::make_unique<TBattle>(std::move(art), std::move(own), ReplayFormat::FieldWidth,
+                                       ReplayFormat::FieldHeight);
+    Player.Begin(*Battle);
 }
 
 void TWatch::Frame(TBT& target) {
-    if (Player.BeforeFrame(Manager)) {
-        Manager.DrawFrame(target);
-        Player.AfterFrame(Manager);
+    if (Player.BeforeFrame(*Battle)) {
+        Battle->Frame(target);
+        Player.AfterFrame(*Battle);
     }
 }
 
 void TWatch::Finish() {
-    Player.BeforeFrame(Manager);
+    Player.BeforeFrame(*Battle);
 }

@@ -1,21 +1,24 @@
-// watching.h: TWatch, a recorded round shown on the battle screen frame by frame as it was played.
-// It stands in for the player: it counts nothing in the profile and records nothing.
+// watching.h: TWatch, a recorded round shown on the battle screen frame by frame as it was played,
+// on a battle of its own: it counts nothing in the profile, records nothing and never touches the
+// live battle.
 #pragma once
 
-#include "battle/links.h"
+#include "battle/battle.h"
 #include "battle/replay.h"
 #include "battle/replayround.h"
 #include "profile/profile.h"
 #include "screens/gamescreen.h"
 
+#include <memory>
+
 class TBT;
-class Tmanager;
 
 class TWatch {
 public:
-    // Screen: where Esc returns to; QuitAtEnd: the program ends with the round.
-    TWatch(Tmanager& manager, const TReplay& replay, TGameScreen back, bool quitAtEnd);
-    ~TWatch();
+    // links: the live battle's, whose player the watched round does not touch. back: where Esc
+    // returns to; quitAtEnd: the program ends with the round.
+    TWatch(std::shared_ptr<const TBattleArt> art, const TBattleLinks& links, const TReplay& replay,
+           TGameScreen back, bool quitAtEnd);
     TWatch(const TWatch&) = delete;
     TWatch& operator=(const TWatch&) = delete;
 
@@ -24,15 +27,15 @@ public:
     bool Finished() const { return Player.Finished(); }
     // After the last frame: the input that followed it; the round is where the recording left it.
     void Finish();
+    TBattleView View() const { return Battle->View(); }
 
     const TGameScreen Back;
     const bool QuitAtEnd;
 
 private:
-    Tmanager& Manager;
     TReplay Replay;
     TReplayPlayer Player;
-    // At the recorded game round, never saved; the player's own profile hears nothing.
+    // At the recorded game round, with the player's name, never saved.
     TPlayerProf Scratch;
-    TBattleLinks Kept;
+    std::unique_ptr<TBattle> Battle;
 };

@@ -2,7 +2,7 @@
 // state machine, and the table of what the computer achieved.
 #include "tools/arena/arena.h"
 
-#include "battle/manager.h"
+#include "battle/battle.h"
 #include "graphics/tbt.h"
 
 #include <algorithm>
@@ -18,14 +18,6 @@ constexpr std::int32_t FieldHeight = 320;
 constexpr std::int32_t ComputerTurnsPerRound = 6;
 // A turn and the banners around it take well under this; it only guards against a stuck state.
 constexpr std::int32_t FrameLimit = 4000;
-
-bool ComputersTurn(const Tmanager& m) {
-    return m.Phase == PhaseBattle && m.Stage == StagePlay && m.Side == SideComputer;
-}
-
-bool PlayersTurn(const Tmanager& m) {
-    return m.Phase == PhaseBattle && m.Stage == StagePlay && m.Side == SidePlayer;
-}
 
 double Percent(std::int32_t part, std::int32_t whole) {
     return whole > 0 ? 100.0 * part / whole : 0.0;
@@ -52,31 +44,32 @@ TArenaLevel TArena::PlayLevel(std::int32_t level, std::int32_t turns) {
     TArenaLevel sums;
     sums.Level = level;
     sums.Weapon = Weapon.value_or(WeaponAtLevel(level));
-    // Every level starts from the barrel and the wind of a new manager, so that no level's row
+    // Every level starts from the barrel and the wind of a new battle, so that no level's row
     // depends on where the level before it ended.
-    Manager.Computer.BarrelAngle = std::numbers::pi;
-    Manager.Wind = 0.0;
-    Manager.WindTimer = 50;
+    TRoundStart start = Battle.Start();
+    start.ComputerBarrel = std::numbers::pi;
+    start.Wind = 0.0;
+    start.WindTimer = 50;
+    Battle.StartRound(start);
     while (sums.Turns < turns) {
         PlayRound(level, turns, sums);
     }
     return sums;
 }
 
+// A round on fresh terrain; the rest carries on from the round before, as in a game.
 void TArena::PlayRound(std::int32_t level, std::int32_t turns, TArenaLevel& sums) {
-    Tmanager& m = Manager;
-    m.NewRound();
-    m.TurnOver = false;
-    m.Player.HasFired = false;
-    m.Computer.HasFired = false;
-    m.Computer.AiAccuracy = level;
-    m.SelectWeapon(m.Computer, Weapon.value_or(WeaponAtLevel(level)));
+    TRoundStart start = Battle.Start();
+    start.Seed = RoundSeeds.NextSeed();
+    start.AiAccuracy = level;
+    start.ComputerWeapon = static_cast<std::uint8_t>(Weapon.value_or(WeaponAtLevel(level)));
+    Battle.StartRound(start);
     TBT target;
     if (OnFrame) {
         target.SetSize(FieldWidth, FieldHeight);
     }
     const std::int32_t last = std::min(turns, sums.Turns + ComputerTurnsPerRound);
-    for (std::int32_t frame = 0; frame < FrameLimit && m.Phase != PhaseOver; ++frame) {
+    for (std::int32_t frame = 0; frame < FrameLimit && Battle.View().Phase != PhaseOver; ++frame) {
         if (sums.Turns >= last) {
             break;
         }
@@ -85,14 +78,13 @@ void TArena::PlayRound(std::int32_t level, std::int32_t turns, TArenaLevel& sums
 }
 
 bool TArena::PlayGame(std::int32_t turnLimit, TArenaLevel& sums) {
-    Tmanager& m = Manager;
-    m.NewGame();
+    Battle.StartGame(RoundSeeds.NextSeed());
     TBT target;
     if (OnFrame) {
         target.SetSize(FieldWidth, FieldHeight);
     }
     const std::int32_t last = sums.Turns + turnLimit;
-    while (!(m.Phase == PhaseOver && m.Stage == StageFinished)) {
+    while (!(Battle.View().Phase == PhaseOver && Battle.View().Result == StageFinished)) {
         if (sums.Turns >= last) {
             return false;
         }
@@ -103,12 +95,12 @@ bool TArena::PlayGame(std::int32_t turnLimit, TArenaLevel& sums) {
 
 // The computer's whole turn, or one frame of a player who passes at once.
 void TArena::PlayStep(TArenaLevel& sums, TBT& target) {
-    Tmanager& m = Manager;
-    if (ComputersTurn(m)) {
+    const TBattleView view = Battle.View();
+    if (view.Playing(SideComputer)) {
         PlayComputerTurn(sums, target);
     } else {
-        if (PlayersTurn(m)) {
-            m.EndTurn();
+        if (view.Playing(SidePlayer)) {
+            Battle.Pass();
         }
         Frame(target);
     }
@@ -117,33 +109,32 @@ void TArena::PlayStep(TArenaLevel& sums, TBT& target) {
 // From the first frame of the turn to the frame after which the turn has passed or the round is
 // over; the shell's flight is part of the turn, since the turn passes only once it is gone.
 void TArena::PlayComputerTurn(TArenaLevel& sums, TBT& target) {
-    Tmanager& m = Manager;
-    const std::int32_t health = m.Player.Health;
+    TBattleView view = Battle.View();
+    const std::int32_t health = view.Player.Health;
     std::int32_t frames = 0;
     bool fired = false;
-    double lastX = 0.0;
-    double lastY = 0.0;
-    std::int32_t clock = m.TurnTimer;
-    while (ComputersTurn(m) && frames < FrameLimit) {
-        clock = m.TurnTimer;
+    TPointF last;
+    std::int32_t clock = view.TurnTimer;
+    while (view.Playing(SideComputer) && frames < FrameLimit) {
+        clock = view.TurnTimer;
         Frame(target);
         ++frames;
-        if (!fired && m.Computer.HasFired) {
+        view = Battle.View();
+        if (!fired && view.Computer.HasFired) {
             fired = true;
             sums.FramesToShot += frames;
             ++sums.Shots;
         }
-        if (!m.Shells.empty()) {
-            lastX = m.Shells.back()->X;
-            lastY = m.Shells.back()->Y;
+        if (view.ShellsInFlight > 0) {
+            last = view.LastShell;
         }
     }
     ++sums.Turns;
-    if (m.Player.Health < health) {
+    if (view.Player.Health < health) {
         ++sums.Hits;
     } else if (fired) {
         ++sums.Misses;
-        sums.MissDistance += std::hypot(lastX - m.Player.X, lastY - m.Player.Y);
+        sums.MissDistance += std::hypot(last.X - view.Player.X, last.Y - view.Player.Y);
     } else if (clock > 0) {
         ++sums.GivenUp;
     } else {
@@ -155,10 +146,10 @@ void TArena::PlayComputerTurn(TArenaLevel& sums, TBT& target) {
 // layers run, in the same order.
 void TArena::Frame(TBT& target) {
     if (!OnFrame) {
-        Manager.StepWorld();
+        Battle.Step();
         return;
     }
-    Manager.DrawFrame(target);
+    Battle.Frame(target);
     OnFrame(target);
 }
 

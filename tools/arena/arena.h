@@ -2,6 +2,8 @@
 // never acts, and the marksmanship figures gathered from them, one row per accuracy level.
 #pragma once
 
+#include "platform/random.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,7 +11,7 @@
 #include <vector>
 
 class TBT;
-class Tmanager;
+class TBattle;
 
 // Sums over the computer's turns at one accuracy level.
 struct TArenaLevel {
@@ -33,7 +35,8 @@ std::int32_t WeaponAtLevel(std::int32_t level);
 // When onFrame is set every frame is drawn in full into a 684 x 320 picture and handed to it.
 class TArena {
 public:
-    explicit TArena(Tmanager& manager) : Manager(manager) {}
+    // seed starts the sequence the arena draws each round's seed from.
+    TArena(TBattle& battle, std::uint32_t seed) : Battle(battle), RoundSeeds(seed) {}
 
     TArenaLevel PlayLevel(std::int32_t level, std::int32_t turns);
     // Plays one round, or less of it once sums hold turns computer turns.
@@ -48,7 +51,8 @@ public:
     std::optional<std::int32_t> Weapon;
 
 private:
-    Tmanager& Manager;
+    TBattle& Battle;
+    TRandom RoundSeeds;
 
     void Frame(TBT& target);
     void PlayStep(TArenaLevel& sums, TBT& target);

@@ -1,6 +1,6 @@
 // main.cpp: pellmore-arena, the computer's marksmanship at every accuracy level, measured headless
 // with the real battle code on random terrain; --png writes the frames of one round to look at.
-#include "battle/manager.h"
+#include "battle/battle.h"
 #include "battle/replayfiles.h"
 #include "battle/replayround.h"
 #include "graphics/fonts.h"
@@ -10,7 +10,6 @@
 #include "platform/appdir.h"
 #include "platform/atomicfile.h"
 #include "platform/bitmap.h"
-#include "platform/random.h"
 #include "platform/switches.h"
 #include "tools/arena/arena.h"
 #include "tools/arena/record.h"
@@ -31,6 +30,8 @@
 namespace {
 
 constexpr std::int32_t Levels = 10;
+constexpr std::int32_t FieldWidth = ReplayFormat::FieldWidth;
+constexpr std::int32_t FieldHeight = ReplayFormat::FieldHeight;
 
 struct TOptions {
     std::uint32_t Seed = 1;
@@ -154,14 +155,16 @@ struct TFonts {
     }
 };
 
-void WriteFrames(Tmanager& manager, const TOptions& options) {
+void WriteFrames(const std::shared_ptr<const TBattleArt>& art, const TOptions& options) {
     std::filesystem::create_directories(options.PngDir);
     TFonts fonts;
     fonts.Load();
-    fonts.Lend(manager.Links);
     TSwitches switches;
-    manager.Switches = &switches;
-    TArena arena(manager);
+    TBattleLinks links;
+    fonts.Lend(links);
+    links.Switches = &switches;
+    TBattle battle(art, links, FieldWidth, FieldHeight);
+    TArena arena(battle, options.Seed);
     arena.Weapon = options.Weapon;
     std::int32_t count = 0;
     arena.OnFrame = [&](const TBT& frame) {
@@ -177,11 +180,8 @@ void WriteFrames(Tmanager& manager, const TOptions& options) {
             throw std::runtime_error("cannot write " + path);
         }
     };
-    SetReplaySeed(options.Seed);
     TArenaLevel sums;
     arena.PlayRound(1, options.Turns, sums);
-    manager.Switches = nullptr;
-    manager.Links = {};
     std::fprintf(stderr, "%d frames written to %s\n", count, options.PngDir.c_str());
 }
 
@@ -202,19 +202,20 @@ long ResidentKilobytes() {
 // at many times the cost.
 int Soak(const TOptions& options) {
     AppDir = ExecutableDir();
-    Tmanager manager(AppPath(ResourceFile));
-    manager.SetSize(684, 320);
     TFonts fonts;
     TSwitches switches;
-    TArena arena(manager);
-    arena.Weapon = options.Weapon;
+    TBattleLinks links;
     if (options.Draw) {
         fonts.Load();
-        fonts.Lend(manager.Links);
-        manager.Switches = &switches;
+        fonts.Lend(links);
+        links.Switches = &switches;
+    }
+    TBattle battle(LoadBattleArt(AppPath(ResourceFile)), links, FieldWidth, FieldHeight);
+    TArena arena(battle, options.Seed);
+    arena.Weapon = options.Weapon;
+    if (options.Draw) {
         arena.OnFrame = [](const TBT&) {};
     }
-    SetReplaySeed(options.Seed);
     std::printf("round rss_kb\n%5d %ld\n", 0, ResidentKilobytes());
     for (std::int32_t round = 1; round <= *options.Rounds; ++round) {
         TArenaLevel sums;
@@ -224,8 +225,6 @@ int Soak(const TOptions& options) {
             std::fflush(stdout);
         }
     }
-    manager.Switches = nullptr;
-    manager.Links = {};
     return 0;
 }
 
@@ -235,13 +234,12 @@ int Session(const TOptions& options) {
     constexpr std::int32_t TurnLimit = 40;
     AppDir = ExecutableDir();
     std::vector<TArenaSession> rows;
+    const std::shared_ptr<const TBattleArt> art = LoadBattleArt(AppPath(ResourceFile));
     for (std::int32_t k = 0; k < options.Seeds; ++k) {
-        Tmanager manager(AppPath(ResourceFile));
-        manager.SetSize(684, 320);
-        TArena arena(manager);
         TArenaSession row;
         row.Seed = options.Seed + static_cast<std::uint32_t>(k);
-        SetReplaySeed(row.Seed);
+        TBattle battle(art, {}, FieldWidth, FieldHeight);
+        TArena arena(battle, row.Seed);
         for (std::int32_t game = 1; game <= *options.Games; ++game) {
             const std::int32_t shots = row.Sums.Shots;
             arena.PlayGame(TurnLimit, row.Sums);
@@ -261,12 +259,13 @@ int Record(const TOptions& options) {
     AppDir = ExecutableDir();
     TFonts fonts;
     fonts.Load();
-    Tmanager manager(AppPath(ResourceFile));
-    fonts.Lend(manager.Links);
-    manager.SetSize(684, 320);
+    TBattleLinks links;
+    fonts.Lend(links);
+    const std::shared_ptr<const TBattleArt> art = LoadBattleArt(AppPath(ResourceFile));
+    TBattle battle(art, links, FieldWidth, FieldHeight);
     std::filesystem::create_directories(options.Record);
     std::string outcomes;
-    for (const TGoldenRound& round : RecordGoldenRounds(manager)) {
+    for (const TGoldenRound& round : RecordGoldenRounds(battle)) {
         const std::string path =
             (std::filesystem::path(options.Record) / (round.Name + ".pmr")).string();
         const std::vector<std::uint8_t> bytes = EncodeReplay(round.Replay);
@@ -278,7 +277,7 @@ int Record(const TOptions& options) {
         if (!LoadReplay(path, replay, error)) {
             throw std::runtime_error(error);
         }
-        const std::string line = round.Name + " " + FormatOutcome(PlayReplay(manager, replay));
+        const std::string line = round.Name + " " + FormatOutcome(PlayReplay(art, links, replay));
         std::printf("%s (%zu bytes)\n", line.c_str(), bytes.size());
         outcomes += line + "\n";
     }
@@ -301,15 +300,15 @@ int Replay(const TOptions& options) {
         std::fprintf(stderr, "pellmore-arena: %s\n", error.c_str());
         return 1;
     }
-    Tmanager manager(AppPath(ResourceFile));
-    fonts.Lend(manager.Links);
-    manager.SetSize(684, 320);
+    TBattleLinks links;
+    fonts.Lend(links);
     std::uint32_t frame = 0;
-    const auto printHash = [&frame](const Tmanager& battle) {
-        std::printf("%u %016" PRIx64 "\n", ++frame, BattleHash(battle));
+    const auto printHash = [&frame](const TBattle& battle) {
+        std::printf("%u %016" PRIx64 "\n", ++frame, battle.Hash());
     };
-    const TReplayOutcome outcome = PlayReplay(
-        manager, replay, options.Hashes ? printHash : std::function<void(const Tmanager&)>{});
+    const TReplayOutcome outcome =
+        PlayReplay(LoadBattleArt(AppPath(ResourceFile)), links, replay,
+                   options.Hashes ? printHash : std::function<void(const TBattle&)>{});
     std::printf("%s\n", FormatOutcome(outcome).c_str());
     if (!outcome.OpeningMatches) {
         std::fprintf(stderr, "pellmore-arena: the replay went its own way: another side opened\n");
@@ -328,16 +327,15 @@ int Replay(const TOptions& options) {
 // Every level replays the same terrains: the landscape's own re-seeding follows the replay seed.
 int Run(const TOptions& options) {
     AppDir = ExecutableDir();
-    Tmanager manager(AppPath(ResourceFile));
-    manager.SetSize(684, 320);
+    const std::shared_ptr<const TBattleArt> art = LoadBattleArt(AppPath(ResourceFile));
     if (!options.PngDir.empty()) {
-        WriteFrames(manager, options);
+        WriteFrames(art, options);
     }
-    TArena arena(manager);
-    arena.Weapon = options.Weapon;
+    TBattle battle(art, {}, FieldWidth, FieldHeight);
     std::vector<TArenaLevel> rows;
     for (std::int32_t level = 1; level <= Levels; ++level) {
-        SetReplaySeed(options.Seed);
+        TArena arena(battle, options.Seed);
+        arena.Weapon = options.Weapon;
         rows.push_back(arena.PlayLevel(level, options.Turns));
     }
     std::printf("seed %u, %d computer turns per level\n%s", options.Seed, options.Turns,

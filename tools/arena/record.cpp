@@ -2,11 +2,9 @@
 // never draw from the generator, so the round is its seed and their input.
 #include "tools/arena/record.h"
 
-#include "battle/ballistics.h"
+#include "battle/battle.h"
 #include "battle/geometry.h"
-#include "battle/manager.h"
 #include "battle/replayround.h"
-#include "graphics/fonts.h"
 #include "platform/random.h"
 
 #include <cmath>
@@ -17,26 +15,22 @@
 namespace {
 
 using TEvents = std::vector<TReplayEvent>;
-using TPolicy = std::function<void(const Tmanager&, TEvents&)>;
+using TPolicy = std::function<void(const TBattle&, TEvents&)>;
 
 // A round that never ends is cut off here; every golden round ends well before.
 constexpr std::int32_t FrameLimit = 200000;
 
-bool PlayersTurn(const Tmanager& m) {
-    return m.Phase == PhaseBattle && m.Stage == StagePlay && m.Side == SidePlayer;
-}
-
 // The world angle, relative to the hull, of the first shot of a fan of 120 from base that passes
 // the target within 6 pixels in its first steps; the player's barrel turns only on key presses, so
 // it aims from here.
-std::optional<double> AimAt(const Tmanager& m, TPointF target, double base, std::int32_t steps) {
-    const TTank& p = m.Player;
-    const TPointF muzzle = Muzzle(p);
+std::optional<double> AimAt(const TBattle& b, TPointF target, double base, std::int32_t steps) {
+    const TBattleView view = b.View();
+    const TTankView& p = view.Player;
     for (std::int32_t i = 0; i < 120; ++i) {
         const double angle = base + i * std::numbers::pi / 256.0;
         for (std::int32_t step = 1; step < steps; ++step) {
-            const TPointF s = FlightPosition(muzzle, angle, p.ShotSpeed, step);
-            if (s.Y > m.Height || m.IsGround(Round(s.X), Round(s.Y))) {
+            const TPointF s = FlightPosition(p.Muzzle, angle, p.ShotSpeed, step);
+            if (s.Y > view.Height || b.IsGround(Round(s.X), Round(s.Y))) {
                 break;
             }
             if (std::hypot(s.X - target.X, s.Y - target.Y) < 6.0) {
@@ -48,100 +42,99 @@ std::optional<double> AimAt(const Tmanager& m, TPointF target, double base, std:
 }
 
 // Turns the barrel to the aim and fires; drives on when nothing reaches.
-void TurnAndFire(const Tmanager& m, std::optional<double> aim, TEvents& events) {
+void TurnAndFire(const TTankView& player, std::optional<double> aim, TEvents& events) {
     if (!aim) {
         events.push_back({raRight});
         return;
     }
-    const double gap = *aim - m.Player.BarrelAngle;
-    if (std::abs(gap) < m.Player.BarrelStep) {
+    const double gap = *aim - player.BarrelAngle;
+    if (std::abs(gap) < player.BarrelStep) {
         events.push_back({raFire});
     } else {
         events.push_back({gap > 0 ? raUp : raDown});
     }
 }
 
-void Marksman(const Tmanager& m, TEvents& events) {
-    if (!PlayersTurn(m) || m.Player.HasFired) {
+void Marksman(const TBattle& b, TEvents& events) {
+    const TBattleView v = b.View();
+    if (!v.Playing(SidePlayer) || v.Player.HasFired) {
         return;
     }
-    const TPointF muzzle = Muzzle(m.Player);
-    TurnAndFire(m,
-                AimAt(m, {m.Computer.X, m.Computer.Y},
-                      WorldAngle(muzzle.X, muzzle.Y, m.Computer.X, m.Computer.Y), 120),
+    const TPointF muzzle = v.Player.Muzzle;
+    TurnAndFire(v.Player,
+                AimAt(b, {v.Computer.X, v.Computer.Y},
+                      WorldAngle(muzzle.X, muzzle.Y, v.Computer.X, v.Computer.Y), 120),
                 events);
 }
 
 // Fires almost straight up, so that every shell falls back on the player's own tank after its
 // long climb: a game lost in a few turns. It aims a little above the centre, which may lie at the
 // ground's level on a slope.
-void SelfShooter(const Tmanager& m, TEvents& events) {
-    if (!PlayersTurn(m) || m.Player.HasFired) {
+void SelfShooter(const TBattle& b, TEvents& events) {
+    const TBattleView v = b.View();
+    if (!v.Playing(SidePlayer) || v.Player.HasFired) {
         return;
     }
-    TurnAndFire(m,
-                AimAt(m, {m.Player.X, m.Player.Y - 5.0},
+    TurnAndFire(v.Player,
+                AimAt(b, {v.Player.X, v.Player.Y - 5.0},
                       std::numbers::pi / 2.0 - 60.0 * std::numbers::pi / 256.0, 2000),
                 events);
 }
 
 // The centre of a weapon's box on the panel.
-TReplayEvent PanelClick(const Tmanager& m, std::int32_t weapon) {
-    const std::int32_t line = m.Links.LineFont2 ? m.Links.LineFont2->LineHeight : 0;
+TReplayEvent PanelClick(const TBattle& b, std::int32_t weapon) {
     return {raClick, static_cast<std::int16_t>(50 * weapon + 26),
-            static_cast<std::int16_t>(m.Height - 59 - line + 25)};
+            static_cast<std::int16_t>(b.View().PanelTop + 25)};
 }
 
+using TAdjust = std::function<void(TRoundStart&, const TBattleView&)>;
+
 struct TRecording {
-    Tmanager& M;
+    TBattle& B;
     TReplayRecorder Recorder;
 
-    // A new game from the seed; adjust changes the start before it is recorded.
-    void Start(std::uint32_t seed, const std::function<void(Tmanager&)>& adjust) {
-        SetReplaySeed(seed);
-        const std::uint32_t roundSeed = SeedRound();
-        M.NewGame();
-        adjust(M);
-        Recorder.Begin(M, roundSeed, 0);
+    // A new game from the round seed that seed gives, as the game draws one; adjust changes the
+    // start before it is recorded.
+    void Start(std::uint32_t seed, const TAdjust& adjust) {
+        B.StartGame(TRandom(seed).NextSeed());
+        TRoundStart start = B.Start();
+        adjust(start, B.View());
+        B.StartRound(start);
+        Recorder.Begin(B);
     }
 
     // Frame by frame as the game screens do it, until the result banner has run out.
     TReplay Play(const TPolicy& policy) {
         TEvents events;
-        for (std::int32_t frame = 0; frame < FrameLimit; ++frame) {
-            if (M.Phase == PhaseOver && M.Stage == StageFinished && M.StageTimer == 0) {
-                break;
-            }
+        for (std::int32_t frame = 0; frame < FrameLimit && !B.View().Finished(); ++frame) {
             events.clear();
-            policy(M, events);
+            policy(B, events);
             for (const TReplayEvent& e : events) {
                 Recorder.Add(e);
-                ApplyReplayEvent(M, e);
+                B.Apply(e);
             }
-            Recorder.EndFrame(M);
-            M.StepWorld();
+            Recorder.EndFrame(B);
+            B.Step();
         }
         return Recorder.Finish(reRoundOver, PELLMORE_VERSION);
     }
 };
 
-void Passive(const Tmanager&, TEvents&) {}
+void Passive(const TBattle&, TEvents&) {}
 
-void Unchanged(Tmanager&) {}
+void Unchanged(TRoundStart&, const TBattleView&) {}
 
 // Every weapon unlocked with a few shells; the player takes the next one each turn.
-TReplay EveryWeapon(Tmanager& m) {
-    TRecording r{m, {}};
-    r.Start(3, [](Tmanager& t) {
-        for (TWeaponSlot& slot : t.Weapons) {
-            slot.Available = true;
-            slot.Ammo = 3;
-        }
+TReplay EveryWeapon(TBattle& b) {
+    TRecording r{b, {}};
+    r.Start(3, [](TRoundStart& start, const TBattleView&) {
+        start.Ammo.fill(3);
+        start.Available.fill(1);
     });
     std::int32_t turn = -1;
     bool chosen = false;
-    return r.Play([&](const Tmanager& t, TEvents& events) {
-        if (!PlayersTurn(t)) {
+    return r.Play([&](const TBattle& t, TEvents& events) {
+        if (!t.View().Playing(SidePlayer)) {
             chosen = false;
             return;
         }
@@ -156,20 +149,21 @@ TReplay EveryWeapon(Tmanager& m) {
 }
 
 // A passive player, on seeds tried in turn until the computer gives up a turn without firing.
-TReplay GivesUp(Tmanager& m) {
+TReplay GivesUp(TBattle& b) {
     for (std::uint32_t seed = 1;; ++seed) {
-        TRecording r{m, {}};
+        TRecording r{b, {}};
         r.Start(seed, Unchanged);
         bool gaveUp = false;
         bool fired = false;
         bool computersTurn = false;
         std::int32_t clock = 0;
         // A turn that passed with time on the clock and no shell fired was given up.
-        TReplay replay = r.Play([&](const Tmanager& t, TEvents&) {
-            if (t.Side == SideComputer && t.Stage == StagePlay && t.Phase == PhaseBattle) {
+        TReplay replay = r.Play([&](const TBattle& t, TEvents&) {
+            const TBattleView v = t.View();
+            if (v.Playing(SideComputer)) {
                 computersTurn = true;
-                fired = fired || t.Computer.HasFired;
-                clock = t.TurnTimer;
+                fired = fired || v.Computer.HasFired;
+                clock = v.TurnTimer;
             } else if (computersTurn) {
                 gaveUp = gaveUp || (!fired && clock > 2);
                 computersTurn = false;
@@ -185,7 +179,7 @@ TReplay GivesUp(Tmanager& m) {
 
 } // namespace
 
-std::vector<TGoldenRound> RecordGoldenRounds(Tmanager& m) {
+std::vector<TGoldenRound> RecordGoldenRounds(TBattle& m) {
     std::vector<TGoldenRound> rounds;
     {
         TRecording r{m, {}};
@@ -202,8 +196,8 @@ std::vector<TGoldenRound> RecordGoldenRounds(Tmanager& m) {
     {
         // Where an aiming error left it: pointing straight down into the hill it stands on.
         TRecording r{m, {}};
-        r.Start(4, [](Tmanager& t) {
-            t.Computer.BarrelAngle = 1.5 * std::numbers::pi - t.Computer.HullAngle;
+        r.Start(4, [](TRoundStart& start, const TBattleView& view) {
+            start.ComputerBarrel = 1.5 * std::numbers::pi - view.Computer.HullAngle;
         });
         rounds.push_back({"barrel-in-the-hill", r.Play(Passive)});
     }
@@ -212,6 +206,5 @@ std::vector<TGoldenRound> RecordGoldenRounds(Tmanager& m) {
         r.Start(2, Unchanged);
         rounds.push_back({"quick-loss", r.Play(SelfShooter)});
     }
-    SetReplaySeed(std::nullopt);
     return rounds;
 }

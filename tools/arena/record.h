@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-class Tmanager;
+class TBattle;
 
 struct TGoldenRound {
     std::string Name;
     TReplay Replay;
 };
 
-// Needs the fonts in the manager's links, as the game has them: the weapon panel's place follows
+// Needs the fonts in the battle's links, as the game has them: the weapon panel's place follows
 // their height.
-std::vector<TGoldenRound> RecordGoldenRounds(Tmanager& manager);
+std::vector<TGoldenRound> RecordGoldenRounds(TBattle& battle);

@@ -1,4 +1,4 @@
-// records.h: the tank, weapon slot, shell and particle records of a battle, and the weapon tables.
+// entities.h: the tank, weapon slot, shell and particle records of a battle, and the weapon tables.
 #pragma once
 
 #include <array>

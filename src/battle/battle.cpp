@@ -1,0 +1,148 @@
+// battle.cpp: the battle's door: TBattle hands each call to its Tmanager, and takes and gives back
+// a round's start through the one list of its fields.
+#include "battle/battle.h"
+
+#include "battle/ballistics.h"
+#include "battle/manager.h"
+#include "battle/startfields.h"
+#include "battle/statehash.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+template <class TInBattle> constexpr bool HeldByBattle = !std::is_null_pointer_v<TInBattle>;
+
+TTankView TankView(const TTank& t) {
+    return {t.X,       t.Y,      t.HullAngle, t.BarrelAngle, t.BarrelStep, t.ShotSpeed,
+            Muzzle(t), t.Health, t.Weapon,    t.OnGround,    t.HasFired};
+}
+
+} // namespace
+
+TBattle::TBattle(std::shared_ptr<const TBattleArt> art, TBattleLinks links, std::int32_t width,
+                 std::int32_t height)
+    : Art(std::move(art)), Manager(std::make_unique<Tmanager>(*Art, std::move(links))) {
+    Manager->SetSize(width, height);
+}
+
+TBattle::~TBattle() = default;
+
+void TBattle::StartGame(std::uint32_t seed) {
+    Manager->Rng.Seed(seed);
+    Manager->NewGame();
+}
+
+void TBattle::NextRound(std::uint32_t seed) {
+    Manager->Rng.Seed(seed);
+    Manager->NextRound();
+}
+
+// The terrain comes again from the seed; every other field is laid over the fresh round, and the
+// weapons held take their speed and damage from the restored table.
+void TBattle::StartRound(const TRoundStart& start) {
+    Tmanager& m = *Manager;
+    m.Rng.Seed(start.Seed);
+    m.NewRound();
+    m.Weapons = NewGameWeapons;
+    EachStartField([&](TStartBounds, auto inStart, auto inBattle) {
+        if constexpr (HeldByBattle<decltype(inBattle)>) {
+            auto& field = inBattle(m);
+            field = static_cast<std::remove_reference_t<decltype(field)>>(inStart(start));
+        }
+    });
+    m.SelectWeapon(m.Player, m.Player.Weapon);
+    m.SelectWeapon(m.Computer, m.Computer.Weapon);
+    m.Player.HasFired = false;
+    m.Computer.HasFired = false;
+    m.TurnOver = false;
+}
+
+TRoundStart TBattle::Start() const {
+    const Tmanager& m = *Manager;
+    TRoundStart start;
+    EachStartField([&](TStartBounds, auto inStart, auto inBattle) {
+        if constexpr (HeldByBattle<decltype(inBattle)>) {
+            auto& field = inStart(start);
+            field = static_cast<std::remove_reference_t<decltype(field)>>(inBattle(m));
+        }
+    });
+    start.Seed = m.Rng.Seeded();
+    start.GameRound = m.GameRound();
+    start.Opening = roUnknown;
+    return start;
+}
+
+void TBattle::Apply(const TReplayEvent& event) {
+    Tmanager& m = *Manager;
+    switch (event.Action) {
+    case raLeft:
+        m.DrivePlayer(true);
+        break;
+    case raRight:
+        m.DrivePlayer(false);
+        break;
+    case raUp:
+        m.TurnBarrel(true);
+        break;
+    case raDown:
+        m.TurnBarrel(false);
+        break;
+    case raFire:
+        m.FirePlayer();
+        break;
+    case raClick:
+        m.ClickBattle(event.X, event.Y);
+        break;
+    case raEscape:
+        break;
+    }
+}
+
+void TBattle::Pass() {
+    Manager->EndTurn();
+}
+
+void TBattle::Frame(TBT& target) {
+    Manager->DrawFrame(target);
+}
+
+void TBattle::Step() {
+    Manager->StepWorld();
+}
+
+void TBattle::DrawPreview(std::uint32_t seed, TBT& target) {
+    Manager->Rng.Seed(seed);
+    Manager->DrawPreview(target);
+}
+
+TBattleView TBattle::View() const {
+    const Tmanager& m = *Manager;
+    TBattleView view;
+    view.Phase = m.Phase;
+    view.Stage = m.Stage;
+    view.Result = m.Result;
+    view.StageTimer = m.StageTimer;
+    view.Side = m.Side;
+    view.Winner = m.Winner;
+    view.TurnTimer = m.TurnTimer;
+    view.Player = TankView(m.Player);
+    view.Computer = TankView(m.Computer);
+    view.ShellsInFlight = static_cast<std::int32_t>(m.Shells.size());
+    if (!m.Shells.empty()) {
+        view.LastShell = {m.Shells.back()->X, m.Shells.back()->Y};
+    }
+    view.Width = m.Width;
+    view.Height = m.Height;
+    view.PanelTop = m.PanelTop();
+    return view;
+}
+
+std::uint64_t TBattle::Hash() const {
+    return StateHash(*Manager);
+}
+
+bool TBattle::IsGround(std::int64_t x, std::int64_t y) const {
+    return Manager->IsGround(x, y);
+}

@@ -1,0 +1,124 @@
+// battle.h: TBattle, the battle's one door: start a game or a round from a seed, apply the player's
+// input, run one frame, look at what the screens show, and the round's start and state hash.
+#pragma once
+
+#include "battle/flight.h"
+#include "battle/links.h"
+#include "battle/replay.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TBT;
+class Tmanager;
+
+// The phases of a round, with the values the debug overlay shows.
+enum class TRoundPhase : std::int32_t { PhaseIntro = 0, PhaseBattle = 1, PhaseOver = 2 };
+using enum TRoundPhase;
+// Where the intro and the battle stand: a banner up, or the side on turn playing.
+enum class TRoundStage : std::int32_t { StagePlay = 0, StageTurnBanner = 1, StageIntroBanner = 4 };
+using enum TRoundStage;
+// Where a round that is over stands: its result banner up, then finished.
+enum class TResultStage : std::int32_t {
+    StageFinished = 0,
+    StagePlayerWon = 2,
+    StageComputerWon = 3
+};
+using enum TResultStage;
+enum class TSide : std::int32_t { SidePlayer = 0, SideComputer = 1 };
+using enum TSide;
+enum class TWinner : std::int32_t { WinnerComputer = 0, WinnerPlayer = 1 };
+using enum TWinner;
+
+// A tank as a player sees it.
+struct TTankView {
+    double X = 0.0;
+    double Y = 0.0;
+    double HullAngle = 0.0;
+    double BarrelAngle = 0.0; // relative to the hull
+    double BarrelStep = 0.0;
+    double ShotSpeed = 0.0;
+    TPointF Muzzle;
+    std::int32_t Health = 0;
+    std::int32_t Weapon = 0;
+    bool OnGround = false;
+    bool HasFired = false; // this turn
+};
+
+// What the screens, the tools and the tests read of a battle; a copy, taken when asked for.
+struct TBattleView {
+    TRoundPhase Phase = PhaseIntro;
+    TRoundStage Stage = StageIntroBanner; // while the round is not over
+    TResultStage Result = StageFinished;  // once it is over
+    std::int32_t StageTimer = 0;          // frames left of the current banner
+    TSide Side = SidePlayer;              // the side on turn
+    TWinner Winner = WinnerComputer;      // once the round is over
+    std::int32_t TurnTimer = 0;           // frames left of the turn
+    TTankView Player;
+    TTankView Computer;
+    std::int32_t ShellsInFlight = 0;
+    TPointF LastShell; // the newest shell in flight, when there is one
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    // The top of the weapon panel, whose boxes take the player's clicks.
+    std::int32_t PanelTop = 0;
+
+    bool Playing(TSide side) const {
+        return Phase == PhaseBattle && Stage == StagePlay && Side == side;
+    }
+    // The result banner has run out: the screens leave the battle now.
+    bool Finished() const {
+        return Phase == PhaseOver && Result == StageFinished && StageTimer == 0;
+    }
+};
+
+// The battle's artwork, every sprite set built from resource.txt: made once, shared read-only by
+// every battle of the program.
+class TBattleArt;
+// Raises EAssetError naming the file when it is missing, damaged or holds fewer than 44 images.
+std::shared_ptr<const TBattleArt> LoadBattleArt(const std::string& resourceFile);
+
+// One battle. It draws only from its own generator, started by each
+// round's seed, so a round is its seed and the player's input. Every timer counts frames.
+class TBattle {
+public:
+    // A field of width x height pixels: the game's frame.
+    TBattle(std::shared_ptr<const TBattleArt> art, TBattleLinks links, std::int32_t width,
+            std::int32_t height);
+    ~TBattle();
+    TBattle(const TBattle&) = delete;
+    TBattle& operator=(const TBattle&) = delete;
+
+    // A new game: its first round, drawn from seed.
+    void StartGame(std::uint32_t seed);
+    // The game's next round, drawn from seed; the player's game round has already moved on.
+    void NextRound(std::uint32_t seed);
+    // The round that start describes, as it was when it was captured.
+    void StartRound(const TRoundStart& start);
+    // The round as it stands, as a start to restore: right after StartGame or NextRound, the
+    // round's own start. Opening stays unknown.
+    TRoundStart Start() const;
+
+    // The player's key or click; it acts only on the player's turn. Esc does nothing here.
+    void Apply(const TReplayEvent& event);
+    // The side on turn gives up the rest of its turn.
+    void Pass();
+    // One frame: the layers drawn from the current state, one step of the world, the head-up text
+    // and banner of the new state.
+    void Frame(TBT& target);
+    // The step of a frame alone, headless: exactly what Frame changes of the battle.
+    void Step();
+    // A still picture of a fresh landscape from seed, for the screens behind the menus.
+    void DrawPreview(std::uint32_t seed, TBT& target);
+
+    TBattleView View() const;
+    // FNV-1a over every field that a frame can change; the same in every build.
+    std::uint64_t Hash() const;
+    // Solid ground at the pixel; everything outside the field is air.
+    bool IsGround(std::int64_t x, std::int64_t y) const;
+
+private:
+    std::shared_ptr<const TBattleArt> Art;
+    std::unique_ptr<Tmanager> Manager;
+};

@@ -1,0 +1,27 @@
+// roundrandom.h: the battle's own generator, started from a round's seed, so that a round is its
+// seed and the player's input.
+#pragma once
+
+#include "platform/random.h"
+
+#include <cstdint>
+
+class TRoundRandom {
+public:
+    // Starts the sequence of a round from its seed; Seeded tells which.
+    void Seed(std::uint32_t seed) {
+        RoundSeed = seed;
+        Landscapes = 0;
+        Generator.Seed(seed);
+    }
+    std::uint32_t Seeded() const { return RoundSeed; }
+    int Next(int n) { return Generator.Next(n); }
+    // Every landscape starts a sequence of its own, derived from the round's seed and the number
+    // of landscapes made since, as the terrain generator re-seeds before each landscape.
+    void SeedLandscape() { Generator.Seed(RoundSeed + 0x9E3779B9u * ++Landscapes); }
+
+private:
+    TRandom Generator;
+    std::uint32_t RoundSeed = 0;
+    std::uint32_t Landscapes = 0;
+};
