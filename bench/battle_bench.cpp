@@ -142,7 +142,7 @@ BENCHMARK(BM_MemcpyFrame);
 void BM_BuildSprites(benchmark::State& state) {
     for (auto _ : state) {
         Tmanager manager(ResourcePath());
-        benchmark::DoNotOptimize(manager.ComputerHulls.Count());
+        benchmark::DoNotOptimize(manager.Art.ComputerHulls.Count());
     }
 }
 BENCHMARK(BM_BuildSprites)->Unit(benchmark::kMillisecond);

@@ -48,7 +48,7 @@ TEST_F(Effects, TheGroundNormalPointsAwayFromTheSurface) {
 }
 
 TEST_F(Effects, AnExplosionFlashesSixFramesAndPuffsSmokeEveryElevenUntilItsLifeRunsOut) {
-    NumberedPack(M->ExplosionFrames, 6);
+    NumberedPack(ArtOf(*M).ExplosionFrames, 6);
     M->AddExplosion(60, 50);
     TParticle& explosion = *M->Explosions[0];
     EXPECT_GE(explosion.Count, 60);
@@ -93,7 +93,7 @@ TEST_F(Effects, SmokeRisesAndDriftsWithTheWindAndFadesThroughItsGreyFrames) {
         EXPECT_NEAR(puff.X, 80.0 + 10 * wind, 1e-9) << wind;
         EXPECT_EQ(puff.Count, life - 10);
     }
-    NumberedPack(M->SmokeFrames, 16);
+    NumberedPack(ArtOf(*M).SmokeFrames, 16);
     const struct {
         std::int32_t Life, Frame;
     } frames[] = {{63, 15}, {56, 15}, {55, 14}, {8, 9}, {7, 8}, {0, 8}, {-1, 8}};

@@ -5,10 +5,11 @@
 #include "graphics/assetcatalog.h"
 #include "graphics/gamefiles.h"
 #include "graphics/packwriter.h"
-#include "platform/random.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 std::uint32_t CodedPixel(std::uint32_t tag, std::int32_t x, std::int32_t y) {
     return tag << 24 | static_cast<std::uint32_t>(y) << 12 | static_cast<std::uint32_t>(x);
@@ -104,14 +105,6 @@ std::vector<TBT> FixtureImages() {
     return images;
 }
 
-void BattleTest::SetUp() {
-    SetReplaySeed(20240601);
-}
-
-void BattleTest::TearDown() {
-    SetReplaySeed(std::nullopt);
-}
-
 std::string BattleTest::ResourceFile() const {
     return Folder.File(::ResourceFile);
 }
@@ -134,11 +127,33 @@ void BattleTest::WriteResources(const std::vector<TBT>& images, std::size_t coun
     WriteFileAtomically(ResourceFile(), PackFile(records, true));
 }
 
+void SetCodes(Tmanager& m, TRoundPhase phase, std::int32_t stage, std::int32_t side) {
+    m.Phase = phase;
+    if (phase == PhaseOver) {
+        m.Result = static_cast<TResultStage>(stage);
+        m.Winner = static_cast<TWinner>(side);
+    } else {
+        m.Stage = static_cast<TRoundStage>(stage);
+        m.Side = static_cast<TSide>(side);
+    }
+}
+
 std::unique_ptr<Tmanager> BattleTest::MakeManager() {
     WriteResources();
-    auto manager = std::make_unique<Tmanager>(ResourceFile(), Links());
+    Arts.push_back(std::make_shared<TBattleArt>(ResourceFile()));
+    auto manager = std::make_unique<Tmanager>(*Arts.back(), Links());
     manager->SetSize(684, 320);
+    manager->Rng.Seed(TestSeed);
     return manager;
+}
+
+TBattleArt& BattleTest::ArtOf(const Tmanager& manager) const {
+    const auto made = std::find_if(Arts.begin(), Arts.end(),
+                                   [&](const auto& art) { return art.get() == &manager.Art; });
+    if (made == Arts.end()) {
+        throw std::logic_error("the manager was not made by this fixture");
+    }
+    return **made;
 }
 
 void WorldTest::SetUp() {

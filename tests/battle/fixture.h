@@ -24,24 +24,35 @@ TBT CodedImage(std::int32_t width, std::int32_t height, std::uint32_t tag);
 inline constexpr std::uint32_t ArrowBack = 0xFF102030;
 inline constexpr std::uint32_t ArrowMark = 0xFF00FF00;
 
+// A stage or side code as the debug overlay shows it.
+template <class TCode> constexpr std::int32_t Code(TCode code) {
+    return static_cast<std::int32_t>(code);
+}
+// Puts the manager into phase with the stage and side codes the debug overlay shows: the result
+// and the winner once the round is over, else the stage and the side on turn.
+void SetCodes(Tmanager& m, TRoundPhase phase, std::int32_t stage, std::int32_t side);
+
 // The 44 images of the fixture; the sky pictures carry red key pixels, the ground texture bright
 // opaque colours.
 std::vector<TBT> FixtureImages();
 
 class BattleTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     void WriteResources(const std::vector<TBT>& images, std::size_t count) const;
     void WriteResources() const { WriteResources(Images, Images.size()); }
     std::string ResourceFile() const;
     // The links of the game, connected to Profile.
     TBattleLinks Links();
-    // A manager built from the fixture, with Links, and sized to the game's 684 x 320.
+    // A manager built from the fixture, with Links, sized to the game's 684 x 320, its generator
+    // started from TestSeed. The fixture keeps its artwork.
     std::unique_ptr<Tmanager> MakeManager();
 
+    // The artwork of a manager made here, for a test to put its own pictures in.
+    TBattleArt& ArtOf(const Tmanager& manager) const;
+
+    static constexpr std::uint32_t TestSeed = 20240601;
     TTempFolder Folder;
+    std::vector<std::shared_ptr<TBattleArt>> Arts;
     TPlayerProf Profile;
     std::vector<TBT> Images = FixtureImages();
 };

@@ -33,18 +33,19 @@ protected:
         TPackListTBT pack;
         TBT logo;
         LoadGameFonts(pack, AppPath(FontsFile), System, Line, Line2, logo);
-        TBattleLinks links;
-        links.SystemFont = &System;
-        links.LineFont = &Line;
-        links.LineFont2 = &Line2;
-        Made = std::make_unique<Tmanager>(AppPath(ResourceFile), links);
-        Made->SetSize(684, 320);
+        Links.SystemFont = &System;
+        Links.LineFont = &Line;
+        Links.LineFont2 = &Line2;
+        Art = LoadBattleArt(AppPath(ResourceFile));
     }
+
+    TReplayOutcome Play(const TReplay& replay) const { return PlayReplay(Art, Links, replay); }
 
     TGSystemFont System;
     TGLineFont Line;
     TGLineFont Line2;
-    std::unique_ptr<Tmanager> Made;
+    TBattleLinks Links;
+    std::shared_ptr<const TBattleArt> Art;
 };
 
 } // namespace
@@ -59,7 +60,7 @@ TEST_F(GoldenRounds, EachPlaysToItsStoredOutcomeAndHash) {
         TReplay replay;
         std::string error;
         ASSERT_TRUE(LoadReplay((GoldenDir / (name + ".pmr")).string(), replay, error)) << error;
-        const TReplayOutcome played = PlayReplay(*Made, replay);
+        const TReplayOutcome played = Play(replay);
         EXPECT_EQ(" " + FormatOutcome(played), outcome);
         EXPECT_TRUE(played.OpeningMatches);
         ++rounds;
@@ -67,14 +68,14 @@ TEST_F(GoldenRounds, EachPlaysToItsStoredOutcomeAndHash) {
     EXPECT_GE(rounds, 5) << "the golden rounds are missing";
 }
 
-// Played twice on one manager, whatever the first left behind: the round is its recording alone.
+// Played again after another, whatever the first left behind: the round is its recording alone.
 TEST_F(GoldenRounds, ARoundPlaysTheSameAfterAnyOther) {
     TReplay won;
     TReplay lost;
     std::string error;
     ASSERT_TRUE(LoadReplay((GoldenDir / "won-round.pmr").string(), won, error)) << error;
     ASSERT_TRUE(LoadReplay((GoldenDir / "every-weapon.pmr").string(), lost, error)) << error;
-    const std::uint64_t first = PlayReplay(*Made, won).Hash;
-    PlayReplay(*Made, lost);
-    EXPECT_EQ(PlayReplay(*Made, won).Hash, first);
+    const std::uint64_t first = Play(won).Hash;
+    Play(lost);
+    EXPECT_EQ(Play(won).Hash, first);
 }

@@ -16,9 +16,9 @@ constexpr std::uint32_t Backdrop = 0xFF202020;
 
 struct TBannerCase {
     TRoundPhase Phase;
-    TRoundStage Stage;
+    std::int32_t Stage;
     std::int32_t StageTimer;
-    TSide Side;
+    std::int32_t Side;
     std::int32_t TurnTimer, GameRound;
     const char* Text; // nullptr: no banner
     THudFont Font;
@@ -53,38 +53,43 @@ TEST_F(THudTest, BannerOfEachStateShowsItsTextFontAndRow) {
     Tmanager& m = *manager;
     Profile.Name = "Bob";
     const TBannerCase cases[] = {
-        {PhaseIntro, StageIntroBanner, 60, SidePlayer, 360, 0, "New game", THudFont::Line, 160},
-        {PhaseIntro, StageIntroBanner, 1, SidePlayer, 360, 2, "round 3", THudFont::Line, 160},
-        {PhaseIntro, StageIntroBanner, 0, SidePlayer, 360, 0, nullptr, THudFont::Line, 0},
-        {PhaseBattle, StageTurnBanner, 60, SidePlayer, 360, 0, "Bob step up", THudFont::Line,
-         L + 8},
-        {PhaseBattle, StageTurnBanner, 1, SideComputer, 360, 0, "Computer step up", THudFont::Line,
-         L + 8},
-        {PhaseBattle, StageTurnBanner, 0, SideComputer, 360, 0, "11", THudFont::Line2, L + 12},
-        {PhaseBattle, StagePlay, 0, SidePlayer, 360, 0, "11", THudFont::Line2, L + 12},
-        {PhaseBattle, StagePlay, 0, SidePlayer, 359, 0, "10", THudFont::Line2, L + 12},
-        {PhaseBattle, StagePlay, 0, SideComputer, 324, 0, "10", THudFont::Line2, L + 12},
-        {PhaseBattle, StagePlay, 0, SidePlayer, 323, 0, "9", THudFont::Line2, L + 12},
-        {PhaseBattle, StagePlay, 0, SidePlayer, 35, 0, "1", THudFont::Line2, L + 12},
-        {PhaseBattle, StagePlay, 0, SidePlayer, 0, 0, "1", THudFont::Line2, L + 12},
-        {PhaseOver, StagePlayerWon, 100, WinnerPlayer, 200, 0, "Bob win!", THudFont::Line, L + 12},
-        {PhaseOver, StageComputerWon, 1, WinnerComputer, 200, 0, "Computer Win!", THudFont::Line,
+        {PhaseIntro, Code(StageIntroBanner), 60, Code(SidePlayer), 360, 0, "New game",
+         THudFont::Line, 160},
+        {PhaseIntro, Code(StageIntroBanner), 1, Code(SidePlayer), 360, 2, "round 3", THudFont::Line,
+         160},
+        {PhaseIntro, Code(StageIntroBanner), 0, Code(SidePlayer), 360, 0, nullptr, THudFont::Line,
+         0},
+        {PhaseBattle, Code(StageTurnBanner), 60, Code(SidePlayer), 360, 0, "Bob step up",
+         THudFont::Line, L + 8},
+        {PhaseBattle, Code(StageTurnBanner), 1, Code(SideComputer), 360, 0, "Computer step up",
+         THudFont::Line, L + 8},
+        {PhaseBattle, Code(StageTurnBanner), 0, Code(SideComputer), 360, 0, "11", THudFont::Line2,
          L + 12},
-        {PhaseOver, StagePlayerWon, 0, WinnerPlayer, 200, 0, nullptr, THudFont::Line, 0},
-        {PhaseOver, StageFinished, 0, WinnerPlayer, 200, 0, nullptr, THudFont::Line, 0},
-        {PhaseOver, StageFinished, 0, WinnerComputer, 200, 0, nullptr, THudFont::Line, 0},
+        {PhaseBattle, Code(StagePlay), 0, Code(SidePlayer), 360, 0, "11", THudFont::Line2, L + 12},
+        {PhaseBattle, Code(StagePlay), 0, Code(SidePlayer), 359, 0, "10", THudFont::Line2, L + 12},
+        {PhaseBattle, Code(StagePlay), 0, Code(SideComputer), 324, 0, "10", THudFont::Line2,
+         L + 12},
+        {PhaseBattle, Code(StagePlay), 0, Code(SidePlayer), 323, 0, "9", THudFont::Line2, L + 12},
+        {PhaseBattle, Code(StagePlay), 0, Code(SidePlayer), 35, 0, "1", THudFont::Line2, L + 12},
+        {PhaseBattle, Code(StagePlay), 0, Code(SidePlayer), 0, 0, "1", THudFont::Line2, L + 12},
+        {PhaseOver, Code(StagePlayerWon), 100, Code(WinnerPlayer), 200, 0, "Bob win!",
+         THudFont::Line, L + 12},
+        {PhaseOver, Code(StageComputerWon), 1, Code(WinnerComputer), 200, 0, "Computer Win!",
+         THudFont::Line, L + 12},
+        {PhaseOver, Code(StagePlayerWon), 0, Code(WinnerPlayer), 200, 0, nullptr, THudFont::Line,
+         0},
+        {PhaseOver, Code(StageFinished), 0, Code(WinnerPlayer), 200, 0, nullptr, THudFont::Line, 0},
+        {PhaseOver, Code(StageFinished), 0, Code(WinnerComputer), 200, 0, nullptr, THudFont::Line,
+         0},
     };
     for (const TBannerCase& c : cases) {
-        m.Phase = c.Phase;
-        m.Stage = c.Stage;
+        SetCodes(m, c.Phase, c.Stage, c.Side);
         m.StageTimer = c.StageTimer;
-        m.Side = c.Side;
         m.TurnTimer = c.TurnTimer;
         Profile.Stats.GameRound = c.GameRound;
         const std::optional<THudItem> banner = BannerItem(m, L);
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.Phase)) + "/" +
-                     std::to_string(static_cast<int>(c.Stage)) + "/" +
-                     std::to_string(c.StageTimer) + " turn " + std::to_string(c.TurnTimer));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.Phase)) + "/" + std::to_string(c.Stage) +
+                     "/" + std::to_string(c.StageTimer) + " turn " + std::to_string(c.TurnTimer));
         if (c.Text == nullptr) {
             EXPECT_FALSE(banner.has_value());
             continue;
@@ -129,7 +134,7 @@ TEST_F(THudTest, BannersAndCountdownOverAnIntroATurnAndAResult) {
         EXPECT_EQ(banner ? banner->Text : std::string(), expected[frame]) << "frame " << frame;
     }
     EXPECT_EQ(m.Phase, PhaseOver);
-    EXPECT_EQ(m.Stage, StageFinished);
+    EXPECT_EQ(m.Result, StageFinished);
 }
 
 TEST_F(THudTest, OverlayIsDrawnOnlyWhileItsSwitchIsOn) {
@@ -139,7 +144,7 @@ TEST_F(THudTest, OverlayIsDrawnOnlyWhileItsSwitchIsOn) {
     switches.ShowDebug = false;
     const TSwitches* off[] = {nullptr, &switches};
     for (const TSwitches* set : off) {
-        manager->Switches = set;
+        manager->Links.Switches = set;
         TBT target = Filled(684, 320, Backdrop);
         manager->DrawDebugInfo(target);
         EXPECT_EQ(target.Pixels, Filled(684, 320, Backdrop).Pixels);
@@ -155,7 +160,7 @@ TEST_F(THudTest, OverlayLinesStandInTheirRowsAndColumns) {
     auto manager = MakeManager();
     UseSolidSystemFont(*manager);
     TSwitches switches;
-    manager->Switches = &switches;
+    manager->Links.Switches = &switches;
     TBT target = Filled(684, 320, Backdrop);
     manager->DrawDebugInfo(target);
     const std::int32_t starts[9] = {620, 606, 606, 606, 620, 620, 620, 620, 592};

@@ -3,7 +3,6 @@
 #include "fixture.h"
 
 #include "battle/landscape.h"
-#include "platform/random.h"
 
 #include <utility>
 
@@ -36,7 +35,6 @@ TEST_F(TLandscapeTest, SameReplaySeedGivesTheSameRoundBitForBit) {
         grass.push_back(item->Y);
     }
 
-    SetReplaySeed(20240601);
     auto again = MakeManager();
     again->NewGame();
     EXPECT_EQ(again->GroundMask.Pixels, mask.Pixels);
@@ -47,7 +45,7 @@ TEST_F(TLandscapeTest, SameReplaySeedGivesTheSameRoundBitForBit) {
         EXPECT_EQ(again->Grass[n]->Y, grass[n]);
     }
 
-    SetReplaySeed(7);
+    again->Rng.Seed(7);
     again->NewGame();
     EXPECT_NE(again->GroundMask.Pixels, mask.Pixels);
 }

@@ -12,17 +12,17 @@ using TBattleManagerTest = BattleTest;
 TEST_F(TBattleManagerTest, CreateFillsEveryPackAndTheCreationTables) {
     auto manager = MakeManager();
     const Tmanager& m = *manager;
-    EXPECT_EQ(m.Resources.Count(), Asset::ResourceCount);
-    EXPECT_EQ(m.GrassSprites.Count(), 96);
-    EXPECT_EQ(m.PlantSprites.Count(), 168);
-    EXPECT_EQ(m.PlayerBarrels.Count(), 64);
-    EXPECT_EQ(m.ComputerBarrels.Count(), 64);
-    EXPECT_EQ(m.PlayerHulls.Count(), 64);
-    EXPECT_EQ(m.ComputerHulls.Count(), 64);
-    EXPECT_EQ(m.CloudSprites.Count(), 5);
-    EXPECT_EQ(m.WeaponIcons.Count(), 16);
-    EXPECT_EQ(m.ExplosionFrames.Count(), 6);
-    EXPECT_EQ(m.SmokeFrames.Count(), 16);
+    EXPECT_EQ(m.Art.Resources.Count(), Asset::ResourceCount);
+    EXPECT_EQ(m.Art.GrassSprites.Count(), 96);
+    EXPECT_EQ(m.Art.PlantSprites.Count(), 168);
+    EXPECT_EQ(m.Art.PlayerBarrels.Count(), 64);
+    EXPECT_EQ(m.Art.ComputerBarrels.Count(), 64);
+    EXPECT_EQ(m.Art.PlayerHulls.Count(), 64);
+    EXPECT_EQ(m.Art.ComputerHulls.Count(), 64);
+    EXPECT_EQ(m.Art.CloudSprites.Count(), 5);
+    EXPECT_EQ(m.Art.WeaponIcons.Count(), 16);
+    EXPECT_EQ(m.Art.ExplosionFrames.Count(), 6);
+    EXPECT_EQ(m.Art.SmokeFrames.Count(), 16);
 
     const std::array<std::int32_t, 4> ammo{99, 5, 2, 3};
     for (std::size_t w = 0; w < 4; ++w) {
@@ -62,9 +62,7 @@ TEST_F(TBattleManagerTest, NewRoundStartsTheIntroWithAFreshWorld) {
     auto manager = MakeManager();
     Tmanager& m = *manager;
     m.NewGame();
-    m.Phase = PhaseOver;
-    m.Stage = StageFinished;
-    m.Side = WinnerPlayer;
+    SetCodes(m, PhaseOver, Code(StageFinished), Code(WinnerPlayer));
     m.TurnTimer = 7;
     m.Player.Health = 0;
     m.Computer.Health = 15;
@@ -75,12 +73,10 @@ TEST_F(TBattleManagerTest, NewRoundStartsTheIntroWithAFreshWorld) {
     m.Explosions.push_back(std::make_unique<TParticle>());
 
     m.NewRound();
-    TBattleState state;
-    m.GetState(state);
-    EXPECT_EQ(state.Phase, PhaseIntro);
-    EXPECT_EQ(state.Stage, StageIntroBanner);
-    EXPECT_EQ(state.StageTimer, 60);
-    EXPECT_EQ(state.Side, SidePlayer);
+    EXPECT_EQ(m.Phase, PhaseIntro);
+    EXPECT_EQ(m.Stage, StageIntroBanner);
+    EXPECT_EQ(m.StageTimer, 60);
+    EXPECT_EQ(m.Side, SidePlayer);
     EXPECT_EQ(m.TurnTimer, 360);
     EXPECT_EQ(m.Player.Health, 100);
     EXPECT_EQ(m.Computer.Health, 100);

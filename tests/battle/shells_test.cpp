@@ -272,7 +272,7 @@ TEST_F(Shells, AShellWithABrokenAngleLeavesTheListInsteadOfHoldingTheTurn) {
 }
 
 TEST_F(Shells, OnlyLiveShellsAreDrawnCentredOnTheirPosition) {
-    M->ShellImage = CodedImage(4, 6, 9);
+    ArtOf(*M).ShellImage = CodedImage(4, 6, 9);
     AddShell(*M, 0, 0, 50.4, 30.6, 1);
     AddShell(*M, 0, 0, 120.0, 30.0, 1).Alive = false;
     TBT target;

@@ -41,10 +41,10 @@ TEST_F(TSpriteFactoryTest, RotationsTurnCounterClockwise) {
     const TMarks up{{3, 0}, {4, 0}, {3, 1}, {4, 1}, {3, 2}, {4, 2}, {3, 3}, {4, 3}};
     const TMarks left{{0, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 4}, {1, 4}, {2, 4}, {3, 4}};
     const TMarks down{{3, 4}, {4, 4}, {3, 5}, {4, 5}, {3, 6}, {4, 6}, {3, 7}, {4, 7}};
-    EXPECT_EQ(MarkedPixels(manager->GrassSprites.GetItem(0).Image), right);
-    EXPECT_EQ(MarkedPixels(manager->GrassSprites.GetItem(6).Image), up);
-    EXPECT_EQ(MarkedPixels(manager->GrassSprites.GetItem(12).Image), left);
-    EXPECT_EQ(MarkedPixels(manager->GrassSprites.GetItem(18).Image), down);
+    EXPECT_EQ(MarkedPixels(manager->Art.GrassSprites.GetItem(0).Image), right);
+    EXPECT_EQ(MarkedPixels(manager->Art.GrassSprites.GetItem(6).Image), up);
+    EXPECT_EQ(MarkedPixels(manager->Art.GrassSprites.GetItem(12).Image), left);
+    EXPECT_EQ(MarkedPixels(manager->Art.GrassSprites.GetItem(18).Image), down);
 }
 
 // A 9 x 9 picture turns about (4, 4), half a pixel up and left of its centre, so a quarter turn
@@ -54,7 +54,7 @@ TEST_F(TSpriteFactoryTest, OddPicturesTurnAboutThePointUpAndLeftOfTheCentre) {
     for (std::int32_t y = 0; y < 9; ++y) {
         for (std::int32_t x = 0; x < 9; ++x) {
             std::uint32_t expected = y == 8 ? Asset::RedKey : CodedPixel(5, 7 - y, x);
-            EXPECT_EQ(At(manager->GrassSprites, 24 + 6, x, y), expected) << x << ", " << y;
+            EXPECT_EQ(At(manager->Art.GrassSprites, 24 + 6, x, y), expected) << x << ", " << y;
         }
     }
 }
@@ -68,11 +68,11 @@ TEST_F(TSpriteFactoryTest, NonSquarePicturesSitCentredOnTheirBackground) {
         std::int32_t w, h;
         std::uint32_t background;
     } const cases[] = {
-        {&manager->GrassSprites, 48, 6, 6, 10, Asset::RedKey},
-        {&manager->PlantSprites, 0, 8, 5, 9, Asset::RedKey},
-        {&manager->PlantSprites, 24, 9, 9, 5, Asset::RedKey},
-        {&manager->PlayerBarrels, 0, 15, 12, 4, 0},
-        {&manager->ComputerBarrels, 0, 16, 12, 4, 0},
+        {&manager->Art.GrassSprites, 48, 6, 6, 10, Asset::RedKey},
+        {&manager->Art.PlantSprites, 0, 8, 5, 9, Asset::RedKey},
+        {&manager->Art.PlantSprites, 24, 9, 9, 5, Asset::RedKey},
+        {&manager->Art.PlayerBarrels, 0, 15, 12, 4, 0},
+        {&manager->Art.ComputerBarrels, 0, 16, 12, 4, 0},
     };
     for (const auto& c : cases) {
         std::int32_t size = std::max(c.w, c.h);
@@ -96,10 +96,10 @@ TEST_F(TSpriteFactoryTest, HullsTurnByAQuarterAtSixteenAndAHalfAtThirtyTwo) {
     auto manager = MakeManager();
     for (std::int32_t y = 0; y < 10; ++y) {
         for (std::int32_t x = 0; x < 10; ++x) {
-            EXPECT_EQ(At(manager->PlayerHulls, 0, x, y), CodedPixel(17, x, y));
-            EXPECT_EQ(At(manager->PlayerHulls, 16, x, y), CodedPixel(17, 9 - y, x));
-            EXPECT_EQ(At(manager->PlayerHulls, 32, x, y), CodedPixel(17, 9 - x, 9 - y));
-            EXPECT_EQ(At(manager->ComputerHulls, 48, x, y), CodedPixel(18, y, 9 - x));
+            EXPECT_EQ(At(manager->Art.PlayerHulls, 0, x, y), CodedPixel(17, x, y));
+            EXPECT_EQ(At(manager->Art.PlayerHulls, 16, x, y), CodedPixel(17, 9 - y, x));
+            EXPECT_EQ(At(manager->Art.PlayerHulls, 32, x, y), CodedPixel(17, 9 - x, 9 - y));
+            EXPECT_EQ(At(manager->Art.ComputerHulls, 48, x, y), CodedPixel(18, y, 9 - x));
         }
     }
 }
@@ -111,18 +111,18 @@ TEST_F(TSpriteFactoryTest, StripCellsComeInTheirOrderAndSmokeTurnsGrey) {
             // The strip ends 10 rows into the last cell; the rest of that cell stays clear.
             std::int32_t row = 52 * e + y;
             std::uint32_t expected = row < 52 * 5 + 10 ? CodedPixel(41, 49, row) : 0u;
-            ASSERT_EQ(At(manager->ExplosionFrames, e, 49, y), expected) << e << ", " << y;
+            ASSERT_EQ(At(manager->Art.ExplosionFrames, e, 49, y), expected) << e << ", " << y;
         }
     }
     for (std::int32_t e = 0; e < 8; ++e) {
         for (std::int32_t y = 0; y < 20; ++y) {
             for (std::int32_t x = 0; x < 20; ++x) {
                 std::int32_t row = 20 * (7 - e) + y;
-                ASSERT_EQ(At(manager->SmokeFrames, e, x, y), CodedPixel(42, x, row));
+                ASSERT_EQ(At(manager->Art.SmokeFrames, e, x, y), CodedPixel(42, x, row));
                 std::uint32_t source = CodedPixel(43, x, row);
                 std::uint32_t grey =
                     ((source & 0xFF) + (source >> 8 & 0xFF) + (source >> 16 & 0xFF)) / 3;
-                ASSERT_EQ(At(manager->SmokeFrames, 8 + e, x, y),
+                ASSERT_EQ(At(manager->Art.SmokeFrames, 8 + e, x, y),
                           (source & 0xFF000000) | grey * 0x010101u);
             }
         }
@@ -131,19 +131,19 @@ TEST_F(TSpriteFactoryTest, StripCellsComeInTheirOrderAndSmokeTurnsGrey) {
 
 TEST_F(TSpriteFactoryTest, SinglePicturesAreTakenOverUnchanged) {
     auto manager = MakeManager();
-    ExpectSameImage(manager->ShellImage, Images[19]);
+    ExpectSameImage(manager->Art.ShellImage, Images[19]);
     for (std::int32_t e = 0; e < 5; ++e) {
-        ExpectSameImage(manager->CloudSprites.GetItem(e).Image, Images[20 + e]);
+        ExpectSameImage(manager->Art.CloudSprites.GetItem(e).Image, Images[20 + e]);
     }
     for (std::int32_t e = 0; e < 16; ++e) {
-        ExpectSameImage(manager->WeaponIcons.GetItem(e).Image, Images[25 + e]);
+        ExpectSameImage(manager->Art.WeaponIcons.GetItem(e).Image, Images[25 + e]);
     }
 }
 
 TEST_F(TSpriteFactoryTest, MissingShortOrDamagedPackEndsWithAMessageNamingTheFile) {
     auto messageOf = [this] {
         try {
-            Tmanager manager(ResourceFile());
+            TBattleArt art(ResourceFile());
         } catch (const EAssetError& error) {
             return std::string(error.what());
         }
@@ -173,10 +173,11 @@ TEST_F(TSpriteFactoryTest, ForgedResourcesBuildEverySpriteSet) {
     std::string gameDir = PELLMORE_GAME_DIR "/";
     // A forge that made no resource.txt is a failure, not a reason to skip.
     ASSERT_TRUE(std::filesystem::exists(gameDir + "resource.txt")) << gameDir;
-    Tmanager manager(gameDir + "resource.txt");
-    EXPECT_EQ(manager.Resources.Count(), Asset::ResourceCount);
-    EXPECT_EQ(manager.PlantSprites.Count(), 168);
-    EXPECT_EQ(manager.SmokeFrames.Count(), 16);
+    TBattleArt art(gameDir + "resource.txt");
+    EXPECT_EQ(art.Resources.Count(), Asset::ResourceCount);
+    EXPECT_EQ(art.PlantSprites.Count(), 168);
+    EXPECT_EQ(art.SmokeFrames.Count(), 16);
+    Tmanager manager(art);
     manager.SetSize(684, 320);
     manager.NewGame();
     EXPECT_EQ(manager.Grass.size(), 378u);

@@ -13,8 +13,8 @@
 namespace {
 constexpr double Pi = std::numbers::pi;
 
-void NumberedIcons(Tmanager& m) {
-    NumberedPack(m.WeaponIcons, 16);
+void NumberedIcons(TBattleArt& art) {
+    NumberedPack(art.WeaponIcons, 16);
 }
 
 } // namespace
@@ -58,16 +58,16 @@ TEST_F(Tanks, ControlsActOnlyOnThePlayersRunningTurn) {
     FlatGround(60);
     const struct {
         TRoundPhase Phase;
-        TRoundStage Stage;
-        TSide Side;
+        std::int32_t Stage;
+        std::int32_t Side;
         bool Acts;
     } cases[] = {
-        {PhaseBattle, StagePlay, SidePlayer, true},
-        {PhaseBattle, StagePlay, SideComputer, false},
-        {PhaseBattle, StageTurnBanner, SidePlayer, false},
-        {PhaseIntro, StageIntroBanner, SidePlayer, false},
-        {PhaseIntro, StagePlay, SidePlayer, false},
-        {PhaseOver, StageFinished, WinnerComputer, false},
+        {PhaseBattle, Code(StagePlay), Code(SidePlayer), true},
+        {PhaseBattle, Code(StagePlay), Code(SideComputer), false},
+        {PhaseBattle, Code(StageTurnBanner), Code(SidePlayer), false},
+        {PhaseIntro, Code(StageIntroBanner), Code(SidePlayer), false},
+        {PhaseIntro, Code(StagePlay), Code(SidePlayer), false},
+        {PhaseOver, Code(StageFinished), Code(WinnerComputer), false},
     };
     for (const auto& c : cases) {
         M->Player.X = 50.0;
@@ -78,9 +78,7 @@ TEST_F(Tanks, ControlsActOnlyOnThePlayersRunningTurn) {
         M->Player.Weapon = 0;
         M->Shells.clear();
         M->TurnOver = false;
-        M->Phase = c.Phase;
-        M->Stage = c.Stage;
-        M->Side = c.Side;
+        SetCodes(*M, c.Phase, c.Stage, c.Side);
         M->DrivePlayer(false);
         M->TurnBarrel(true);
         M->ClickBattle(60, 60); // weapon 1, within its button
@@ -218,7 +216,7 @@ TEST_F(Tanks, ClicksInsideAWeaponButtonSelectItAndItsBorderSelectsNothing) {
 }
 
 TEST_F(Tanks, ThePanelShowsLockedSelectedStockedAndEmptyIcons) {
-    NumberedIcons(*M);
+    NumberedIcons(ArtOf(*M));
     TBT target;
     target.SetSize(M->Width, M->Height);
     const std::int32_t base = M->Height - 59;
@@ -249,7 +247,7 @@ TEST_F(Tanks, ThePanelShowsLockedSelectedStockedAndEmptyIcons) {
 }
 
 TEST_F(Tanks, AfterTheLastRoundOfWeaponTwoThePanelShowsItEmpty) {
-    NumberedIcons(*M);
+    NumberedIcons(ArtOf(*M));
     PlayersTurn();
     M->Weapons[2] = {14.0, 1, 23, true};
     M->SelectWeapon(M->Player, 2);
@@ -264,8 +262,8 @@ TEST_F(Tanks, AfterTheLastRoundOfWeaponTwoThePanelShowsItEmpty) {
 }
 
 TEST_F(Tanks, BarrelAndHullAreDrawnAtTheirRotationsAroundPivotAndCentre) {
-    for (TPackListTBT* pack :
-         {&M->PlayerHulls, &M->PlayerBarrels, &M->ComputerHulls, &M->ComputerBarrels}) {
+    for (TPackListTBT* pack : {&ArtOf(*M).PlayerHulls, &ArtOf(*M).PlayerBarrels,
+                               &ArtOf(*M).ComputerHulls, &ArtOf(*M).ComputerBarrels}) {
         NumberedPack(*pack, 64);
     }
     M->Player.X = 50.0;

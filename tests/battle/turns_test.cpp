@@ -6,16 +6,23 @@
 #include <numbers>
 
 namespace {
+// The state as the debug overlay shows it: once the round is over, the result stands in the
+// stage's place and the winner in the side's.
 struct TState {
     TRoundPhase Phase;
-    TRoundStage Stage;
+    std::int32_t Stage;
     std::int32_t StageTimer;
-    TSide Side;
+    std::int32_t Side;
     bool operator==(const TState&) const = default;
 };
 
+template <class TStage, class TWho>
+TState State(TRoundPhase phase, TStage stage, std::int32_t timer, TWho side) {
+    return {phase, static_cast<std::int32_t>(stage), timer, static_cast<std::int32_t>(side)};
+}
+
 TState StateOf(const Tmanager& m) {
-    return {m.Phase, m.Stage, m.StageTimer, m.Side};
+    return {m.Phase, m.StageCode(), m.StageTimer, m.SideCode()};
 }
 
 std::ostream& operator<<(std::ostream& out, const TState& s) {
@@ -33,16 +40,16 @@ TEST_F(Turns, TheIntroAndTheTurnBannerEachLastSixtyOneFrames) {
     for (int frame = 0; frame < 60; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), (TState{PhaseIntro, StageIntroBanner, 0, SidePlayer}));
+    EXPECT_EQ(StateOf(*M), State(PhaseIntro, StageIntroBanner, 0, SidePlayer));
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), (TState{PhaseBattle, StageTurnBanner, 60, SidePlayer}));
+    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 60, SidePlayer));
     for (int frame = 0; frame < 60; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), (TState{PhaseBattle, StageTurnBanner, 0, SidePlayer}));
+    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 0, SidePlayer));
     EXPECT_EQ(M->TurnTimer, 360) << "no clock during the banner";
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), (TState{PhaseBattle, StagePlay, 0, SidePlayer}));
+    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StagePlay, 0, SidePlayer));
     EXPECT_EQ(M->TurnTimer, 360);
     M->UpdateWorld();
     EXPECT_EQ(M->TurnTimer, 359);
@@ -57,7 +64,7 @@ TEST_F(Turns, AnIdleTurnRunsItsClockDownAndPassesOnTheFrameAfter) {
     }
     EXPECT_EQ(M->TurnTimer, 0);
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), (TState{PhaseBattle, StageTurnBanner, 60, SideComputer}));
+    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 60, SideComputer));
     EXPECT_EQ(M->TurnTimer, 360);
     EXPECT_FALSE(M->TurnOver);
 }
@@ -90,7 +97,7 @@ TEST_F(Turns, AFiredTurnPassesTheFrameAfterTheShellIsGoneAndResetsBothSides) {
     EXPECT_EQ(M->Side, SidePlayer);
     M->UpdateWorld();
     EXPECT_TRUE(M->Shells.empty());
-    EXPECT_EQ(StateOf(*M), (TState{PhaseBattle, StageTurnBanner, 60, SideComputer}));
+    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 60, SideComputer));
     EXPECT_FALSE(M->Player.HasFired);
     EXPECT_FALSE(M->Computer.HasFired);
     EXPECT_TRUE(M->Computer.AiNeedsPlan);
@@ -130,7 +137,7 @@ TEST_F(Turns, TheComputersTurnRunsOnItsClockToo) {
     for (int frame = 0; frame < 361; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), (TState{PhaseBattle, StageTurnBanner, 60, SidePlayer}));
+    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 60, SidePlayer));
 }
 
 TEST_F(Turns, ARoundEndsWhenATanksHealthReachesZero) {
@@ -142,42 +149,18 @@ TEST_F(Turns, ARoundEndsWhenATanksHealthReachesZero) {
         TState After;
         std::int32_t Wins;
     } cases[] = {
-        {"the computer destroyed",
-         PhaseBattle,
-         StagePlay,
-         40,
-         0,
-         {PhaseOver, StagePlayerWon, 99, WinnerPlayer},
-         1},
-        {"the player destroyed by its own shell",
-         PhaseBattle,
-         StagePlay,
-         0,
-         100,
-         {PhaseOver, StageComputerWon, 99, WinnerComputer},
+        {"the computer destroyed", PhaseBattle, StagePlay, 40, 0,
+         State(PhaseOver, StagePlayerWon, 99, WinnerPlayer), 1},
+        {"the player destroyed by its own shell", PhaseBattle, StagePlay, 0, 100,
+         State(PhaseOver, StageComputerWon, 99, WinnerComputer), 0},
+        {"both at 0: the computer wins", PhaseBattle, StagePlay, 0, 0,
+         State(PhaseOver, StageComputerWon, 99, WinnerComputer), 0},
+        {"during the turn banner", PhaseBattle, StageTurnBanner, 40, 0,
+         State(PhaseOver, StagePlayerWon, 99, WinnerPlayer), 1},
+        {"during the intro", PhaseIntro, StageIntroBanner, 100, 0,
+         State(PhaseOver, StagePlayerWon, 99, WinnerPlayer), 1},
+        {"nobody at 0", PhaseBattle, StagePlay, 1, 1, State(PhaseBattle, StagePlay, 0, SidePlayer),
          0},
-        {"both at 0: the computer wins",
-         PhaseBattle,
-         StagePlay,
-         0,
-         0,
-         {PhaseOver, StageComputerWon, 99, WinnerComputer},
-         0},
-        {"during the turn banner",
-         PhaseBattle,
-         StageTurnBanner,
-         40,
-         0,
-         {PhaseOver, StagePlayerWon, 99, WinnerPlayer},
-         1},
-        {"during the intro",
-         PhaseIntro,
-         StageIntroBanner,
-         100,
-         0,
-         {PhaseOver, StagePlayerWon, 99, WinnerPlayer},
-         1},
-        {"nobody at 0", PhaseBattle, StagePlay, 1, 1, {PhaseBattle, StagePlay, 0, SidePlayer}, 0},
     };
     // The result banner takes its first step on the frame the round ends.
     for (const auto& c : cases) {
@@ -202,17 +185,17 @@ TEST_F(Turns, TheResultBannerRunsOutAndTheRoundStaysOverRecordedOnce) {
     M->Computer.Health = 0;
     M->TurnOver = true;
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), (TState{PhaseOver, StagePlayerWon, 99, WinnerPlayer}));
+    EXPECT_EQ(StateOf(*M), State(PhaseOver, StagePlayerWon, 99, WinnerPlayer));
     for (int frame = 0; frame < 99; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), (TState{PhaseOver, StagePlayerWon, 0, WinnerPlayer}));
+    EXPECT_EQ(StateOf(*M), State(PhaseOver, StagePlayerWon, 0, WinnerPlayer));
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), (TState{PhaseOver, StageFinished, 0, WinnerPlayer}));
+    EXPECT_EQ(StateOf(*M), State(PhaseOver, StageFinished, 0, WinnerPlayer));
     for (int frame = 0; frame < 20; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), (TState{PhaseOver, StageFinished, 0, WinnerPlayer}));
+    EXPECT_EQ(StateOf(*M), State(PhaseOver, StageFinished, 0, WinnerPlayer));
     EXPECT_EQ(Profile.Stats.GameWins, 1);
     EXPECT_TRUE(M->TurnOver) << "the turn machinery stopped with the round";
 }
@@ -241,7 +224,8 @@ TEST_F(Turns, TheComputerOpensHalfTheRoundsOnlyFromTheFifthRoundOn) {
 TEST_F(Turns, TheWorldMovesInEveryPhase) {
     for (TRoundPhase phase : {PhaseIntro, PhaseBattle, PhaseOver}) {
         M->Phase = phase;
-        M->Stage = phase == PhaseOver ? StageFinished : StageTurnBanner;
+        M->Stage = StageTurnBanner;
+        M->Result = StageFinished;
         M->StageTimer = 30;
         M->Wind = 0.4;
         M->Smoke.clear();
@@ -274,13 +258,8 @@ TEST_F(Turns, AWholeRoundPlaysThroughDrawFrameToTheEndOfTheResultBanner) {
     run([&] { return m.Side == SidePlayer && m.Stage == StagePlay; });
     EXPECT_EQ(m.Phase, PhaseBattle);
     m.Computer.Health = 0;
-    run([&] { return m.Phase == PhaseOver && m.Stage == StageFinished; });
-    TBattleState state;
-    m.GetState(state);
-    EXPECT_EQ(state.Phase, PhaseOver);
-    EXPECT_EQ(state.Stage, StageFinished);
-    EXPECT_EQ(state.StageTimer, 0);
-    EXPECT_EQ(state.Side, WinnerPlayer);
+    run([&] { return m.Phase == PhaseOver && m.Result == StageFinished; });
+    EXPECT_EQ(StateOf(m), State(PhaseOver, StageFinished, 0, WinnerPlayer));
     EXPECT_EQ(Profile.Stats.GameWins, 1);
     EXPECT_LT(frames, 5000);
 }

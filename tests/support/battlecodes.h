@@ -2,7 +2,7 @@
 // of failing checks, as the debug overlay shows them.
 #pragma once
 
-#include "battle/manager.h"
+#include "battle/battle.h"
 
 #include <ostream>
 
@@ -14,4 +14,10 @@ inline std::ostream& operator<<(std::ostream& out, TRoundStage stage) {
 }
 inline std::ostream& operator<<(std::ostream& out, TSide side) {
     return out << static_cast<int>(side);
+}
+inline std::ostream& operator<<(std::ostream& out, TResultStage stage) {
+    return out << static_cast<int>(stage);
+}
+inline std::ostream& operator<<(std::ostream& out, TWinner winner) {
+    return out << static_cast<int>(winner);
 }
