@@ -128,9 +128,17 @@ void PrepareResources() {
     WriteFileAtomically(ResourcePath(), PackFile(records, true));
 }
 
-std::unique_ptr<Tmanager> SizedManager() {
-    auto manager = std::make_unique<Tmanager>(ResourcePath());
+// Built once, as the game builds it once for all its battles.
+const TBattleArt& Art() {
+    static const TBattleArt art(ResourcePath());
+    return art;
+}
+
+// Its generator started from seed.
+std::unique_ptr<Tmanager> SizedManager(std::uint32_t seed = 1) {
+    auto manager = std::make_unique<Tmanager>(Art());
     manager->SetSize(FrameWidth, FrameHeight);
+    manager->Rng.Seed(seed);
     return manager;
 }
 
@@ -141,8 +149,8 @@ BENCHMARK(BM_MemcpyFrame);
 
 void BM_BuildSprites(benchmark::State& state) {
     for (auto _ : state) {
-        Tmanager manager(ResourcePath());
-        benchmark::DoNotOptimize(manager.Art.ComputerHulls.Count());
+        TBattleArt art(ResourcePath());
+        benchmark::DoNotOptimize(art.ComputerHulls.Count());
     }
 }
 BENCHMARK(BM_BuildSprites)->Unit(benchmark::kMillisecond);
@@ -159,7 +167,6 @@ BENCHMARK(BM_BuildLandscape)->Unit(benchmark::kMillisecond);
 // A fresh round with five clouds: sky, clouds, 378 plants and the ground, no effects yet.
 void BM_DrawFrameFreshRound(benchmark::State& state) {
     auto manager = SizedManager();
-    SetReplaySeed(1);
     do {
         manager->NewGame();
     } while (manager->Clouds.size() < 5);
@@ -247,7 +254,6 @@ TBusyWorld MakeBusy(Tmanager& m) {
 
 void BM_DrawFrameBusiest(benchmark::State& state) {
     auto manager = SizedManager();
-    SetReplaySeed(1);
     do {
         manager->NewGame();
     } while (manager->Clouds.size() < 5);
@@ -276,8 +282,7 @@ BENCHMARK(BM_DrawFrameBusiest);
 // A running round, the player firing at every turn: heap allocations per frame beside the records
 // of newly born explosions and smoke puffs, which are the only ones a frame should make.
 void BM_AllocationsPerFrame(benchmark::State& state) {
-    auto manager = SizedManager();
-    SetReplaySeed(2);
+    auto manager = SizedManager(2);
     TBT target;
     target.SetSize(FrameWidth, FrameHeight);
     std::int64_t frames = 0;

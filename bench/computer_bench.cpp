@@ -2,7 +2,6 @@
 // reaches the target and every one of the 24 x 50 flight positions is sampled, and the arena's
 // headless computer turns, beside a memcpy of one 684 x 320 frame as the baseline.
 #include "battle/manager.h"
-#include "platform/random.h"
 #include "tools/arena/arena.h"
 
 #include "memcpybaseline.h"
@@ -24,7 +23,8 @@ BENCHMARK(BM_MemcpyFrame);
 // An empty field, the shooter above it and the target far overhead: no sampled position is below
 // the field, none is ground and none is near the target, so no angle is given up early.
 void BM_FindFiringSolutionWorstCase(benchmark::State& state) {
-    Tmanager manager(PELLMORE_GAME_DIR "/resource.txt");
+    const TBattleArt art(PELLMORE_GAME_DIR "/resource.txt");
+    Tmanager manager(art);
     manager.SetSize(FrameWidth, FrameHeight);
     TTank& shooter = manager.Computer;
     shooter.X = 400.0;
@@ -47,14 +47,11 @@ BENCHMARK(BM_FindFiringSolutionWorstCase)->Unit(benchmark::kMicrosecond);
 void BM_ArenaTurns(benchmark::State& state) {
     const auto level = static_cast<std::int32_t>(state.range(0));
     constexpr std::int32_t Turns = 60;
-    Tmanager manager(PELLMORE_GAME_DIR "/resource.txt");
-    manager.SetSize(FrameWidth, FrameHeight);
-    TArena arena(manager);
-    SetReplaySeed(1);
+    TBattle battle(LoadBattleArt(PELLMORE_GAME_DIR "/resource.txt"), {}, FrameWidth, FrameHeight);
+    TArena arena(battle, 1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(arena.PlayLevel(level, Turns).Hits);
     }
-    SetReplaySeed(std::nullopt);
     state.SetItemsProcessed(state.iterations() * Turns);
 }
 BENCHMARK(BM_ArenaTurns)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // replay_bench.cpp: what recording costs a battle frame: the same frames of a round, with the
 // player's keys, drawn with and without the recorder, in one run; read the two as a ratio.
-#include "battle/manager.h"
+#include "battle/battle.h"
 #include "battle/replayround.h"
 #include "graphics/gamefiles.h"
 #include "graphics/tbt.h"
@@ -21,27 +21,26 @@ TReplayEvent KeyOf(std::int64_t f) {
     return {keys[(f / 9) % 5]};
 }
 
-struct TBattle {
-    std::unique_ptr<Tmanager> Manager;
+struct TRecordedBattle {
+    std::unique_ptr<TBattle> Battle;
     TBT Frame;
     TReplayRecorder Recorder;
+    TRandom Seeds{1};
 
-    TBattle() {
+    TRecordedBattle() {
         AppDir = PELLMORE_GAME_DIR "/";
-        Manager = std::make_unique<Tmanager>(AppPath(ResourceFile));
-        Manager->SetSize(684, 320);
+        Battle = std::make_unique<TBattle>(LoadBattleArt(AppPath(ResourceFile)), TBattleLinks{},
+                                           684, 320);
         Frame.SetSize(684, 320);
     }
     void NewRound() {
-        const std::uint32_t seed = SeedRound();
-        Manager->NewGame();
-        Recorder.Begin(*Manager, seed, 0);
+        Battle->StartGame(Seeds.NextSeed());
+        Recorder.Begin(*Battle);
     }
 };
 
 void PlayFrames(benchmark::State& state, bool recorded) {
-    SetReplaySeed(1);
-    TBattle b;
+    TRecordedBattle b;
     std::int64_t f = 0;
     for (auto _ : state) {
         if (f % RoundFrames == 0) {
@@ -53,14 +52,13 @@ void PlayFrames(benchmark::State& state, bool recorded) {
         if (recorded) {
             b.Recorder.Add(key);
         }
-        ApplyReplayEvent(*b.Manager, key);
+        b.Battle->Apply(key);
         if (recorded) {
-            b.Recorder.EndFrame(*b.Manager);
+            b.Recorder.EndFrame(*b.Battle);
         }
-        b.Manager->DrawFrame(b.Frame);
+        b.Battle->Frame(b.Frame);
         benchmark::DoNotOptimize(b.Frame.Pixels.data());
     }
-    SetReplaySeed(std::nullopt);
 }
 
 void BM_BattleFrame(benchmark::State& state) {

@@ -75,7 +75,7 @@ void TMainForm::StartGame() {
     PlayerProf->ComposeRecords();
     SoundManager->PlayMenuSong();
     if (StartRound && StartRoundUse == TReplayUse::Play) {
-        Game->PlayRecorded(*StartRound);
+        Game->PlayRecorded(*StartRound, true);
     } else if (StartRound) {
         Game->Watch(*StartRound, true);
     }

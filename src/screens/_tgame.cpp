@@ -54,9 +54,9 @@ std::optional<TReplayAction> BattleKeyAction(std::uint16_t key) {
 } // namespace
 
 // When Create raises, the members made so far go again, and with them the globals they set.
-TGame::TGame(std::function<double()> frameRate)
+TGame::TGame(std::function<double()> frameRate, std::uint32_t roundSeeds)
     : OwnPlayerProf(PlayerProf), OwnSystemFont(SystemFont), OwnLineFont(LineFont),
-      OwnLineFont2(LineFont2), OwnSoundManager(SoundManager) {
+      OwnLineFont2(LineFont2), OwnSoundManager(SoundManager), RoundSeeds(roundSeeds) {
     Create(std::move(frameRate));
 }
 
@@ -194,9 +194,9 @@ void TGame::CountDownQuit() {
 }
 
 // The profile stands where it stood when the round was played: a first round starts a game.
-void TGame::PlayRecorded(const TReplay& replay) {
+void TGame::PlayRecorded(const TReplay& replay, bool quitAtEnd) {
     FinishRecording(reLeft);
-    StandIn = std::make_unique<TStandIn>(replay);
+    StandIn = std::make_unique<TStandIn>(replay, quitAtEnd);
     SoundManager->PlayBattleSong();
     const TRoundStart& start = StandIn->Start();
     if (start.GameRound == 0) {
@@ -224,11 +224,14 @@ void TGame::EndOfStandIn() {
     if (!StandIn || (Screen == gsBattle && !StandIn->UsedUp())) {
         return;
     }
+    const bool quit = StandIn->QuitAtEnd;
     StandIn.reset();
     if (Screen == gsBattle) {
         FinishRecording(reClosed);
     }
-    QuitAfterRound();
+    if (quit) {
+        QuitAfterRound();
+    }
 }
 
 // After the last recorded frame a finished round goes on to its result screen, on the frame its

@@ -39,8 +39,9 @@ public:
 
     // Raises EAssetError (graphics/asseterror.h) when an asset file is missing, damaged or
     // incomplete; the message names the file. frameRate tells the battle's debug overlay how
-    // fast the window runs; without it the overlay shows 0.
-    explicit TGame(std::function<double()> frameRate = {});
+    // fast the window runs; without it the overlay shows 0. roundSeeds starts the sequence every
+    // round's seed is drawn from: the same one gives the same rounds to the same input.
+    explicit TGame(std::function<double()> frameRate = {}, std::uint32_t roundSeeds = ClockSeed());
     ~TGame();
     TGame(const TGame&) = delete;
     TGame& operator=(const TGame&) = delete;
@@ -59,8 +60,9 @@ public:
     bool Watching() const { return WatchedRound != nullptr; }
     // Plays a recorded round as the player: its input stands in for the keys and the mouse, which
     // the game ignores meanwhile; the round counts in the profile and is recorded as one played.
-    // The program ends with it, as after Watch with quitAtEnd.
-    void PlayRecorded(const TReplay& replay);
+    // With quitAtEnd the program ends with it, as after Watch; else the player goes on from where
+    // the round left the screens.
+    void PlayRecorded(const TReplay& replay, bool quitAtEnd);
     // The live battle, as the screens see it; a watched round is not this one.
     const TBattle& Battle() const { return *LiveBattle; }
 
@@ -83,7 +85,7 @@ private:
     std::unique_ptr<TBattle> LiveBattle;
     // Every round's seed is drawn here, so that nothing the screens or the music draw reaches a
     // round: the round is its seed and the player's input.
-    TRandom RoundSeeds{ClockSeed()};
+    TRandom RoundSeeds;
     std::uint32_t FrameWidth = 0;
     std::uint32_t FrameHeight = 0;
     std::unique_ptr<TBT> TitleImage;

@@ -9,7 +9,8 @@
 
 class TStandIn {
 public:
-    explicit TStandIn(const TReplay& replay) : Replay(replay), Player(Replay) {}
+    TStandIn(const TReplay& replay, bool quitAtEnd)
+        : QuitAtEnd(quitAtEnd), Replay(replay), Player(Replay) {}
     TStandIn(const TStandIn&) = delete;
     TStandIn& operator=(const TStandIn&) = delete;
 
@@ -18,6 +19,9 @@ public:
     std::span<const TReplayEvent> NextInput() { return Player.TakeInput(); }
     // Everything recorded has been given, the input after the last frame included.
     bool UsedUp() const { return Player.UsedUp(); }
+
+    // The program ends with the round.
+    const bool QuitAtEnd;
 
 private:
     TReplay Replay;

@@ -1,7 +1,6 @@
 // music_test.cpp: songs started by the screens, looping with All Sound Off, never the same battle
 // song twice, and what reaches the MIDI device.
 #include "platform/midifile.h"
-#include "platform/random.h"
 #include "tests/audio/soundfixture.h"
 
 #include <set>
@@ -92,23 +91,6 @@ TEST_F(SoundManagerTest, BattleSongsNeverRepeatBackToBackAndAllEightArePlayed) {
         previous = song;
     }
     EXPECT_EQ(played.size(), 8u);
-}
-
-// A replayed round must draw the same numbers whether the music is on or off.
-TEST_F(SoundManagerTest, ChoosingSongsDrawsNothingFromTheGamesGenerator) {
-    auto manager = Make();
-    std::vector<int> draws[2];
-    for (std::vector<int>& run : draws) {
-        RandSeed(11);
-        for (int i = 0; i < 6; ++i) {
-            if (&run == &draws[1]) {
-                manager->PlayMenuSong();
-                manager->PlayBattleSong();
-            }
-            run.push_back(Random(1000000));
-        }
-    }
-    EXPECT_EQ(draws[0], draws[1]);
 }
 
 TEST_F(SoundManagerTest, WithMusicOffNoSongStartsAndThePlayingOneGoesOn) {

@@ -1,10 +1,10 @@
 // frame_alloc_test.cpp: a steady frame of any screen takes nothing from the heap, counted by
 // replacing the allocation functions of this test program.
-#include "battle/manager.h"
+#include "battle/battle.h"
 #include "platform/bitmap.h"
 #include "screens/_tgame.h"
-#include "tests/support/appdirat.h"
 #include "tests/support/endround.h"
+#include "tests/support/tempappdir.h"
 
 #include <gtest/gtest.h>
 
@@ -123,18 +123,20 @@ public:
     void SetUp() override {
         const std::filesystem::path dir = PELLMORE_GAME_DIR;
         ASSERT_TRUE(std::filesystem::exists(dir / "fonts.txt")) << dir;
+        // The rounds played to their ends are counted and recorded: not in the build's folder.
+        Temp.LinkAssets(dir);
         Game = std::make_unique<TGame>();
     }
 
     void Compose() { Game->Compose(Surface.Canvas()); }
 
     // Ends the battle's round with the banner run out and shows the screen that follows.
-    void EndBattle(TSide winner) {
-        EndRound(Game->BattleManager(), winner);
+    void EndBattle(TWinner winner) {
+        EndRound(*Game, Surface.Canvas(), winner);
         Compose();
     }
 
-    TAppDirAt GameDir{PELLMORE_GAME_DIR};
+    TTempAppDir Temp;
     std::unique_ptr<TGame> Game;
     TBitmap Surface{684, 320, TPixelFormat::Bits32};
 };

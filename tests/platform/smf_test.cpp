@@ -158,14 +158,15 @@ TEST(SmfParse, EveryTruncationReadsAPrefixOfTheSong) {
 }
 
 TEST(SmfParse, RandomBytesAfterAHeaderGiveOrderedEventsWithinTheLength) {
-    RandSeed(11);
+    TRandom random(11);
     for (int round = 0; round < 2000; ++round) {
-        TBytes body(static_cast<std::size_t>(Random(64)));
+        TBytes body(static_cast<std::size_t>(random.Next(64)));
         for (std::uint8_t& b : body) {
-            b = static_cast<std::uint8_t>(Random(256));
+            b = static_cast<std::uint8_t>(random.Next(256));
         }
-        TSmfSong song = Parse(SmfFile(SmfHeader(Random(3), 1 + Random(3), 1 + Random(960)),
-                                      {SmfTrack(body), SmfTrack(body, Random(200))}));
+        TSmfSong song =
+            Parse(SmfFile(SmfHeader(random.Next(3), 1 + random.Next(3), 1 + random.Next(960)),
+                          {SmfTrack(body), SmfTrack(body, random.Next(200))}));
         std::int64_t last = 0;
         for (const TSmfEvent& e : song.Events) {
             ASSERT_GE(e.Time, last) << round;

@@ -1,13 +1,12 @@
 // game_test.cpp: screen transitions of TGame through clicks, keys and the end of a battle, and the
 // start-up failure on a bad fonts.txt.
-#include "battle/manager.h"
+#include "battle/battle.h"
 #include "graphics/asseterror.h"
 #include "graphics/fonts.h"
 #include "graphics/packwriter.h"
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
-#include "platform/random.h"
 #include "profile/_MD5.h"
 #include "profile/profile.h"
 #include "screens/_tgame.h"
@@ -20,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
@@ -45,13 +45,17 @@ protected:
         fs::create_directory(Temp.Dir / "profiles");
         QuitRequested = false;
         // Every terrain and every choice of the round replays the same way, run after run.
-        SetReplaySeed(20240601);
-        Game = std::make_unique<TGame>();
+        Game = std::make_unique<TGame>(std::function<double()>{}, 20240601);
         PlayerProf->Load("Tester");
     }
-    void TearDown() override {
-        Game.reset();
-        SetReplaySeed(std::nullopt);
+
+    // A new game's first round up to the player's turn, which a first round always opens.
+    void ToPlayersTurn() {
+        Game->Click(ColumnX, GameY);
+        for (int frame = 0; frame < 400 && !Game->Battle().View().Playing(SidePlayer); ++frame) {
+            Compose();
+        }
+        ASSERT_TRUE(Game->Battle().View().Playing(SidePlayer));
     }
 
     fs::path ProfileFile() const { return Temp.Dir / "profiles" / (MD5Hex("tester") + ".txt"); }
@@ -104,7 +108,7 @@ TEST_F(GameScreens, TitleFrameIsTheSameAfterAWhiteScreen) {
     Compose();
     const std::vector<std::uint8_t> title = surface();
     Game->Click(ColumnX, GameY);
-    EndRound(Game->BattleManager(), WinnerComputer);
+    EndRound(*Game, Surface.Canvas(), WinnerComputer);
     Compose();
     ASSERT_EQ(Game->CurrentScreen(), gsGameOver);
     ASSERT_NE(surface(), title);
@@ -132,7 +136,7 @@ TEST_F(GameScreens, AStillScreenIsShownOnceAndTheBattleEveryFrame) {
 
 TEST_F(GameScreens, LostRoundShowsGameOverOnTheSameFrameAndCountsTheLoss) {
     Game->Click(ColumnX, GameY);
-    EndRound(Game->BattleManager(), WinnerComputer);
+    EndRound(*Game, Surface.Canvas(), WinnerComputer);
     Compose();
     EXPECT_EQ(Game->CurrentScreen(), gsGameOver);
     EXPECT_EQ(PlayerProf->Stats.TotalLosses, 1);
@@ -152,7 +156,7 @@ TEST_F(GameScreens, LostRoundShowsGameOverOnTheSameFrameAndCountsTheLoss) {
 
 TEST_F(GameScreens, WonRoundLeadsToNextRoundOrBackToAFreshGame) {
     Game->Click(ColumnX, GameY);
-    EndRound(Game->BattleManager(), WinnerPlayer);
+    EndRound(*Game, Surface.Canvas(), WinnerPlayer);
     Compose();
     ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
     EXPECT_EQ(PlayerProf->Stats.TotalLosses, 0);
@@ -163,7 +167,7 @@ TEST_F(GameScreens, WonRoundLeadsToNextRoundOrBackToAFreshGame) {
     EXPECT_EQ(Game->CurrentScreen(), gsBattle);
     EXPECT_EQ(PlayerProf->Stats.GameRound, 1);
 
-    EndRound(Game->BattleManager(), WinnerPlayer);
+    EndRound(*Game, Surface.Canvas(), WinnerPlayer);
     Compose();
     Game->Click(ColumnX, RoundWonExitY);
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
@@ -175,81 +179,63 @@ TEST_F(GameScreens, WonRoundLeadsToNextRoundOrBackToAFreshGame) {
 TEST_F(GameScreens, LeavingABattleOrTheRoundWonScreenSavesNothing) {
     Game->Click(ColumnX, GameY);
     Game->KeyDown(27);
+    EXPECT_FALSE(fs::exists(ProfileFile())) << "a battle left with Esc";
     Game->Click(ColumnX, GameY);
-    EndRound(Game->BattleManager(), WinnerPlayer);
-    Compose();
+    EndRound(*Game, Surface.Canvas(), WinnerPlayer);
+    ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
+    const auto saved = fs::last_write_time(ProfileFile());
+    TProfileRec won;
+    ASSERT_TRUE(TPlayerProf::ReadRecord(ProfileFile().string(), won));
     Game->Click(ColumnX, RoundWonExitY);
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
-    EXPECT_FALSE(fs::exists(ProfileFile()));
+    EXPECT_EQ(fs::last_write_time(ProfileFile()), saved) << "the round-won screen left";
 }
 
+// The screens leave the battle on the very frame they find its result banner run out, and not one
+// frame earlier: the battle goes on through the banner.
 TEST_F(GameScreens, BattleGoesOnUntilTheResultBannerHasRunOut) {
-    Game->Click(ColumnX, GameY);
-    Tmanager& m = Game->BattleManager();
-    const struct {
-        TRoundPhase Phase;
-        TRoundStage Stage;
-        std::int32_t StageTimer;
-    } notOver[] = {{PhaseBattle, StagePlay, 0},
-                   {PhaseOver, StageFinished, 5},
-                   {PhaseOver, StageTurnBanner, 0}};
-    for (const auto& c : notOver) {
-        m.Phase = c.Phase;
-        m.Stage = c.Stage;
-        m.StageTimer = c.StageTimer;
-        m.Side = WinnerComputer;
+    Game->PlayRecorded(GoldenRound("quick-loss"), false);
+    std::int32_t bannerFrames = 0;
+    while (Game->CurrentScreen() == gsBattle) {
+        const TBattleView before = Game->Battle().View();
+        bannerFrames += before.Phase == PhaseOver ? 1 : 0;
+        EXPECT_EQ(PlayerProf->Stats.TotalLosses, 0);
         Compose();
-        EXPECT_EQ(Game->CurrentScreen(), gsBattle)
-            << c.Phase << "/" << c.Stage << "/" << c.StageTimer;
+        EXPECT_EQ(Game->CurrentScreen() != gsBattle, before.Finished()) << bannerFrames;
     }
-    EXPECT_EQ(PlayerProf->Stats.TotalLosses, 0);
+    EXPECT_EQ(Game->CurrentScreen(), gsGameOver);
+    EXPECT_GE(bannerFrames, 100);
+    EXPECT_EQ(PlayerProf->Stats.TotalLosses, 1);
 }
 
 TEST_F(GameScreens, GameOverExitButtonReturnsToMenu) {
     Game->Click(ColumnX, GameY);
-    EndRound(Game->BattleManager(), WinnerComputer);
+    EndRound(*Game, Surface.Canvas(), WinnerComputer);
     Compose();
     Game->Click(ColumnX, GameOverExitY);
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
 }
 
-// What a battle key can change in the manager on the player's turn.
-struct TPlayerView {
+// What a battle key can change of the player's tank.
+struct TPlayerLook {
     double X;
+    double Y;
     double BarrelAngle;
     bool HasFired;
-    std::size_t Shells;
-    bool TurnOver;
+    std::int32_t Shells;
 };
 
-static TPlayerView PlayerView(const Tmanager& m) {
-    return {m.Player.X, m.Player.BarrelAngle, m.Player.HasFired, m.Shells.size(), m.TurnOver};
+static TPlayerLook PlayerLook(const TGame& game) {
+    const TBattleView v = game.Battle().View();
+    return {v.Player.X, v.Player.Y, v.Player.BarrelAngle, v.Player.HasFired, v.ShellsInFlight};
 }
 
-// The player's turn on level ground, so that a drive moves exactly one pixel sideways.
-static void PlayersTurnOnFlatGround(Tmanager& m) {
-    for (std::int32_t y = 0; y < m.GroundMask.Height; ++y) {
-        for (std::int32_t x = 0; x < m.GroundMask.Width; ++x) {
-            m.GroundMask.PutPixel(x, y, y >= 250 ? 1 : 0);
-        }
-    }
-    m.PlaceTank(m.Player);
-    m.SettleTanks();
-    m.Phase = PhaseBattle;
-    m.Stage = StagePlay;
-    m.Side = SidePlayer;
-    m.Player.HasFired = false;
-    m.TurnOver = false;
-    m.Shells.clear();
-}
-
+// A drive moves the tank one pixel along its hull, forward to the right.
 TEST_F(GameScreens, EachBattleKeyHasItsOwnEffect) {
-    Game->Click(ColumnX, GameY);
-    Tmanager& m = Game->BattleManager();
     const struct {
         std::uint16_t Key;
         const char* Name;
-        double Moved;
+        double Drives;
         double Turned;
         bool Fires;
     } keys[] = {
@@ -263,33 +249,34 @@ TEST_F(GameScreens, EachBattleKeyHasItsOwnEffect) {
         {13, "Enter does nothing", 0.0, 0.0, false},
     };
     for (const auto& k : keys) {
-        PlayersTurnOnFlatGround(m);
-        ASSERT_TRUE(m.Player.OnGround);
-        const TPlayerView before = PlayerView(m);
+        ToPlayersTurn();
+        ASSERT_TRUE(Game->Battle().View().Player.OnGround) << k.Name;
+        const TPlayerLook before = PlayerLook(*Game);
         Game->KeyDown(k.Key);
-        const TPlayerView after = PlayerView(m);
-        EXPECT_DOUBLE_EQ(after.X - before.X, k.Moved) << k.Name;
+        const TPlayerLook after = PlayerLook(*Game);
+        const double dx = after.X - before.X;
+        EXPECT_NEAR(std::hypot(dx, after.Y - before.Y), std::abs(k.Drives), 1e-9) << k.Name;
+        EXPECT_EQ(dx > 0.0 ? 1.0 : dx < 0.0 ? -1.0 : 0.0, k.Drives) << k.Name;
         EXPECT_NEAR(after.BarrelAngle - before.BarrelAngle, k.Turned, 1e-12) << k.Name;
         EXPECT_EQ(after.HasFired, k.Fires) << k.Name;
-        EXPECT_EQ(after.Shells, k.Fires ? 1u : 0u) << k.Name;
-        EXPECT_EQ(after.TurnOver, k.Fires) << k.Name;
+        EXPECT_EQ(after.Shells, k.Fires ? 1 : 0) << k.Name;
         EXPECT_EQ(Game->CurrentScreen(), gsBattle) << k.Name;
+        Game->KeyDown(27);
     }
 }
 
-TEST_F(GameScreens, BattleKeysDoNothingOutsideThePlayersTurn) {
+TEST_F(GameScreens, BattleKeysDoNothingDuringTheIntro) {
     Game->Click(ColumnX, GameY);
-    Tmanager& m = Game->BattleManager();
+    Compose();
+    ASSERT_EQ(Game->Battle().View().Phase, PhaseIntro);
     for (std::uint16_t key : {37, 38, 39, 40, 96, 32}) {
-        PlayersTurnOnFlatGround(m);
-        m.Side = SideComputer;
-        const TPlayerView before = PlayerView(m);
+        const TPlayerLook before = PlayerLook(*Game);
         Game->KeyDown(key);
-        const TPlayerView after = PlayerView(m);
+        const TPlayerLook after = PlayerLook(*Game);
         EXPECT_EQ(after.X, before.X) << key;
         EXPECT_EQ(after.BarrelAngle, before.BarrelAngle) << key;
         EXPECT_FALSE(after.HasFired) << key;
-        EXPECT_EQ(after.Shells, 0u) << key;
+        EXPECT_EQ(after.Shells, 0) << key;
     }
 }
 

@@ -1,13 +1,16 @@
 // recording_test.cpp: every round played through the game screens is recorded as it is played,
 // written into replays/ when it is left, and plays again headless to the very state the game left.
-#include "battle/manager.h"
+#include "battle/battle.h"
 #include "battle/replayfiles.h"
 #include "battle/replayround.h"
+#include "graphics/fonts.h"
+#include "graphics/gamefiles.h"
+#include "platform/appdir.h"
 #include "platform/bitmap.h"
 #include "platform/keys.h"
-#include "platform/random.h"
 #include "profile/profile.h"
 #include "screens/_tgame.h"
+#include "tests/support/endround.h"
 #include "tests/support/tempappdir.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +25,34 @@ namespace {
 
 constexpr int ColumnX = 342;
 constexpr int GameY = 120;
+constexpr int NextRoundY = 140;
+constexpr std::uint32_t RoundSeeds = 77;
 
 class Recording : public testing::Test {
 protected:
     void SetUp() override {
         Temp.LinkAssets(PELLMORE_GAME_DIR);
         fs::create_directory(Temp.Dir / "profiles");
-        SetReplaySeed(77);
-        Game = std::make_unique<TGame>();
+        NewGame();
+    }
+
+    void NewGame() {
+        Game.reset();
+        Game = std::make_unique<TGame>(std::function<double()>{}, RoundSeeds);
         PlayerProf->Load("Tester");
     }
-    void TearDown() override {
-        Game.reset();
-        SetReplaySeed(std::nullopt);
+
+    // The round played headless on a battle of its own, with the game's fonts, which place the
+    // weapon panel that clicks land on.
+    TReplayOutcome Replayed(const TReplay& replay) {
+        if (!Art) {
+            Art = LoadBattleArt(AppPath(ResourceFile));
+        }
+        TBattleLinks fonts;
+        fonts.SystemFont = SystemFont;
+        fonts.LineFont = LineFont;
+        fonts.LineFont2 = LineFont2;
+        return PlayReplay(Art, fonts, replay);
     }
 
     std::vector<fs::path> Replays() const {
@@ -59,6 +77,7 @@ protected:
     TTempAppDir Temp;
     std::unique_ptr<TGame> Game;
     TBitmap Surface{684, 320, TPixelFormat::Bits32};
+    std::shared_ptr<const TBattleArt> Art;
 };
 
 // Keys as a player presses them: driving, the barrel, a weapon click, shots, keys out of turn.
@@ -103,8 +122,7 @@ TEST_F(Recording, LeftRoundIsWrittenAndPlaysAgainToTheSameState) {
         Game->KeyDown(vkRight);
         Game->KeyDown(vkEscape);
         ASSERT_EQ(Game->CurrentScreen(), gsMenu);
-        Tmanager& m = Game->BattleManager();
-        const std::uint64_t left = BattleHash(m);
+        const std::uint64_t left = Game->Battle().Hash();
         const std::vector<fs::path> written = Replays();
         ASSERT_EQ(written.size(), 1u);
         TReplay replay;
@@ -112,7 +130,7 @@ TEST_F(Recording, LeftRoundIsWrittenAndPlaysAgainToTheSameState) {
         ASSERT_TRUE(LoadReplay(written[0].string(), replay, error)) << error;
         EXPECT_EQ(replay.End, reLeft);
         EXPECT_EQ(replay.Frames, static_cast<std::uint32_t>(c.Frames));
-        const TReplayOutcome again = PlayReplay(m, replay);
+        const TReplayOutcome again = Replayed(replay);
         EXPECT_EQ(again.Hash, left);
         EXPECT_TRUE(again.OpeningMatches);
     }
@@ -135,11 +153,11 @@ TEST_F(Recording, RoundOfAClosedGameIsKeptTooAndMenusRecordNothing) {
 
 // The golden won round watched from the command line: the same frames end on the round-won screen
 // on the frame its banner ran out, and nothing is counted or kept; there R shows the round last
-// played, and Esc or its end comes back to that screen.
+// played, and Esc or its end comes back to that screen. The game's own battle waits untouched.
 TEST_F(Recording, WatchedRoundEndsOnItsResultScreenWhereRShowsTheLastRoundPlayed) {
     Play(150, [&](std::int32_t f) { Busy(*Game, f); });
     Game->KeyDown(vkEscape);
-    const std::uint64_t played = BattleHash(Game->BattleManager());
+    const std::uint64_t played = Game->Battle().Hash();
     for (const fs::path& old : Replays()) {
         fs::remove(old);
     }
@@ -147,8 +165,6 @@ TEST_F(Recording, WatchedRoundEndsOnItsResultScreenWhereRShowsTheLastRoundPlayed
     std::string error;
     const fs::path golden = fs::path(PELLMORE_SOURCE_DIR) / "tests/data/replays/won-round.pmr";
     ASSERT_TRUE(LoadReplay(golden.string(), replay, error)) << error;
-    Tmanager& m = Game->BattleManager();
-    const std::uint64_t expected = PlayReplay(m, replay).Hash;
     const TProfileStats before = PlayerProf->Stats;
     QuitRequested = false;
     Game->Watch(replay, true);
@@ -159,7 +175,7 @@ TEST_F(Recording, WatchedRoundEndsOnItsResultScreenWhereRShowsTheLastRoundPlayed
     }
     EXPECT_EQ(Game->CurrentScreen(), gsRoundWon);
     EXPECT_EQ(frames, replay.Frames + 1) << "the result screen comes on the frame after the last";
-    EXPECT_EQ(BattleHash(m), expected);
+    EXPECT_EQ(Game->Battle().Hash(), played);
     // The frame that brought the result screen is the first of those it is held for.
     for (std::int32_t f = 1; f < TGame::ResultHoldFrames; ++f) {
         EXPECT_FALSE(QuitRequested) << "the result stays up, frame " << f;
@@ -177,7 +193,7 @@ TEST_F(Recording, WatchedRoundEndsOnItsResultScreenWhereRShowsTheLastRoundPlayed
         Game->Compose(Surface.Canvas());
     }
     EXPECT_EQ(Game->CurrentScreen(), gsRoundWon);
-    EXPECT_EQ(BattleHash(m), played) << "the keys pressed meanwhile changed nothing";
+    EXPECT_EQ(Game->Battle().Hash(), played) << "the keys pressed meanwhile changed nothing";
     Game->KeyDown(vkR);
     Game->Compose(Surface.Canvas());
     Game->KeyDown(vkEscape);
@@ -206,11 +222,10 @@ TEST_F(Recording, PlayedRecordedRoundCountsInTheProfileAndIsRecordedAgain) {
         const fs::path golden =
             fs::path(PELLMORE_SOURCE_DIR) / "tests/data/replays" / (std::string(c.Round) + ".pmr");
         ASSERT_TRUE(LoadReplay(golden.string(), recorded, error)) << error;
-        Tmanager& m = Game->BattleManager();
-        const std::uint64_t expected = PlayReplay(m, recorded).Hash;
+        const std::uint64_t expected = Replayed(recorded).Hash;
         const TProfileStats before = PlayerProf->Stats;
         QuitRequested = false;
-        Game->PlayRecorded(recorded);
+        Game->PlayRecorded(recorded, true);
         std::uint32_t frames = 0;
         while (Game->CurrentScreen() == gsBattle && frames < recorded.Frames + 10) {
             Game->KeyDown(vkSpace);
@@ -220,7 +235,7 @@ TEST_F(Recording, PlayedRecordedRoundCountsInTheProfileAndIsRecordedAgain) {
         }
         EXPECT_EQ(Game->CurrentScreen(), c.Screen);
         EXPECT_EQ(frames, recorded.Frames + 1);
-        EXPECT_EQ(BattleHash(m), expected);
+        EXPECT_EQ(Game->Battle().Hash(), expected);
         EXPECT_EQ(PlayerProf->Stats.TotalWins, before.TotalWins + c.Wins);
         EXPECT_EQ(PlayerProf->Stats.TotalLosses, before.TotalLosses + c.Losses);
         const std::vector<fs::path> written = Replays();
@@ -231,11 +246,37 @@ TEST_F(Recording, PlayedRecordedRoundCountsInTheProfileAndIsRecordedAgain) {
         EXPECT_EQ(again.Frames, recorded.Frames);
         EXPECT_EQ(again.Events, recorded.Events);
         EXPECT_EQ(again.Runs.size(), recorded.Runs.size());
-        EXPECT_EQ(PlayReplay(m, again).Hash, expected);
+        EXPECT_EQ(Replayed(again).Hash, expected);
         for (std::int32_t f = 1; f < TGame::ResultHoldFrames; ++f) {
             Game->Compose(Surface.Canvas());
         }
         EXPECT_TRUE(QuitRequested);
     }
     QuitRequested = false;
+}
+
+// Watching the round just won and leaving it half-way with Esc leaves the game's battle where the
+// round ended: the next round starts exactly as it does without watching.
+TEST_F(Recording, WatchingTheLastRoundLeavesTheNextRoundAsItWouldBe) {
+    std::uint64_t next[2] = {};
+    for (const bool watch : {false, true}) {
+        SCOPED_TRACE(watch ? "watched" : "not watched");
+        NewGame();
+        Game->Click(ColumnX, GameY);
+        EndRound(*Game, Surface.Canvas(), WinnerPlayer);
+        ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
+        if (watch) {
+            Game->KeyDown(vkR);
+            for (int frame = 0; frame < 900; ++frame) {
+                Game->Compose(Surface.Canvas());
+            }
+            ASSERT_EQ(Game->CurrentScreen(), gsBattle) << "half-way through the round";
+            Game->KeyDown(vkEscape);
+            ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
+        }
+        Game->Click(ColumnX, NextRoundY);
+        ASSERT_EQ(Game->CurrentScreen(), gsBattle);
+        next[watch ? 1 : 0] = Game->Battle().Hash();
+    }
+    EXPECT_EQ(next[1], next[0]);
 }

@@ -1,7 +1,6 @@
 // arena_test.cpp: the arena replays its table from a seed, plays exactly the turns asked for, and
 // gives the computer the weapon a game gives it at each level.
-#include "battle/manager.h"
-#include "platform/random.h"
+#include "battle/battle.h"
 #include "tools/arena/arena.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +11,13 @@
 namespace {
 
 std::string Table(std::uint32_t seed, std::int32_t turns) {
-    Tmanager manager(PELLMORE_GAME_DIR "/resource.txt");
-    manager.SetSize(684, 320);
-    TArena arena(manager);
+    TBattle battle(LoadBattleArt(PELLMORE_GAME_DIR "/resource.txt"), {}, 684, 320);
     std::vector<TArenaLevel> rows;
     for (std::int32_t level : {1, 10}) {
-        SetReplaySeed(seed);
+        TArena arena(battle, seed);
         rows.push_back(arena.PlayLevel(level, turns));
         EXPECT_EQ(rows.back().Turns, turns);
     }
-    SetReplaySeed(std::nullopt);
     return FormatTable(rows);
 }
 
