@@ -9,13 +9,49 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
 namespace {
 
-void ShowFailure(const std::exception& error) {
-    ShowErrorBox("Pellmore", error.what());
+void ShowFailure(const std::string& text) {
+    ShowErrorBox("Pellmore", text);
 }
+
+// The game runs in handlers of the event loop: a frame, a click, a key. Qt must not be left by an
+// exception, so its dispatch is where a game error is caught; it ends the event loop, and the
+// program, with a failure.
+class TApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            Fail(error.what());
+        } catch (...) {
+            Fail("The game ended on an unknown error.");
+        }
+        return true;
+    }
+
+    // The error that ended the event loop, shown once the loop is left: a modal box inside it would
+    // go on running frames, and their errors, behind the box.
+    const std::optional<std::string>& Failure() const { return FFailure; }
+
+private:
+    std::optional<std::string> FFailure;
+
+    void Fail(const std::string& text) {
+        // Events already taken from the queue may still fail; the first error is the one to show.
+        if (!FFailure) {
+            FFailure = text;
+        }
+        exit(1);
+    }
+};
 
 } // namespace
 
@@ -35,29 +71,23 @@ int main(int argc, char* argv[]) {
             return 2;
         }
     }
-    QApplication application(argc, argv);
+    TApplication application(argc, argv);
     QApplication::setApplicationName("Pellmore");
     std::unique_ptr<TMainForm> form;
     try {
         form = std::make_unique<TMainForm>();
     } catch (const std::exception& error) {
-        ShowFailure(error);
+        ShowFailure(error.what());
         return 1;
     }
     form->show();
     if (replay) {
         form->StartWithRound(std::move(*replay), round->Use);
     }
-    // The settings panel waits here; its "OK" runs the frame loop inside this message loop.
+    // The settings panel waits here; its "OK" starts the frame loop on this message loop.
     QApplication::exec();
-    if (std::exception_ptr failure = form->Failure()) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            ShowFailure(error);
-        } catch (...) {
-            ShowErrorBox("Pellmore", "The game ended on an unknown error.");
-        }
+    if (application.Failure()) {
+        ShowFailure(*application.Failure());
         return 1;
     }
     return 0;

@@ -41,9 +41,7 @@ TMainForm::TMainForm()
     Zoom = Panel->Values().Zoom;
     FullScreen = Panel->Values().FullScreen;
     ApplyView();
-    // The frame loop runs inside the "OK" handler, under Qt's event dispatch, which must not see
-    // the game's errors.
-    Panel->StartGame = [this] { Guarded([&] { StartGame(); }); };
+    Panel->StartGame = [this] { StartGame(); };
     // Key preview: every key passes the form before the control that has the focus.
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -80,7 +78,7 @@ void TMainForm::StartGame() {
         Game->Watch(*StartRound, true);
     }
     Running = true;
-    RunLoop();
+    FrameWait.Start(0);
 }
 
 // Under the application's message loop, as the settings panel's "OK" would.
@@ -92,31 +90,23 @@ void TMainForm::StartWithRound(TReplay replay, TReplayUse use) {
 
 void TMainForm::Terminate() {
     FTerminated = true;
+    FrameWait.Stop();
     QCoreApplication::quit();
 }
 
-void TMainForm::RunLoop() {
-    while (Running && !FTerminated) {
-        if (FrameDue(NowTick, LastFrameTick, FrameRate)) {
-            PollInput();
-            FPSCounter->AddFrames(1);
-            PaintFrame();
-            LastFrameTick = NowTick;
-        }
-        QCoreApplication::processEvents();
-        RaisePendingError();
-        NowTick = TickCount();
-        // Waking only for window events or the next frame keeps an idle window thread asleep;
-        // whatever wakes it early is handled here, still between frames.
-        FrameWait.Sleep(
-            static_cast<int>(MillisecondsUntilFrame(NowTick, LastFrameTick, FrameRate)));
-        RaisePendingError();
+void TMainForm::FramePass() {
+    // Sampled as the wait ends, so the frame runs on the wake-up it was due at.
+    NowTick = TickCount();
+    if (FrameDue(NowTick, LastFrameTick, FrameRate)) {
+        PollInput();
+        FPSCounter->AddFrames(1);
+        PaintFrame();
+        LastFrameTick = NowTick;
     }
-}
-
-void TMainForm::RaisePendingError() {
-    if (PendingError) {
-        std::rethrow_exception(std::exchange(PendingError, nullptr));
+    if (Running && !FTerminated) {
+        // The time the frame took counts towards the wait; a late frame is not made up.
+        FrameWait.Start(
+            static_cast<int>(MillisecondsUntilFrame(TickCount(), LastFrameTick, FrameRate)));
     }
 }
 
@@ -141,23 +131,11 @@ void TMainForm::PaintFrame() {
 }
 
 void TMainForm::FormKeyDown(std::uint16_t key) {
-    Guarded([&] { Game->KeyDown(key); });
+    Game->KeyDown(key);
 }
 
 void TMainForm::PaintBoxMouseDown(int x, int y) {
-    Guarded([&] { Game->Click(x, y); });
-}
-
-template <class TAction> void TMainForm::Guarded(TAction action) {
-    if (PendingError) {
-        return;
-    }
-    try {
-        action();
-    } catch (...) {
-        PendingError = std::current_exception();
-        Terminate();
-    }
+    Game->Click(x, y);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

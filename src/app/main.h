@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 
 class TBitmap;
@@ -24,16 +23,18 @@ struct TReplay;
 // game's EAssetError (or any other std::exception) reaches the caller. The form then waits on its
 // settings panel; "OK" starts the game. The form shows the 684 x 320 frame at the zoom of cfg.txt,
 // in a window of its own or on a full screen; Ctrl+Plus, Ctrl+Minus and F11 change it.
+//
+// The frame loop runs on the application's event loop: a pass at each frame's due time, window
+// events in between. An error raised by the game, in a frame or in a handler of a click or a key,
+// leaves through the application's event dispatch, which must end the program.
 class TMainForm : public QWidget {
 public:
     TMainForm();
     ~TMainForm() override;
 
-    // Leaves the settings panel and runs the frame loop; returns when the loop has ended. An error
-    // raised by the game inside the loop ends the loop and is raised from here.
+    // Leaves the settings panel and starts the frame loop, whose first pass comes from the event
+    // loop; the application's event loop ends with the frame loop.
     void StartGame();
-    // The error that ended the game when "OK" started it, for the entry to show; none otherwise.
-    std::exception_ptr Failure() const { return PendingError; }
     // Starts the game without its settings panel, as the player last saved it, showing or playing
     // the round; the program ends with it.
     void StartWithRound(TReplay replay, TReplayUse use);
@@ -59,8 +60,7 @@ private:
     TOwnedGlobal<TFPS> OwnFPSCounter{FPSCounter};
     std::unique_ptr<TGame> Game;
     bool FTerminated = false;
-    std::exception_ptr PendingError;
-    TEventWait FrameWait;
+    TEventWait FrameWait{[this] { FramePass(); }};
     int Zoom = AutoZoom;
     bool FullScreen = false;
     std::unique_ptr<TReplay> StartRound;
@@ -69,8 +69,8 @@ private:
     void FormCreate();
     void FormKeyDown(std::uint16_t key);
     void PaintBoxMouseDown(int x, int y);
-    void RunLoop();
-    void RaisePendingError();
+    // One pass of the frame loop: the frame when it is due, then the wait for the next one.
+    void FramePass();
     void PollInput();
     void PaintFrame();
     // The scale of the window outside full screen.
@@ -80,7 +80,4 @@ private:
     // Lays the frame and the panel out in the window as it now is.
     void LayOut();
     void WindowKeyDown(TWindowKey key);
-    // Game errors must not unwind through Qt's event dispatch; they are kept and raised again by
-    // the frame loop.
-    template <class TAction> void Guarded(TAction action);
 };

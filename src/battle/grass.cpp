@@ -2,10 +2,9 @@
 // and their flight once an impact has knocked them loose.
 #include "battle/manager.h"
 
+#include "battle/falling.h"
 #include "battle/geometry.h"
 #include "graphics/assetcatalog.h"
-
-#include <cmath>
 
 namespace {
 constexpr std::int32_t Flying = 1;
@@ -90,10 +89,7 @@ void Tmanager::UpdateGrass() {
         if (item->State != Flying) {
             continue;
         }
-        double fall = item->Count / 20.0;
-        item->X += std::cos(item->Heading) * item->Speed;
-        item->Y += std::sin(item->Heading) * item->Speed + 9.81 * fall * fall / 2.0;
-        ++item->Count;
+        FallStep(*item, item->Heading);
         item->Angle += item->Spin;
     }
 }

@@ -3,10 +3,10 @@
 // allocated on its own.
 #include "battle/manager.h"
 
+#include "battle/falling.h"
 #include "battle/geometry.h"
 
 #include <array>
-#include <cmath>
 
 namespace {
 constexpr std::int32_t PoolSize = 255;
@@ -49,17 +49,14 @@ void Tmanager::ThrowDirt(std::int32_t x, std::int32_t y, double direction, doubl
     }
 }
 
-// The fall term grows with the square of the flight step. A particle is idle again once it has
-// fallen below the field (or its position is no longer a number).
+// A particle is idle again once it has fallen below the field (or its position is no longer a
+// number).
 void Tmanager::UpdateWreck() {
     for (const auto& dirt : Wreck) {
         if (dirt->State != Active) {
             continue;
         }
-        double fall = dirt->Count / 20.0;
-        dirt->X += std::cos(dirt->Angle) * dirt->Speed;
-        dirt->Y += std::sin(dirt->Angle) * dirt->Speed + 9.81 * fall * fall / 2.0;
-        ++dirt->Count;
+        FallStep(*dirt, dirt->Angle);
         if (!(dirt->Y <= Height)) {
             dirt->State = Idle;
         }

@@ -1,4 +1,5 @@
-// guiapp.cpp: the lazily made off-screen Qt application behind canvas text in headless programs.
+// guiapp.cpp: the lazily made off-screen Qt application behind canvas text in headless programs,
+// and its event loop.
 #include "platform/guiapp.h"
 
 #include <QGuiApplication>
@@ -19,4 +20,13 @@ void MakeGuiApplicationIfMissing() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         throw std::runtime_error("Canvas text needs a Qt GUI application");
     }
+}
+
+int RunEventLoop() {
+    return QCoreApplication::exec();
+}
+
+void QuitEventLoop(int exitCode) {
+    // exit, not quit: a GUI application's quit first asks its windows whether they may close.
+    QCoreApplication::exit(exitCode);
 }

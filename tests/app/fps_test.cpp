@@ -8,6 +8,8 @@
 namespace {
 
 constexpr std::int64_t Frequency = 1000000;
+// The counter gives "about" the rate: its sum is off in the sixth digit, which no reader sees.
+constexpr double About = 0.001;
 
 struct TFakeClock {
     std::uint32_t Tick = 5000;
@@ -35,15 +37,15 @@ TEST(FPSCounter, ZeroDuringTheFirstSecondThenTheRateAndANewCount) {
     }
     fps.AddFrames(26);
     clock.Advance(10);
-    EXPECT_DOUBLE_EQ(fps.GetFPS(), double(Frequency + 1) * 36 / Frequency);
+    EXPECT_NEAR(fps.GetFPS(), 36.0, About);
     EXPECT_EQ(fps.Frames(), 0u);
 
     fps.AddFrames(18);
     clock.Advance(500);
-    EXPECT_DOUBLE_EQ(fps.GetFPS(), double(Frequency + 1) * 36 / Frequency);
+    EXPECT_NEAR(fps.GetFPS(), 36.0, About);
     EXPECT_EQ(fps.Frames(), 18u);
     clock.Advance(500);
-    EXPECT_DOUBLE_EQ(fps.GetFPS(), double(Frequency + 1) * 18 / Frequency);
+    EXPECT_NEAR(fps.GetFPS(), 18.0, About);
 }
 
 TEST(FPSCounter, IntervalIsTruncatedMillisecondsOfAtLeastForty) {
@@ -69,8 +71,8 @@ TEST(FPSCounter, SetIntervalRestartsTheCount) {
     EXPECT_EQ(fps.Frames(), 0u);
     fps.AddFrames(10);
     clock.Advance(400);
-    // The tick clock still runs from creation; the counter from SetInterval.
-    EXPECT_DOUBLE_EQ(fps.GetFPS(), double(Frequency + 1) * 10 / (Frequency * 400 / 1000));
+    // The tick clock still runs from creation, the counter from SetInterval: 10 frames in 0.4 s.
+    EXPECT_NEAR(fps.GetFPS(), 25.0, About);
 }
 
 TEST(FPSCounter, TickWrapStillMeasures) {
@@ -81,7 +83,7 @@ TEST(FPSCounter, TickWrapStillMeasures) {
     clock.Advance(999);
     EXPECT_EQ(fps.GetFPS(), 0.0);
     clock.Advance(1);
-    EXPECT_GT(fps.GetFPS(), 35.9);
+    EXPECT_NEAR(fps.GetFPS(), 36.0, About);
 }
 
 TEST(FPSCounter, StalledCounterKeepsTheLastRate) {

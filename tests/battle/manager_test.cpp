@@ -9,7 +9,9 @@
 
 using TBattleManagerTest = BattleTest;
 
-TEST_F(TBattleManagerTest, CreateFillsEveryPackAndTheCreationTables) {
+// The weapon table a manager is made with is replaced by every NewGame before any battle; what
+// shows of it is weapon 0 in both barrels: speed 10, damage 15, blast 1.5.
+TEST_F(TBattleManagerTest, CreateFillsEveryPackAndArmsBothTanksWithWeaponZero) {
     auto manager = MakeManager();
     const Tmanager& m = *manager;
     EXPECT_EQ(m.Art.Resources.Count(), Asset::ResourceCount);
@@ -24,13 +26,6 @@ TEST_F(TBattleManagerTest, CreateFillsEveryPackAndTheCreationTables) {
     EXPECT_EQ(m.Art.ExplosionFrames.Count(), 6);
     EXPECT_EQ(m.Art.SmokeFrames.Count(), 16);
 
-    const std::array<std::int32_t, 4> ammo{99, 5, 2, 3};
-    for (std::size_t w = 0; w < 4; ++w) {
-        EXPECT_EQ(m.Weapons[w].Ammo, ammo[w]);
-        EXPECT_TRUE(m.Weapons[w].Available);
-    }
-    EXPECT_EQ(m.Weapons[3].ShellSpeed, 21.0);
-    EXPECT_EQ(m.Weapons[3].Damage, 13);
     for (const TTank* tank : {&m.Player, &m.Computer}) {
         EXPECT_EQ(tank->Weapon, 0);
         EXPECT_EQ(tank->ShotSpeed, 10.0);

@@ -2,9 +2,6 @@
 // stop, damage in the air and in the ground, and the removal of finished objects.
 #include "fixture.h"
 
-#include "battle/ballistics.h"
-
-#include <cmath>
 #include <limits>
 #include <numbers>
 
@@ -33,27 +30,40 @@ std::int32_t ActiveDirt(const Tmanager& m) {
 
 using Shells = WorldTest;
 
+// Positions worked out by hand in the 200 x 100 field: v * t along the barrel, plus a fall of
+// 9.8 (t / 5)^2 / 2, 4.9 after five steps and 19.6 after ten. A shell above the top flies on.
 TEST_F(Shells, AShellFollowsTheClosedFormOneStepPerFrameStartingAtTheMuzzle) {
-    auto shell = std::make_unique<TShell>();
-    shell->X = shell->X0 = shell->PrevX = 30.0;
-    shell->Y = shell->Y0 = shell->PrevY = 80.0;
-    shell->Angle = 0.7;
-    shell->Speed = 12.0;
-    shell->Alive = true;
-    M->Shells.push_back(std::move(shell));
-    for (std::int32_t t = 0; t < 8; ++t) {
-        double prevX = M->Shells[0]->X;
-        M->MoveShells();
+    const struct {
+        double Angle;
+        std::int32_t Moves;
+        double X, Y;
+    } cases[] = {
+        {0.0, 1, 100.0, 50.0},     {0.0, 6, 150.0, 54.9},        {0.0, 11, 200.0, 69.6},
+        {Pi / 2.0, 6, 100.0, 4.9}, {Pi / 2.0, 11, 100.0, -30.4}, {Pi, 6, 50.0, 54.9},
+    };
+    for (const auto& c : cases) {
+        M->Shells.clear();
+        auto shell = std::make_unique<TShell>();
+        shell->X = shell->X0 = shell->PrevX = 100.0;
+        shell->Y = shell->Y0 = shell->PrevY = 50.0;
+        shell->Angle = c.Angle;
+        shell->Speed = 10.0;
+        shell->Alive = true;
+        M->Shells.push_back(std::move(shell));
+        double prevX = 0.0;
+        double prevY = 0.0;
+        for (std::int32_t n = 0; n < c.Moves; ++n) {
+            prevX = M->Shells[0]->X;
+            prevY = M->Shells[0]->Y;
+            M->MoveShells();
+        }
         const TShell& s = *M->Shells[0];
-        EXPECT_EQ(s.PrevX, prevX);
-        EXPECT_EQ(s.Step, t + 1);
-        EXPECT_DOUBLE_EQ(s.X, 30.0 + std::cos(-0.7) * 12.0 * t) << t;
-        EXPECT_DOUBLE_EQ(s.Y, 80.0 + std::sin(-0.7) * 12.0 * t + 9.8 * (t / 5.0) * (t / 5.0) / 2)
-            << t;
+        EXPECT_EQ(s.Step, c.Moves) << c.Angle;
+        EXPECT_EQ(s.PrevX, prevX) << c.Angle;
+        EXPECT_EQ(s.PrevY, prevY) << c.Angle;
+        EXPECT_NEAR(s.X, c.X, 1e-9) << c.Angle << " after " << c.Moves;
+        EXPECT_NEAR(s.Y, c.Y, 1e-9) << c.Angle << " after " << c.Moves;
     }
-    TPointF at = FlightPosition({30.0, 80.0}, 0.7, 12.0, 7);
-    EXPECT_EQ(M->Shells[0]->X, at.X);
-    EXPECT_EQ(M->Shells[0]->Y, at.Y);
 }
 
 TEST_F(Shells, TheImpactIsTheFirstGroundPixelOnTheLastStepsSegment) {

@@ -1,4 +1,4 @@
-// effects_test.cpp: the ground normal, explosions and their smoke, the recycled dirt pool, plants
+// particles_test.cpp: the ground normal, explosions and their smoke, the recycled dirt pool, plants
 // knocked loose, drifting clouds and the wind.
 #include "fixture.h"
 
@@ -26,9 +26,9 @@ TParticle& AddItem(TParticleList& list, double x, double y) {
 }
 } // namespace
 
-using Effects = WorldTest;
+using Particles = WorldTest;
 
-TEST_F(Effects, TheGroundNormalPointsAwayFromTheSurface) {
+TEST_F(Particles, TheGroundNormalPointsAwayFromTheSurface) {
     DrawGround([](std::int32_t x, std::int32_t y) { return x < 100 ? y >= 60 : 2 * y >= 260 - x; });
     const struct {
         std::int32_t X;
@@ -47,7 +47,7 @@ TEST_F(Effects, TheGroundNormalPointsAwayFromTheSurface) {
     EXPECT_EQ(M->GroundNormal(50), 0.0) << "no ground in the column";
 }
 
-TEST_F(Effects, AnExplosionFlashesSixFramesAndPuffsSmokeEveryElevenUntilItsLifeRunsOut) {
+TEST_F(Particles, AnExplosionFlashesSixFramesAndPuffsSmokeEveryElevenUntilItsLifeRunsOut) {
     NumberedPack(ArtOf(*M).ExplosionFrames, 6);
     M->AddExplosion(60, 50);
     TParticle& explosion = *M->Explosions[0];
@@ -77,7 +77,7 @@ TEST_F(Effects, AnExplosionFlashesSixFramesAndPuffsSmokeEveryElevenUntilItsLifeR
     EXPECT_EQ(explosion.Count, life - 22);
 }
 
-TEST_F(Effects, SmokeRisesAndDriftsWithTheWindAndFadesThroughItsGreyFrames) {
+TEST_F(Particles, SmokeRisesAndDriftsWithTheWindAndFadesThroughItsGreyFrames) {
     for (double wind : {0.0, 0.4, -0.25}) {
         M->Smoke.clear();
         M->Wind = wind;
@@ -108,7 +108,7 @@ TEST_F(Effects, SmokeRisesAndDriftsWithTheWindAndFadesThroughItsGreyFrames) {
     }
 }
 
-TEST_F(Effects, TheDirtPoolIsMadeOnceAndRecycledWithoutAllocating) {
+TEST_F(Particles, TheDirtPoolIsMadeOnceAndRecycledWithoutAllocating) {
     Resize(200, 100);
     M->CreateWreck();
     ASSERT_EQ(M->Wreck.size(), 255u);
@@ -147,7 +147,7 @@ TEST_F(Effects, TheDirtPoolIsMadeOnceAndRecycledWithoutAllocating) {
     }
 }
 
-TEST_F(Effects, AnImpactWithTheWholePoolInFlightStillExplodesAndSmokes) {
+TEST_F(Particles, AnImpactWithTheWholePoolInFlightStillExplodesAndSmokes) {
     FlatGround(60);
     M->CreateWreck();
     for (const auto& dirt : M->Wreck) {
@@ -167,7 +167,7 @@ TEST_F(Effects, AnImpactWithTheWholePoolInFlightStillExplodesAndSmokes) {
     }
 }
 
-TEST_F(Effects, DirtFliesOnBallisticPathsAndIsDrawnAsSinglePixels) {
+TEST_F(Particles, DirtFliesOnBallisticPathsAndIsDrawnAsSinglePixels) {
     M->CreateWreck();
     TParticle& dirt = *M->Wreck[0];
     dirt.State = 1;
@@ -194,7 +194,7 @@ TEST_F(Effects, DirtFliesOnBallisticPathsAndIsDrawnAsSinglePixels) {
               static_cast<std::ptrdiff_t>(target.Pixels.size()) - 1);
 }
 
-TEST_F(Effects, AnImpactKnocksLooseOnlyUnanchoredPlantsWithin24Pixels) {
+TEST_F(Particles, AnImpactKnocksLooseOnlyUnanchoredPlantsWithin24Pixels) {
     const struct {
         double X, Y;
         bool Anchored;
@@ -234,7 +234,7 @@ TEST_F(Effects, AnImpactKnocksLooseOnlyUnanchoredPlantsWithin24Pixels) {
     EXPECT_LE(std::abs(flying.Heading), 0.5 + 1e-12);
 }
 
-TEST_F(Effects, FlyingPlantsSpinAndFallUntilTheyLeaveTheField) {
+TEST_F(Particles, FlyingPlantsSpinAndFallUntilTheyLeaveTheField) {
     TParticle& item = AddItem(M->Grass, 50.0, 50.0);
     item.State = 1;
     item.Heading = 3 * Pi / 2;
@@ -251,7 +251,7 @@ TEST_F(Effects, FlyingPlantsSpinAndFallUntilTheyLeaveTheField) {
     EXPECT_TRUE(M->Grass.empty());
 }
 
-TEST_F(Effects, ARoundPlantsThreeHundredAndSeventyEightItems) {
+TEST_F(Particles, ARoundPlantsThreeHundredAndSeventyEightItems) {
     Resize(684, 320);
     M->NewRound();
     EXPECT_EQ(M->Grass.size(), 378u);
@@ -259,7 +259,7 @@ TEST_F(Effects, ARoundPlantsThreeHundredAndSeventyEightItems) {
     EXPECT_LE(M->Clouds.size(), 5u);
 }
 
-TEST_F(Effects, CloudsDriftWithTheWindAndWrapAroundBeyondTheEdges) {
+TEST_F(Particles, CloudsDriftWithTheWindAndWrapAroundBeyondTheEdges) {
     const struct {
         double Wind, X;
         double Low, High;
@@ -285,7 +285,7 @@ TEST_F(Effects, CloudsDriftWithTheWindAndWrapAroundBeyondTheEdges) {
     }
 }
 
-TEST_F(Effects, TheWindChangesByAGustEveryFewSecondsWithinPointFour) {
+TEST_F(Particles, TheWindChangesByAGustEveryFewSecondsWithinPointFour) {
     M->Wind = 0.0;
     M->WindTimer = 50;
     for (int frame = 0; frame < 51; ++frame) {
