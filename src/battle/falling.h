@@ -1,7 +1,7 @@
 // falling.h: the arc of whatever an impact throws loose, dirt pixels and plants alike.
 #pragma once
 
-#include "battle/records.h"
+#include "battle/entities.h"
 
 // The pull on thrown debris and the step divisor of its fall term; the shell's flight has its own.
 inline constexpr double DebrisGravity = 9.81;
