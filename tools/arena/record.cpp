@@ -183,6 +183,27 @@ TReplay GivesUp(Tmanager& m) {
     }
 }
 
+// Seeds tried in turn until the computer, standing in a pit at the bottom edge, fires from there.
+// The player waits until then and plays as a marksman afterwards, so that the round ends soon.
+TReplay InAPit(Tmanager& m) {
+    constexpr double PitDepth = 6.0; // this near the bottom its drive stops within two pixels
+    for (std::uint32_t seed = 1;; ++seed) {
+        TRecording r{m, {}};
+        r.Start(seed, Unchanged);
+        bool firedFromPit = false;
+        TReplay replay = r.Play([&](const Tmanager& t, TEvents& events) {
+            firedFromPit = firedFromPit || (t.Side == SideComputer && t.Computer.HasFired &&
+                                            t.Computer.Y > t.Height - PitDepth);
+            if (firedFromPit) {
+                Marksman(t, events);
+            }
+        });
+        if (firedFromPit && replay.Frames < 30000) {
+            return replay;
+        }
+    }
+}
+
 } // namespace
 
 std::vector<TGoldenRound> RecordGoldenRounds(Tmanager& m) {
@@ -212,6 +233,7 @@ std::vector<TGoldenRound> RecordGoldenRounds(Tmanager& m) {
         r.Start(2, Unchanged);
         rounds.push_back({"quick-loss", r.Play(SelfShooter)});
     }
+    rounds.push_back({"computer-in-a-pit", InAPit(m)});
     SetReplaySeed(std::nullopt);
     return rounds;
 }
