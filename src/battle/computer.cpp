@@ -70,7 +70,9 @@ void Tmanager::FindFiringSolution(TTank& shooter, const TTank& target) {
         const double angle = base + i * raise;
         for (std::int32_t step = 0; step < FlightSteps; ++step) {
             const TPointF p = FlightPosition(muzzle, angle, shooter.ShotSpeed, step);
-            const double miss = std::hypot(p.X - target.X, p.Y - target.Y);
+            // Squared: the order of the distances is all that counts.
+            const double miss =
+                (p.X - target.X) * (p.X - target.X) + (p.Y - target.Y) * (p.Y - target.Y);
             if (miss < nearest) {
                 nearest = miss;
                 shooter.AiNearestAngle = angle;
