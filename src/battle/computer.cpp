@@ -6,6 +6,7 @@
 #include "battle/manager.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -38,8 +39,25 @@ double AimingError(std::int32_t draw, std::int32_t accuracy) {
     return (draw - 5) / (5.0 * accuracy);
 }
 
+// The angle relative to the hull, spoilt by the error of the computer's accuracy; draw is from 0
+// to 9.
+void TakeAim(TTank& shooter, double angle, std::int32_t draw) {
+    shooter.AiTargetAngle = angle - shooter.HullAngle + AimingError(draw, shooter.AiAccuracy);
+    shooter.AiHasSolution = true;
+    shooter.AiNeedsPlan = false;
+}
+
+// Back where the approach began, or less than a pixel from it: at the bottom edge the drive stops
+// at once, or ground following sets a hanging tank back after every pixel it drives.
+bool ApproachStuck(const TTank& tank) {
+    return tank.AiPit == PitApproaching &&
+           std::hypot(tank.X - tank.AiApproachX, tank.Y - tank.AiApproachY) < 1.0;
+}
+
 } // namespace
 
+// Every search also notes the angle whose path came nearest the target, up to where the ground
+// stops it: a computer that cannot move out of a pit fires that one.
 void Tmanager::FindFiringSolution(TTank& shooter, const TTank& target) {
     shooter.AiHasSolution = false;
     const TPointF muzzle = Muzzle(shooter);
@@ -47,19 +65,25 @@ void Tmanager::FindFiringSolution(TTank& shooter, const TTank& target) {
         2.0 * std::numbers::pi - ScreenAngle(muzzle.X, muzzle.Y, target.X, target.Y);
     // The barrel is raised away from the direct line, whichever side the target stands on.
     const double raise = shooter.X > target.X ? -FanStep : FanStep;
+    double nearest = std::numeric_limits<double>::infinity();
+    shooter.AiNearestAngle = base;
     for (std::int32_t i = 0; i < FanAngles; ++i) {
         const double angle = base + i * raise;
         for (std::int32_t step = 0; step < FlightSteps; ++step) {
             const TPointF p = FlightPosition(muzzle, angle, shooter.ShotSpeed, step);
+            // Squared: the order of the distances is all that counts.
+            const double miss =
+                (p.X - target.X) * (p.X - target.X) + (p.Y - target.Y) * (p.Y - target.Y);
+            if (miss < nearest) {
+                nearest = miss;
+                shooter.AiNearestAngle = angle;
+            }
             if (FlightBlocked(p)) {
                 break;
             }
             if (PointInRect(p.X, p.Y, target.X - TargetHalfSize, target.Y - TargetHalfSize,
                             target.X + TargetHalfSize, target.Y + TargetHalfSize)) {
-                shooter.AiTargetAngle =
-                    angle - shooter.HullAngle + AimingError(Random(10), shooter.AiAccuracy);
-                shooter.AiHasSolution = true;
-                shooter.AiNeedsPlan = false;
+                TakeAim(shooter, angle, Random(10));
                 return;
             }
         }
@@ -113,6 +137,7 @@ void Tmanager::PlanComputerTurn(TTank& tank) {
     tank.AiDriveDir = 0;
     tank.AiDriveSteps = 0;
     tank.AiRetry = 0;
+    tank.AiPit = PitNone;
     if (std::abs(tank.X - Player.X) < ClosestShot) {
         tank.AiHasSolution = false;
     }
@@ -185,18 +210,29 @@ void Tmanager::DriveComputer(TTank& tank) {
 }
 
 // Standing lower it keeps closing in by a third of the distance; otherwise it makes one random
-// move, and gives up the turn when the search after it fails as well.
+// move, and gives up the turn when the search after it fails as well. In a pit at the bottom edge
+// the approach cannot move the tank at all and would be tried again until the clock ran out, turn
+// after turn: there the random move follows, and when its search fails too the computer fires the
+// attempt that came nearest, since waiting cannot win the turn.
 void Tmanager::SearchAfterDrive(TTank& tank) {
     FindFiringSolution(tank, Player);
     if (tank.AiHasSolution || DigBarrelOut(tank)) {
         return;
     }
     if (tank.AiRetry != 0) {
-        EndTurn();
-    } else if (tank.Y > Player.Y) {
+        if (tank.AiPit == PitStuck) {
+            TakeAim(tank, tank.AiNearestAngle, Random(10));
+        } else {
+            EndTurn();
+        }
+    } else if (tank.Y > Player.Y && !ApproachStuck(tank)) {
         tank.AiDriveSteps = Trunc(std::abs(tank.X - Player.X) / 3.0);
         tank.AiDriveDir = DirectionTowards(tank, Player);
+        tank.AiPit = PitApproaching;
+        tank.AiApproachX = tank.X;
+        tank.AiApproachY = tank.Y;
     } else {
+        tank.AiPit = ApproachStuck(tank) ? PitStuck : PitNone;
         tank.AiDriveDir = 1 + Random(2);
         tank.AiDriveSteps = Random(RandomDrive);
         tank.AiRetry = 1;

@@ -6,6 +6,11 @@
 #include <memory>
 #include <vector>
 
+// The computer's way out of a pit at the bottom edge: an approach under way, then the random move
+// taken because the approach could not move the tank at all.
+enum class TAiPit : std::uint8_t { PitNone, PitApproaching, PitStuck };
+using enum TAiPit;
+
 // Angles of the tank, its barrel and its shells are counter-clockwise radians as seen on screen;
 // the Ai fields are the computer's and are never read for the player.
 struct TTank {
@@ -32,6 +37,10 @@ struct TTank {
     std::int32_t AiDriveSteps = 0;
     std::int32_t AiRetry = 0;
     std::int32_t AiAccuracy = 1;
+    TAiPit AiPit = PitNone;
+    double AiApproachX = 0.0; // where the last approach began
+    double AiApproachY = 0.0;
+    double AiNearestAngle = 0.0; // launch angle of the last search's path nearest the target
 };
 
 struct TWeaponSlot {

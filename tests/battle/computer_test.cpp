@@ -5,6 +5,7 @@
 #include "battle/ballistics.h"
 #include "battle/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -59,6 +60,34 @@ protected:
         c.AiHasSolution = false;
         c.AiDriveDir = direction;
         c.AiDriveSteps = steps;
+        c.AiRetry = 0;
+        c.AiPit = PitNone;
+    }
+
+    // A shaft from the top down to the bottom edge, three rows of ground under it: a tank at its
+    // bottom stands within the margin its drive keeps from the bottom.
+    void Pit(std::int32_t left, std::int32_t right) {
+        for (std::int32_t y = 0; y < H - 3; ++y) {
+            for (std::int32_t x = left; x <= right; ++x) {
+                Manager->GroundMask.PutPixel(x, y, 0u);
+            }
+        }
+    }
+
+    // Up to where the ground stops it, how near the computer's simulated shot at the world angle
+    // comes to the player.
+    double PathMiss(double angle) const {
+        const TTank& c = Manager->Computer;
+        const TTank& p = Manager->Player;
+        double nearest = 1e9;
+        for (std::int32_t step = 0; step < 50; ++step) {
+            const TPointF s = FlightPosition(Muzzle(c), angle, c.ShotSpeed, step);
+            nearest = std::min(nearest, std::hypot(s.X - p.X, s.Y - p.Y));
+            if (s.Y > H || Manager->GroundMask.GetPixel(Round(s.X), Round(s.Y)) == 1) {
+                break;
+            }
+        }
+        return nearest;
     }
 
     std::unique_ptr<Tmanager> Manager;
@@ -203,6 +232,15 @@ TEST_F(TComputerTest, AfterAFailedDriveItClosesInWhenLowerElseMovesOnceThenGives
     EXPECT_EQ(c.AiDriveSteps, 100);
     EXPECT_EQ(c.AiRetry, 0);
 
+    // An approach that moves the tank is followed by another one after the next failed search.
+    m.ComputerStep(c);
+    EXPECT_DOUBLE_EQ(c.X, 399.0);
+    c.AiDriveSteps = 0;
+    m.ComputerStep(c);
+    EXPECT_EQ(c.AiDriveDir, 2);
+    EXPECT_EQ(c.AiDriveSteps, 99);
+    EXPECT_EQ(c.AiRetry, 0);
+
     // Level with the player: one random move.
     m.Player.Y = c.Y;
     Driving(1, 0);
@@ -298,4 +336,83 @@ TEST_F(TComputerTest, BarrelStuckEvenUprightTurnsNoFurther) {
         m.ComputerStep(c);
     }
     EXPECT_EQ(c.BarrelAngle, upright);
+}
+
+// At the bottom of a pit the approach cannot move the tank at all. Instead of approaching again
+// until the clock runs out, turn after turn, it makes the random move, and when the search after
+// that fails too it fires the attempt of the fan that came nearest the player.
+TEST_F(TComputerTest, InAPitTheStuckApproachGivesWayToTheRandomMoveThenTheNearestShot) {
+    Tmanager& m = *Manager;
+    TTank& c = m.Computer;
+    Pit(370, 430);
+    Wall(250, 260);
+    c.Y = H - 4.0;
+    c.AiAccuracy = 1000000;
+    Driving(1, 0);
+    m.ComputerStep(c);
+    ASSERT_EQ(c.AiDriveDir, 2) << "standing lower, it approaches";
+    ASSERT_EQ(c.AiRetry, 0);
+    m.ComputerStep(c);
+    EXPECT_EQ(c.AiDriveSteps, 0) << "the drive stops at once";
+    EXPECT_DOUBLE_EQ(c.X, 400.0);
+
+    m.ComputerStep(c);
+    EXPECT_EQ(c.AiRetry, 1) << "the random move instead of another approach";
+    while (c.AiDriveSteps > 0) {
+        m.ComputerStep(c);
+    }
+    m.ComputerStep(c);
+    ASSERT_TRUE(c.AiHasSolution) << "the last search failed, yet it keeps its turn";
+    EXPECT_FALSE(m.TurnOver);
+    const double fired = c.AiTargetAngle + c.HullAngle;
+    for (std::int32_t i = 0; i < 24; ++i) {
+        const TPointF muzzle = Muzzle(c);
+        const double angle =
+            WorldAngle(muzzle.X, muzzle.Y, m.Player.X, m.Player.Y) - i * std::numbers::pi / 64.0;
+        EXPECT_LE(PathMiss(fired), PathMiss(angle) + 0.01) << "fan angle " << i;
+    }
+
+    for (std::int32_t frame = 0; frame < 360 && m.Shells.empty(); ++frame) {
+        m.ComputerStep(c);
+    }
+    EXPECT_EQ(m.Shells.size(), 1u);
+    EXPECT_TRUE(m.TurnOver);
+}
+
+// In the same pit a search that finds an angle, or a turn without a stuck approach, goes as ever.
+TEST_F(TComputerTest, InAPitAFoundAngleOrAnOrdinaryRetryIsUnchanged) {
+    Tmanager& m = *Manager;
+    TTank& c = m.Computer;
+    Pit(370, 430);
+    Wall(250, 260);
+    c.Y = H - 4.0;
+    c.AiAccuracy = 1000000;
+
+    // The approach is stuck, but after the random move the player stands within reach.
+    Driving(1, 0);
+    m.ComputerStep(c);
+    m.ComputerStep(c);
+    m.ComputerStep(c);
+    ASSERT_EQ(c.AiRetry, 1);
+    c.AiDriveSteps = 0;
+    m.Player.X = 300.0;
+    m.Player.Y = Floor - 1.0;
+    TTank probe = c;
+    m.FindFiringSolution(probe, m.Player);
+    ASSERT_TRUE(probe.AiHasSolution);
+    m.ComputerStep(c);
+    ASSERT_TRUE(c.AiHasSolution);
+    EXPECT_NEAR(c.AiTargetAngle, probe.AiTargetAngle, 1e-5) << "the found angle, not the nearest";
+
+    // Standing level with the player it never approached: the failed retry gives up the turn.
+    m.Player.X = 100.0;
+    m.Player.Y = c.Y;
+    Driving(1, 0);
+    m.ComputerStep(c);
+    ASSERT_EQ(c.AiRetry, 1);
+    c.AiDriveSteps = 0;
+    m.ComputerStep(c);
+    EXPECT_TRUE(m.TurnOver);
+    EXPECT_FALSE(c.AiHasSolution);
+    EXPECT_TRUE(m.Shells.empty());
 }

@@ -177,6 +177,29 @@ TReplay GivesUp(TBattle& b) {
     }
 }
 
+// Seeds tried in turn until the computer, standing in a pit at the bottom edge, fires from there.
+// The player waits until then and plays as a marksman afterwards, so that the round ends soon.
+TReplay InAPit(TBattle& b) {
+    constexpr double PitDepth = 6.0; // this near the bottom its drive stops within two pixels
+    for (std::uint32_t seed = 1;; ++seed) {
+        TRecording r{b, {}};
+        r.Start(seed, Unchanged);
+        bool firedFromPit = false;
+        TReplay replay = r.Play([&](const TBattle& t, TEvents& events) {
+            const TBattleView v = t.View();
+            firedFromPit =
+                firedFromPit || (v.Phase != PhaseOver && v.Side == SideComputer &&
+                                 v.Computer.HasFired && v.Computer.Y > v.Height - PitDepth);
+            if (firedFromPit) {
+                Marksman(t, events);
+            }
+        });
+        if (firedFromPit && replay.Frames < 30000) {
+            return replay;
+        }
+    }
+}
+
 } // namespace
 
 std::vector<TGoldenRound> RecordGoldenRounds(TBattle& m) {
@@ -206,5 +229,6 @@ std::vector<TGoldenRound> RecordGoldenRounds(TBattle& m) {
         r.Start(2, Unchanged);
         rounds.push_back({"quick-loss", r.Play(SelfShooter)});
     }
+    rounds.push_back({"computer-in-a-pit", InAPit(m)});
     return rounds;
 }
