@@ -77,6 +77,9 @@ void Tmanager::NewRound() {
     Computer.Y = 0.0;
     Player.Health = 100;
     Computer.Health = 100;
+    // A plan carried into the round keeps its other fields, which the round's start records; the
+    // way out of a pit is not among them and is the old terrain's anyway.
+    Computer.AiPit = PitNone;
     BuildLandscape();
     CreateGrass();
     CreateWreck();
