@@ -112,6 +112,7 @@ void Tmanager::BuildLandscape() {
     MarkCurve(curve);
     FillAndShade();
     GroundImage.LoadFromBitmap(GroundBitmap);
+    GroundSpans.Build(GroundImage, Asset::AirKey);
 }
 
 void Tmanager::PaintGroundTexture(TBitmap& texture) {
@@ -135,6 +136,7 @@ void Tmanager::PaintSky(TBitmap& texture) {
     }
     SkyBitmap.SetPixelFormat(TPixelFormat::Bits32);
     SkyImage.LoadFromBitmap(SkyBitmap);
+    SkySpans.Build(SkyImage, Asset::RedKey);
     SkyBitmap.SetWidth(0);
 }
 
