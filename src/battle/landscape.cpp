@@ -113,6 +113,11 @@ void Tmanager::BuildLandscape() {
     FillAndShade();
     GroundImage.LoadFromBitmap(GroundBitmap);
     GroundSpans.Build(GroundImage, Asset::AirKey);
+    // The ground covers the colour of everything under it, and what a frame draws between sky and
+    // ground (clouds, plants, tanks, shells, dirt) never takes its alpha from the colours beneath:
+    // the sky is drawn only in the air, with the same pixels in the end.
+    SkySpans.Build(SkyImage, Asset::RedKey);
+    SkySpans.LeaveOut(GroundSpans);
 }
 
 void Tmanager::PaintGroundTexture(TBitmap& texture) {
@@ -136,7 +141,6 @@ void Tmanager::PaintSky(TBitmap& texture) {
     }
     SkyBitmap.SetPixelFormat(TPixelFormat::Bits32);
     SkyImage.LoadFromBitmap(SkyBitmap);
-    SkySpans.Build(SkyImage, Asset::RedKey);
     SkyBitmap.SetWidth(0);
 }
 

@@ -16,6 +16,7 @@
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 // Pixel words are read and written as the record's R, G, B, A bytes with plain copies.
 static_assert(std::endian::native == std::endian::little);
@@ -387,6 +388,35 @@ void TKeyedSpans::Build(const TBT& picture, uint32_t key) {
         }
         RowStart.push_back(Runs.size());
     }
+}
+
+void TKeyedSpans::LeaveOut(const TKeyedSpans& cover) {
+    std::vector<TRun> kept;
+    std::vector<std::size_t> keptStart(1, 0);
+    for (std::size_t row = 0; row + 1 < RowStart.size(); ++row) {
+        const bool covered = row + 1 < cover.RowStart.size();
+        std::size_t c = covered ? cover.RowStart[row] : 0;
+        const std::size_t coverEnd = covered ? cover.RowStart[row + 1] : 0;
+        for (std::size_t n = RowStart[row]; n < RowStart[row + 1]; ++n) {
+            int32_t from = Runs[n].First;
+            // Both lists run left to right without overlaps, so the cover is walked once a row.
+            for (; c < coverEnd && cover.Runs[c].First < Runs[n].Last; ++c) {
+                if (cover.Runs[c].First > from) {
+                    kept.push_back({from, cover.Runs[c].First});
+                }
+                from = std::max(from, cover.Runs[c].Last);
+                if (cover.Runs[c].Last > Runs[n].Last) {
+                    break; // it goes on over the next run too
+                }
+            }
+            if (from < Runs[n].Last) {
+                kept.push_back({from, Runs[n].Last});
+            }
+        }
+        keptStart.push_back(kept.size());
+    }
+    Runs = std::move(kept);
+    RowStart = std::move(keptStart);
 }
 
 // A table built for another picture never reads outside this one: rows and runs are cut to it.
