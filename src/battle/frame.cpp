@@ -32,6 +32,7 @@ void Tmanager::DrawBattle(TBT& target) {
     DrawHudText(target);
 }
 
+// Only in the air: the ground paints over the rest later in the frame (see BuildLandscape).
 void Tmanager::DrawSky(TBT& target) const {
     SkySpans.Draw(SkyImage, target, 0, 0);
 }

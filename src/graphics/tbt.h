@@ -61,7 +61,8 @@ public:
     // Leaves out every pixel that cover draws: for a picture that another one wholly paints over
     // in the same place, where nothing drawn between them depends on its colour.
     void LeaveOut(const TKeyedSpans& cover);
-    // The same pixels as picture.DrawKeyed(dst, x, y, key) with the picture and key of Build.
+    // The same pixels as picture.DrawKeyed(dst, x, y, key) with the picture and key of Build, less
+    // what LeaveOut took away.
     void Draw(const TBT& picture, TBT& dst, std::int32_t x, std::int32_t y) const;
 
 private:
