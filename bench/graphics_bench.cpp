@@ -15,6 +15,7 @@ namespace {
 constexpr int FrameWidth = 684;
 constexpr int FrameHeight = 320;
 constexpr std::uint32_t RedKey = 0x000000FFu;
+constexpr std::uint32_t AirKey = 0x00FFFFFFu;
 
 // A fixed scramble of the pixel index, so every run draws the same picture.
 std::uint32_t Scramble(std::uint32_t i) {
@@ -65,6 +66,11 @@ std::uint32_t MixedPixels(int x, int y) {
     return colour | (kind == 0 ? 0 : kind == 1 ? 0x80000000u : 0xFF000000u);
 }
 
+// A ground picture: air above a sawtooth hill line between a third and two thirds of the height.
+std::uint32_t Ground(int x, int y) {
+    return y < FrameHeight / 3 + x % FrameHeight / 3 ? AirKey : Opaque(x, y);
+}
+
 void Memcpy(benchmark::State& state) {
     MemcpyBaseline(state, FrameBytes);
 }
@@ -81,6 +87,18 @@ template <typename TDraw> void RunDraw(benchmark::State& state, const TBT& sourc
 
 void DrawKeyed(benchmark::State& state) {
     RunDraw(state, Frame(Keyed), [](const TBT& s, TBT& d) { s.DrawKeyed(d, 0, 0, RedKey); });
+}
+
+void DrawKeyedGround(benchmark::State& state) {
+    RunDraw(state, Frame(Ground), [](const TBT& s, TBT& d) { s.DrawKeyed(d, 0, 0, AirKey); });
+}
+
+// The same pixels as DrawKeyedGround, from the runs found once.
+void KeyedSpansGround(benchmark::State& state) {
+    const TBT ground = Frame(Ground);
+    TKeyedSpans spans;
+    spans.Build(ground, AirKey);
+    RunDraw(state, ground, [&spans](const TBT& s, TBT& d) { spans.Draw(s, d, 0, 0); });
 }
 
 void DrawRectKeyed(benchmark::State& state) {
@@ -112,6 +130,8 @@ void CopyToBitmapFast(benchmark::State& state) {
 
 BENCHMARK(Memcpy);
 BENCHMARK(DrawKeyed);
+BENCHMARK(DrawKeyedGround);
+BENCHMARK(KeyedSpansGround);
 BENCHMARK(DrawRectKeyed);
 BENCHMARK(DrawAlphaMixedRuns);
 BENCHMARK(DrawAlphaMixedPixels);

@@ -1,8 +1,6 @@
 // frame.cpp: the order of one battle frame and of the still pictures behind the menus.
 #include "battle/manager.h"
 
-#include "graphics/assetlayout.h"
-
 void Tmanager::DrawPreview(TBT& target) {
     NewRound();
     DrawSky(target);
@@ -34,11 +32,12 @@ void Tmanager::DrawBattle(TBT& target) {
     DrawHudText(target);
 }
 
+// Only in the air: the ground paints over the rest later in the frame (see BuildLandscape).
 void Tmanager::DrawSky(TBT& target) const {
-    SkyImage.DrawKeyed(target, 0, 0, Asset::RedKey);
+    SkySpans.Draw(SkyImage, target, 0, 0);
 }
 
 // Drawn over tanks, shells, plants and dirt, which therefore show only where they are in the air.
 void Tmanager::DrawGround(TBT& target) const {
-    GroundImage.DrawKeyed(target, 0, 0, Asset::AirKey);
+    GroundSpans.Draw(GroundImage, target, 0, 0);
 }

@@ -112,6 +112,12 @@ void Tmanager::BuildLandscape() {
     MarkCurve(curve);
     FillAndShade();
     GroundImage.LoadFromBitmap(GroundBitmap);
+    GroundSpans.Build(GroundImage, Asset::AirKey);
+    // The ground covers the colour of everything under it, and what a frame draws between sky and
+    // ground (clouds, plants, tanks, shells, dirt) never takes its alpha from the colours beneath:
+    // the sky is drawn only in the air, with the same pixels in the end.
+    SkySpans.Build(SkyImage, Asset::RedKey);
+    SkySpans.LeaveOut(GroundSpans);
 }
 
 void Tmanager::PaintGroundTexture(TBitmap& texture) {

@@ -26,6 +26,9 @@ public:
     std::int32_t WindTimer = 50;
     TBT GroundImage; // air pixels are exactly 0x00FFFFFF
     TBT SkyImage;
+    // What of GroundImage and SkyImage the frames draw, found once per round.
+    TKeyedSpans GroundSpans;
+    TKeyedSpans SkySpans;
     TBitmap GroundBitmap;
     TBitmap SkyBitmap;
     std::int32_t Width = 0;

@@ -16,6 +16,7 @@
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 // Pixel words are read and written as the record's R, G, B, A bytes with plain copies.
 static_assert(std::endian::native == std::endian::little);
@@ -190,6 +191,21 @@ void KeyedRow(const uint32_t* s, uint32_t* d, int32_t n, uint32_t key) {
     }
 }
 
+// The drawn pixels of a keyed copy: their colour, the destination's alpha.
+void ColourRow(const uint32_t* s, uint32_t* d, int64_t n) {
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(AlphaBits));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i kept = _mm_and_si128(Load4(d + i), alphaBits);
+        Store4(d + i, _mm_or_si128(kept, _mm_andnot_si128(alphaBits, Load4(s + i))));
+    }
+#endif
+    for (; i < n; ++i) {
+        d[i] = (d[i] & AlphaBits) | (s[i] & ColourBits);
+    }
+}
+
 void RectKeyedRow(const uint32_t* s, uint32_t* d, int32_t n, uint32_t key) {
     int32_t i = 0;
 #if defined(__SSE2__)
@@ -354,6 +370,70 @@ void TBT::DrawRectKeyed(TBT& dst, int32_t x, int32_t y, int32_t srcX, int32_t sr
         ForEachClippedRow(*this, dst, clip, [key](const uint32_t* s, uint32_t* d, int32_t n) {
             RectKeyedRow(s, d, n, key);
         });
+    }
+}
+
+void TKeyedSpans::Build(const TBT& picture, uint32_t key) {
+    Runs.clear();
+    RowStart.assign(1, 0);
+    for (int32_t y = 0; y < picture.Height; ++y) {
+        const uint32_t* row = picture.Row(y);
+        const uint32_t* end = row + picture.Width;
+        for (const uint32_t* p = row; p != end;) {
+            const uint32_t* first = std::find_if(p, end, [key](uint32_t v) { return v != key; });
+            p = std::find(first, end, key);
+            if (first != p) {
+                Runs.push_back({static_cast<int32_t>(first - row), static_cast<int32_t>(p - row)});
+            }
+        }
+        RowStart.push_back(Runs.size());
+    }
+}
+
+void TKeyedSpans::LeaveOut(const TKeyedSpans& cover) {
+    std::vector<TRun> kept;
+    std::vector<std::size_t> keptStart(1, 0);
+    for (std::size_t row = 0; row + 1 < RowStart.size(); ++row) {
+        const bool covered = row + 1 < cover.RowStart.size();
+        std::size_t c = covered ? cover.RowStart[row] : 0;
+        const std::size_t coverEnd = covered ? cover.RowStart[row + 1] : 0;
+        for (std::size_t n = RowStart[row]; n < RowStart[row + 1]; ++n) {
+            int32_t from = Runs[n].First;
+            // Both lists run left to right without overlaps, so the cover is walked once a row.
+            for (; c < coverEnd && cover.Runs[c].First < Runs[n].Last; ++c) {
+                if (cover.Runs[c].First > from) {
+                    kept.push_back({from, cover.Runs[c].First});
+                }
+                from = std::max(from, cover.Runs[c].Last);
+                if (cover.Runs[c].Last > Runs[n].Last) {
+                    break; // it goes on over the next run too
+                }
+            }
+            if (from < Runs[n].Last) {
+                kept.push_back({from, Runs[n].Last});
+            }
+        }
+        keptStart.push_back(kept.size());
+    }
+    Runs = std::move(kept);
+    RowStart = std::move(keptStart);
+}
+
+// A table built for another picture never reads outside this one: rows and runs are cut to it.
+void TKeyedSpans::Draw(const TBT& picture, TBT& dst, int32_t x, int32_t y) const {
+    const int64_t tableRows = static_cast<int64_t>(RowStart.size()) - 1;
+    const TSpan cols = Inside(x, picture.Width, dst.Width);
+    const TSpan rows = Inside(y, std::min<int64_t>(picture.Height, tableRows), dst.Height);
+    for (int64_t sy = rows.First; sy < rows.Last; ++sy) {
+        const uint32_t* s = picture.Row(static_cast<int32_t>(sy));
+        uint32_t* d = dst.Row(static_cast<int32_t>(y + sy));
+        const auto row = static_cast<std::size_t>(sy);
+        for (std::size_t n = RowStart[row]; n < RowStart[row + 1]; ++n) {
+            const TSpan cut = Both({Runs[n].First, Runs[n].Last}, cols);
+            if (cut.First < cut.Last) {
+                ColourRow(s + cut.First, d + (x + cut.First), cut.Last - cut.First);
+            }
+        }
     }
 }
 

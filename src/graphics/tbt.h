@@ -52,6 +52,29 @@ public:
                        std::int32_t srcY, std::int32_t w, std::int32_t h, std::uint32_t key) const;
 };
 
+// The runs of pixels that DrawKeyed would draw of one picture with one key, row by row, found once
+// for a picture that stays as it is (the ground and sky of a round), so that drawing it copies runs
+// instead of testing every pixel every frame. Build it again whenever the picture changes.
+class TKeyedSpans {
+public:
+    void Build(const TBT& picture, std::uint32_t key);
+    // Leaves out every pixel that cover draws: for a picture that another one wholly paints over
+    // in the same place, where nothing drawn between them depends on its colour.
+    void LeaveOut(const TKeyedSpans& cover);
+    // The same pixels as picture.DrawKeyed(dst, x, y, key) with the picture and key of Build, less
+    // what LeaveOut took away.
+    void Draw(const TBT& picture, TBT& dst, std::int32_t x, std::int32_t y) const;
+
+private:
+    struct TRun {
+        std::int32_t First = 0;
+        std::int32_t Last = 0; // exclusive
+    };
+    std::vector<TRun> Runs;
+    // Row y's runs are Runs[RowStart[y]] up to Runs[RowStart[y + 1]]; empty before Build.
+    std::vector<std::size_t> RowStart;
+};
+
 // Copies all four bytes of every pixel of src (32-bit) into dst (32-bit) with src's top-left
 // corner at (x, y), clipped to dst. Raises std::invalid_argument when either is not 32-bit.
 void CopyBitmapPixels(const TBitmap& src, TBitmap& dst, std::int32_t x, std::int32_t y);

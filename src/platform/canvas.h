@@ -38,6 +38,8 @@ public:
     std::uint32_t PenColor = 0x000000;
     std::uint32_t FontColor = 0x000000;
 
+    // The bitmap drawn on, for a caller that writes a whole picture straight into its memory.
+    TBitmap& Bitmap() const { return FBitmap; }
     TRect ClipRect() const;
     void FillRect(const TRect& rect);
     // Outline with the pen, inside filled with the brush; right and bottom edges exclusive.

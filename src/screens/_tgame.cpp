@@ -363,13 +363,14 @@ bool TGame::Compose(TCanvas& canvas) {
     case gsBattle:
         if (Watching()) {
             WatchedRound->Frame(*BattleImage);
-            BattleImage->CopyToBitmapFast(*FrameBitmap);
-            break;
+        } else {
+            Recorder->EndFrame(*LiveBattle);
+            LiveBattle->Frame(*BattleImage);
         }
-        Recorder->EndFrame(*LiveBattle);
-        LiveBattle->Frame(*BattleImage);
-        BattleImage->CopyToBitmapFast(*FrameBitmap);
-        break;
+        // The battle moves on every frame, not worth a look: one conversion, straight into the
+        // surface.
+        BattleImage->CopyToBitmapFast(canvas.Bitmap());
+        return true;
     case gsGameOver:
     case gsRoundWon:
         Buttons->DrawButtons(*FrameBitmap, Screen);
@@ -380,9 +381,8 @@ bool TGame::Compose(TCanvas& canvas) {
         break;
     }
     // The frame and the surface are the same size: an unscaled copy of the whole rectangle. The
-    // still screens compose the same frame again and again, and showing it once is enough; the
-    // battle moves on every frame, not worth a look.
-    if (Screen != gsBattle && canvas.Holds(0, 0, *FrameBitmap)) {
+    // still screens compose the same frame again and again, and showing it once is enough.
+    if (canvas.Holds(0, 0, *FrameBitmap)) {
         return false;
     }
     canvas.Draw(0, 0, *FrameBitmap);

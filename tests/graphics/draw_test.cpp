@@ -1,5 +1,5 @@
-// draw_test.cpp: the clipped drawing operations of the raster image: alpha blend, keyed copies and
-// the bitmap-to-bitmap pixel copy.
+// draw_test.cpp: the clipped drawing operations of the raster image: alpha blend, keyed copies
+// (also from a table of runs) and the bitmap-to-bitmap pixel copy.
 #include "graphics/tbt.h"
 #include "platform/bitmap.h"
 #include "tests/support/filled.h"
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -179,6 +180,96 @@ TEST(DrawKeyed, AllKeyGroupsLeaveTheDestinationAlone) {
     TBT dst = Filled(9, 2, Backdrop);
     Filled(9, 2, 0x00FFFFFFu).DrawKeyed(dst, 0, 0, 0x00FFFFFFu);
     EXPECT_EQ(dst.Pixels, Filled(9, 2, Backdrop).Pixels);
+}
+
+// A ground picture as the landscape makes it, air 0x00FFFFFF: a row all air, a row all ground,
+// runs touching either edge, runs of one to nine pixels across the four-pixel groups, and pixels
+// that differ from the air only in their alpha or in one colour bit.
+TBT GroundPicture() {
+    const char* rows[] = {
+        ".............", "#############", "#...........#", "#.#.#.#.#.#.#", ".....########",
+        "#######......", "..##.###.####", "w.e.#########", "#########w...", "ee..........w",
+    };
+    TBT picture;
+    picture.SetSize(13, 10);
+    for (int y = 0; y < picture.Height; ++y) {
+        for (int x = 0; x < picture.Width; ++x) {
+            const auto n = static_cast<uint32_t>(y * picture.Width + x);
+            const uint32_t ground = (n % 3 == 0   ? 0xFF000000u
+                                     : n % 3 == 1 ? 0xC8000000u
+                                                  : 0u) |
+                                    0x010203u * (n + 1);
+            const uint32_t values[] = {0x00FFFFFFu, ground, 0xFFFFFFFFu, 0x00FFFFFEu};
+            picture.PutPixel(x, y, values[std::string_view(".#we").find(rows[y][x])]);
+        }
+    }
+    return picture;
+}
+
+TEST(KeyedSpans, DrawExactlyWhatTheKeyedCopyDrawsAtEveryPlace) {
+    const TBT picture = GroundPicture();
+    TKeyedSpans spans;
+    spans.Build(picture, 0x00FFFFFFu);
+    TBT backdrop;
+    backdrop.SetSize(20, 14);
+    for (std::size_t i = 0; i < backdrop.Pixels.size(); ++i) {
+        backdrop.Pixels[i] = static_cast<uint32_t>(i * 0x9E3779B9u);
+    }
+    const int places[][2] = {{0, 0},  {3, 2},   {7, 4},       {-5, -3},          {-12, 0},
+                             {0, -9}, {19, 13}, {-13, 0},     {0, -10},          {20, 0},
+                             {0, 14}, {10, -4}, {INT_MAX, 0}, {INT_MIN, INT_MIN}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(testing::Message() << "at " << place[0] << ", " << place[1]);
+        TBT keyed = backdrop;
+        picture.DrawKeyed(keyed, place[0], place[1], 0x00FFFFFFu);
+        TBT spanned = backdrop;
+        spans.Draw(picture, spanned, place[0], place[1]);
+        EXPECT_EQ(spanned.Pixels, keyed.Pixels);
+    }
+}
+
+// Runs of the sky cut by runs of the ground in every way: a ground run inside a sky run, over the
+// end of one and the start of the next, over several, and touching the edges.
+TEST(KeyedSpans, SkyLeftOutUnderTheGroundGivesTheSamePicture) {
+    const TBT ground = GroundPicture();
+    TBT sky;
+    sky.SetSize(ground.Width, ground.Height);
+    for (int y = 0; y < sky.Height; ++y) {
+        for (int x = 0; x < sky.Width; ++x) {
+            const bool hole = (x * 7 + y * 3) % 5 == 0;
+            sky.PutPixel(x, y,
+                         hole ? 0x000000FFu : 0x40000000u | static_cast<uint32_t>(x << 8 | y));
+        }
+    }
+    TKeyedSpans groundSpans;
+    groundSpans.Build(ground, 0x00FFFFFFu);
+    TKeyedSpans skySpans;
+    skySpans.Build(sky, 0x000000FFu);
+    skySpans.LeaveOut(groundSpans);
+    TBT keyed = Filled(sky.Width, sky.Height, Backdrop);
+    sky.DrawKeyed(keyed, 0, 0, 0x000000FFu);
+    ground.DrawKeyed(keyed, 0, 0, 0x00FFFFFFu);
+    TBT spanned = Filled(sky.Width, sky.Height, Backdrop);
+    skySpans.Draw(sky, spanned, 0, 0);
+    TBT skyOnly = spanned;
+    groundSpans.Draw(ground, spanned, 0, 0);
+    EXPECT_EQ(spanned.Pixels, keyed.Pixels);
+    // And the sky really was left out under the ground.
+    for (std::size_t i = 0; i < ground.Pixels.size(); ++i) {
+        if (ground.Pixels[i] != 0x00FFFFFFu) {
+            ASSERT_EQ(skyOnly.Pixels[i], Backdrop) << "pixel " << i;
+        }
+    }
+}
+
+TEST(KeyedSpans, AnUnbuiltTableOrAnEmptyPictureDrawsNothing) {
+    const TBT picture = GroundPicture();
+    TBT dst = Filled(13, 10, Backdrop);
+    TKeyedSpans().Draw(picture, dst, 0, 0);
+    TKeyedSpans empty;
+    empty.Build(TBT(), 0x00FFFFFFu);
+    empty.Draw(TBT(), dst, 0, 0);
+    EXPECT_EQ(dst.Pixels, Filled(13, 10, Backdrop).Pixels);
 }
 
 TEST(DrawRectKeyed, ComparesColourOnlyAndWritesAllThirtyTwoBits) {
