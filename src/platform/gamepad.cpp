@@ -43,10 +43,14 @@ const TControl* ControlOf(SDL_GameControllerButton sdl) {
     return nullptr;
 }
 
-// The d-pad's buttons in the order of TPadInput::Held.
-constexpr SDL_GameControllerButton DpadButtons[] = {
-    SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-    SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+SDL_GameControllerButton SdlOf(TPadButton button) {
+    for (const TControl& control : Controls) {
+        if (control.Button == button) {
+            return control.Sdl;
+        }
+    }
+    return SDL_CONTROLLER_BUTTON_INVALID;
+}
 
 std::size_t DirectionIndex(TPadButton direction) {
     return static_cast<std::size_t>(direction) - static_cast<std::size_t>(pbUp);
@@ -139,7 +143,8 @@ struct TGamepad::TPads {
             const std::array<bool, 4> stick = StickDirections(pad.Controller);
             for (TPadButton direction : {pbUp, pbDown, pbLeft, pbRight}) {
                 const std::size_t i = DirectionIndex(direction);
-                const bool dpad = SDL_GameControllerGetButton(pad.Controller, DpadButtons[i]) != 0;
+                const bool dpad =
+                    SDL_GameControllerGetButton(pad.Controller, SdlOf(direction)) != 0;
                 if (stick[i] && !pad.Stick[i]) {
                     input.Presses.push_back(direction);
                 }
@@ -248,11 +253,9 @@ TVirtualPad::~TVirtualPad() {
 }
 
 void TVirtualPad::SetButton(TPadButton button, bool down) {
-    for (const TControl& control : Controls) {
-        if (Joystick != nullptr && control.Button == button) {
-            SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(Joystick), control.Sdl,
-                                         down ? 1 : 0);
-        }
+    if (Joystick != nullptr) {
+        SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(Joystick), SdlOf(button),
+                                     down ? 1 : 0);
     }
 }
 
