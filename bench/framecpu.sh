@@ -1,17 +1,19 @@
 #!/bin/sh
 # The real cost of the running game on a desktop with a sound server: a private Xvfb and a private
 # PulseAudio with a null sink, the game on its title and battle screens with music on and with
-# music off, beside the bare Qt program (bench/bareframe.cpp) paced by a precise QTimer and by the
-# old 1 ms polling loop. Prints CPU seconds per second and context switches (voluntary and
+# music off, and with music off and a game controller plugged in (a virtual one, which SDL reads as
+# it reads a real pad: PELLMORE_VIRTUAL_PAD), beside the bare Qt program (bench/bareframe.cpp)
+# paced by a precise QTimer and by the old 1 ms polling loop. Prints CPU seconds per second and context switches (voluntary and
 # nonvoluntary) per second, in total and per thread, as Markdown tables.
 # Usage: bench/framecpu.sh DISPLAY_NUMBER [GAME_DIR] [SECONDS]
-#   GAME_DIR defaults to build/game, SECONDS (per screen) to 20; bareframe is taken from build/bench.
+#   GAME_DIR defaults to build/game, SECONDS (per screen) to 20; bareframe is taken from the bench/
+#   folder beside GAME_DIR.
 set -e
 cd "$(dirname "$0")/.."
 display=":${1:?display number}"
 game_dir=$(realpath "${2:-build/game}")
 seconds=${3:-20}
-bare=$(realpath build/bench/bareframe)
+bare=$(realpath "$game_dir/../bench/bareframe")
 hz=$(getconf CLK_TCK)
 scratch=$(mktemp -d)
 pids=""
@@ -82,7 +84,7 @@ xdotool windowmove "$(window_of bareframe)" 0 760
 rows="$scratch/rows"
 : >"$rows"
 # Measures every program over one window of $seconds and appends per-thread rows:
-# screen music program name ticks switches (differences; a thread born inside the window counts
+# screen music pad program name ticks switches (differences; a thread born inside the window counts
 # from zero, one that ended inside it is lost).
 measure() {
     for program in qtimer:$qtimer_pid poll:$poll_pid game:$game_pid pulseaudio:$pulse_pid; do
@@ -90,35 +92,41 @@ measure() {
     done
     sleep "$seconds"
     for program in qtimer:$qtimer_pid poll:$poll_pid game:$game_pid pulseaudio:$pulse_pid; do
-        threads "${program#*:}" | awk -v screen="$1" -v music="$2" -v program="${program%:*}" \
-            -v before="$scratch/before.${program%:*}" '
+        threads "${program#*:}" | awk -v screen="$1" -v music="$2" -v pad="$3" \
+            -v program="${program%:*}" -v before="$scratch/before.${program%:*}" '
             BEGIN { while ((getline line < before) > 0) { split(line, f, " "); t[f[1]] = f[2]; s[f[1]] = f[3] } }
-            { print screen, music, program, $4, $2 - t[$1], $3 - s[$1] }' >>"$rows"
+            { print screen, music, pad, program, $4, $2 - t[$1], $3 - s[$1] }' >>"$rows"
     done
 }
 
 # Runs the game from a scratch copy (it writes its settings and profiles beside itself) with the
-# music switched on or off, and measures its title and battle screens.
+# music switched on or off (1 or 0) and with or without a pad plugged in (pad or none), and
+# measures its title and battle screens.
 run_game() {
-    copy="$scratch/game-$1"
+    copy="$scratch/game-$1-$2"
     cp -r "$game_dir"/. "$copy"
     rm -rf "$copy/profiles"
     printf '[default]\nuse_music=%s\nuse_sound=1\n' "$1" >"$copy/cfg.txt"
-    "$copy/pellmore" 2>>"$scratch/game.log" &
+    if [ "$2" = pad ]; then
+        PELLMORE_VIRTUAL_PAD= "$copy/pellmore" 2>>"$scratch/game.log" &
+    else
+        "$copy/pellmore" 2>>"$scratch/game.log" &
+    fi
     game_pid=$!
     window=$(window_of Pellmore)
     xdotool mousemove --window "$window" 262 277 click 1 # "OK"
     sleep 3
-    measure title "$1"
+    measure title "$1" "$2"
     xdotool mousemove --window "$window" 341 119 click 1 # "Game"
     sleep 3
-    measure battle "$1"
+    measure battle "$1" "$2"
     kill "$game_pid"
     wait "$game_pid" 2>/dev/null || true
 }
 
-run_game 1
-run_game 0
+run_game 1 none
+run_game 0 none
+run_game 0 pad
 
 label() {
     case $1 in
@@ -131,26 +139,26 @@ label() {
 
 echo "Over $seconds s per screen; CPU in CPU-s/s, switches per second; ratio = pellmore / bareframe --qtimer CPU."
 echo
-echo "| Screen | Music | pellmore CPU | switches/s | ratio | bare --qtimer CPU | switches/s | bare polling CPU | switches/s | PulseAudio server CPU |"
-echo "|---|---|---|---|---|---|---|---|---|---|"
+echo "| Screen | Music | Pad | pellmore CPU | switches/s | ratio | bare --qtimer CPU | switches/s | bare polling CPU | switches/s | PulseAudio server CPU |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
 awk -v hz="$hz" -v secs="$seconds" '
-    { key = $1 " " ($2 ? "on" : "off"); if (!(key in seen)) { seen[key] = 1; order[++n] = key }
-      cpu[key, $3] += $5 / hz / secs; sw[key, $3] += $6 / secs }
+    { key = $1 " " ($2 ? "on" : "off") " " $3; if (!(key in seen)) { seen[key] = 1; order[++n] = key }
+      cpu[key, $4] += $6 / hz / secs; sw[key, $4] += $7 / secs }
     END { for (i = 1; i <= n; i++) { k = order[i]; split(k, f, " ")
-        printf "| %s | %s | %.4f | %.0f | %.2f | %.4f | %.0f | %.4f | %.0f | %.4f |\n", f[1], f[2],
-            cpu[k, "game"], sw[k, "game"], cpu[k, "game"] / cpu[k, "qtimer"], cpu[k, "qtimer"],
+        printf "| %s | %s | %s | %.4f | %.0f | %.2f | %.4f | %.0f | %.4f | %.0f | %.4f |\n", f[1], f[2],
+            f[3], cpu[k, "game"], sw[k, "game"], cpu[k, "game"] / cpu[k, "qtimer"], cpu[k, "qtimer"],
             sw[k, "qtimer"], cpu[k, "poll"], sw[k, "poll"], cpu[k, "pulseaudio"] } }' "$rows"
 echo
-echo "| Screen | Music | Program | Thread (count) | CPU-s/s | switches/s |"
-echo "|---|---|---|---|---|---|"
+echo "| Screen | Music | Pad | Program | Thread (count) | CPU-s/s | switches/s |"
+echo "|---|---|---|---|---|---|---|"
 while read -r program; do
     awk -v hz="$hz" -v secs="$seconds" -v program="$program" -v label="$(label "$program")" '
-        $3 == program { key = $1 " " ($2 ? "on" : "off") " " $4
+        $4 == program { key = $1 " " ($2 ? "on" : "off") " " $3 " " $5
           if (!(key in seen)) { seen[key] = 1; order[++n] = key }
-          count[key]++; cpu[key] += $5 / hz / secs; sw[key] += $6 / secs }
+          count[key]++; cpu[key] += $6 / hz / secs; sw[key] += $7 / secs }
         END { for (i = 1; i <= n; i++) { k = order[i]; split(k, f, " ")
-            printf "| %s | %s | %s | %s (%d) | %.4f | %.0f |\n", f[1], f[2], label, f[3],
-                count[k], cpu[k], sw[k] } }' "$rows"
+            printf "| %s | %s | %s | %s | %s (%d) | %.4f | %.0f |\n", f[1], f[2], f[3], label,
+                f[4], count[k], cpu[k], sw[k] } }' "$rows"
 done <<EOF
 game
 qtimer

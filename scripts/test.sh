@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds everything and runs every test headless: format check, the test suite, and the suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test headless: format check, the test suite, the suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and last the Debian package, checked by
+# lintian.
 set -e
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -25,3 +26,8 @@ ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 # The game of scripts/run.sh: a Release build warns where the others do not.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 cmake --build build -j"$(nproc)" --target pellmore
+
+# The Debian package of that build must pass lintian with neither error nor warning.
+rm -f build/pellmore_*.deb
+(cd build && cpack -G DEB)
+lintian --fail-on error,warning build/pellmore_*.deb

@@ -17,6 +17,7 @@
 #include "profile/profile.h"
 #include "screens/_tgame.h"
 #include "screens/gamescreen.h"
+#include "screens/padcontrol.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -115,9 +116,12 @@ void TMainForm::PollInput() {
         Running = false;
         Terminate();
     }
+    // A pad's presses come first, as a key's own key-down comes before the polling sees it held.
+    const TPadInput pad = Pad.Poll();
+    PadToGame(*Game, pad);
     for (std::uint16_t key : {std::uint16_t{vkLeft}, std::uint16_t{vkRight}, std::uint16_t{vkUp},
                               std::uint16_t{vkDown}}) {
-        if (IsKeyDown(key)) {
+        if (IsKeyDown(key) || PadHoldsArrow(pad, key)) {
             Game->KeyDown(key);
         }
     }

@@ -6,6 +6,7 @@
 #include "app/keymap.h"
 #include "app/zoom.h"
 #include "platform/eventwait.h"
+#include "platform/gamepad.h"
 #include "platform/ownedglobal.h"
 
 #include <QWidget>
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<TGame> Game;
     bool FTerminated = false;
     TEventWait FrameWait{[this] { FramePass(); }};
+    TGamepad Pad;
     int Zoom = AutoZoom;
     bool FullScreen = false;
     std::unique_ptr<TReplay> StartRound;

@@ -53,6 +53,8 @@ public:
     bool Compose(TCanvas& canvas);
 
     TGameScreen CurrentScreen() const { return Screen; }
+    // The buttons of every screen, for a pad to move their focus over.
+    TGButtons& MenuButtons() { return *Buttons; }
     // Shows a recorded round on the battle screen; Esc leaves it for the menu, or the program when
     // quitAtEnd, which also ends the program with the round, its result screen held for
     // ResultHoldFrames first.

@@ -1,13 +1,19 @@
-// buttons.cpp: the menu buttons: table, centred column placement, drawing and hit test.
+// buttons.cpp: the menu buttons: table, centred column placement, drawing, hit test and focus.
 #include "screens/buttons.h"
 
 #include "platform/bitmap.h"
 #include "platform/translation.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::int32_t ButtonGap = 8;
 constexpr std::int32_t AutoTop = -1;
+// Orange shows on the white screens and on every sky and hill of the title alike.
+constexpr std::uint32_t FocusColor = 0x00008CFF;
+constexpr std::int32_t FocusGap = 1;   // white between the button's outline and the ring
+constexpr std::int32_t FocusWidth = 2; // the ring itself
 
 } // namespace
 
@@ -55,15 +61,11 @@ TRect TGButtons::ButtonRect(std::size_t index, std::int32_t w, std::int32_t h) c
     if (button.Top != AutoTop) {
         return {button.Left, button.Top, button.Left + button.Width, button.Top + button.Height};
     }
-    const TGameScreen screen = button.Screen;
-    std::int32_t count = 0; // buttons in the column
-    std::int32_t rank = 0;  // this button's place in it
-    for (std::size_t i = 0; i < Items.size(); ++i) {
-        if (ShowsOn(Items[i], screen) && Items[i].Top == AutoTop) {
-            rank += i < index ? 1 : 0;
-            ++count;
-        }
-    }
+    const std::vector<std::size_t> column = Column(button.Screen);
+    const auto count = static_cast<std::int32_t>(column.size());
+    // This button's place in the column.
+    const auto rank = static_cast<std::int32_t>(
+        std::count_if(column.begin(), column.end(), [index](std::size_t i) { return i < index; }));
     const std::int32_t columnTop = (h - (count * button.Height + (count - 1) * ButtonGap)) / 2;
     const std::int32_t top = columnTop + rank * (button.Height + ButtonGap);
     const std::int32_t left = (w - button.Width) / 2;
@@ -78,6 +80,9 @@ void TGButtons::DrawButtons(TBitmap& bitmap, TGameScreen screen) {
             continue;
         }
         const TRect r = ButtonRect(i, bitmap.Width(), bitmap.Height());
+        if (FocusShown && Focused(screen) == i) {
+            DrawFocus(canvas, r);
+        }
         canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
         const int tw = canvas.TextWidth(button.Caption);
         const int th = canvas.TextHeight(button.Caption);
@@ -100,4 +105,48 @@ TButtonCode TGButtons::HitTest(std::int32_t x, std::int32_t y, TGameScreen scree
         }
     }
     return result;
+}
+
+std::vector<std::size_t> TGButtons::Column(TGameScreen screen) const {
+    std::vector<std::size_t> column;
+    for (std::size_t i = 0; i < Items.size(); ++i) {
+        if (ShowsOn(Items[i], screen) && Items[i].Top == AutoTop) {
+            column.push_back(i);
+        }
+    }
+    return column;
+}
+
+std::optional<std::size_t> TGButtons::Focused(TGameScreen screen) const {
+    const std::vector<std::size_t> column = Column(screen);
+    if (column.empty()) {
+        return std::nullopt;
+    }
+    const bool here = std::find(column.begin(), column.end(), FocusIndex) != column.end();
+    return here ? FocusIndex : column.front();
+}
+
+void TGButtons::MoveFocus(TGameScreen screen, int step) {
+    FocusShown = true;
+    const std::optional<std::size_t> focused = Focused(screen);
+    if (!focused) {
+        return;
+    }
+    const std::vector<std::size_t> column = Column(screen);
+    const auto place = std::find(column.begin(), column.end(), *focused) - column.begin();
+    const auto last = static_cast<std::ptrdiff_t>(column.size()) - 1;
+    FocusIndex =
+        column[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(place + step, 0, last))];
+}
+
+// A ring outside the outline, so the button itself looks as it always does.
+void TGButtons::DrawFocus(TCanvas& canvas, const TRect& button) const {
+    const std::uint32_t brush = canvas.BrushColor;
+    const std::int32_t outer = FocusGap + FocusWidth;
+    canvas.BrushColor = FocusColor;
+    canvas.FillRect(
+        {button.Left - outer, button.Top - outer, button.Right + outer, button.Bottom + outer});
+    canvas.BrushColor = brush;
+    canvas.FillRect({button.Left - FocusGap, button.Top - FocusGap, button.Right + FocusGap,
+                     button.Bottom + FocusGap});
 }

@@ -1,11 +1,12 @@
 // buttons.h: TGButtons, the menu buttons of every screen: the table, their placement in a centred
-// column, drawing on the frame bitmap and the hit test of a mouse press.
+// column, drawing on the frame bitmap, the hit test of a mouse press and the focus a pad moves.
 #pragma once
 
 #include "platform/canvas.h"
 #include "screens/gamescreen.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,8 @@ public:
                    std::int32_t width, std::int32_t height, const std::string& caption);
     // The first button with this code; an unknown code changes nothing.
     void SetVisible(TButtonCode code, bool visible);
-    // Draws with the canvas's current pen, brush and font.
+    // Draws with the canvas's current pen, brush and font; the focus, once shown, as a ring
+    // around its button.
     void DrawButtons(TBitmap& bitmap, TGameScreen screen);
     // Code of the visible button of the screen strictly inside whose outline (x, y) lies, else
     // bcNone.
@@ -58,6 +60,22 @@ public:
     // Where a button of the screen lies on a w x h frame; explicit buttons at their own rectangle.
     TRect ButtonRect(std::size_t index, std::int32_t w, std::int32_t h) const;
 
+    // The focus of a pad: hidden until a pad is first used, so keyboard and mouse players see the
+    // buttons as ever; then it stays. On a screen it has not been moved on yet, it rests on the
+    // first button of the column.
+    void ShowFocus() { FocusShown = true; }
+    bool FocusVisible() const { return FocusShown; }
+    // Shows the focus and moves it step buttons along the screen's column, stopping at its ends.
+    void MoveFocus(TGameScreen screen, int step);
+    // The index in Items of the screen's focused button; nothing on a screen without a column.
+    std::optional<std::size_t> Focused(TGameScreen screen) const;
+
 private:
+    bool FocusShown = false;
+    std::size_t FocusIndex = 0;
+
     bool ShowsOn(const TButtons& button, TGameScreen screen) const;
+    // The indexes of the screen's buttons in the centred column, top first.
+    std::vector<std::size_t> Column(TGameScreen screen) const;
+    void DrawFocus(TCanvas& canvas, const TRect& button) const;
 };

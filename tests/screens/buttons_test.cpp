@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -173,4 +174,69 @@ TEST(ButtonDrawing, WhiteFaceBlackOutlineCaptionInside) {
     EXPECT_GT(inkInside, 20) << "the caption should be drawn inside the face";
     // Nothing of the menu column lands on the game-over screen.
     EXPECT_EQ(bgr(278, 104), 0xFFFFFFu);
+}
+
+TEST(ButtonFocus, WalksTheColumnStopsAtItsEndsAndStartsAtTheTopOfAnotherScreen) {
+    TGButtons buttons;
+    const auto focusedCode = [&](TGameScreen screen) {
+        return buttons.Items[*buttons.Focused(screen)].Code;
+    };
+    EXPECT_FALSE(buttons.FocusVisible());
+    EXPECT_EQ(focusedCode(gsMenu), bcGame);
+    // The hidden "Continue" is skipped.
+    const TButtonCode down[] = {bcRecords, bcExit, bcExit};
+    for (TButtonCode expected : down) {
+        buttons.MoveFocus(gsMenu, 1);
+        EXPECT_EQ(focusedCode(gsMenu), expected);
+    }
+    EXPECT_TRUE(buttons.FocusVisible());
+    buttons.MoveFocus(gsMenu, -5);
+    EXPECT_EQ(focusedCode(gsMenu), bcGame);
+    buttons.MoveFocus(gsMenu, 1);
+    EXPECT_EQ(focusedCode(gsRoundWon), bcNextRound);
+    buttons.MoveFocus(gsRoundWon, 1);
+    EXPECT_EQ(focusedCode(gsRoundWon), bcRoundWonExit);
+    EXPECT_EQ(buttons.Focused(gsBattle), std::nullopt);
+    buttons.MoveFocus(gsBattle, 1); // nothing to move on
+}
+
+// The ring lies outside the outline: the button is drawn as ever, only once the focus shows.
+TEST(ButtonFocus, RingAroundTheFocusedButtonOnlyOnceShown) {
+    TGButtons buttons;
+    TBitmap plain(FrameW, FrameH, TPixelFormat::Bits32);
+    TBitmap focused(FrameW, FrameH, TPixelFormat::Bits32);
+    for (TBitmap* bitmap : {&plain, &focused}) {
+        TCanvas& canvas = bitmap->Canvas();
+        canvas.BrushColor = 0xFFFFFF;
+        canvas.FillRect(canvas.ClipRect());
+    }
+    buttons.DrawButtons(focused, gsRoundWon);
+    buttons.DrawButtons(plain, gsRoundWon);
+    EXPECT_TRUE(plain.Canvas().Holds(0, 0, focused));
+
+    buttons.MoveFocus(gsRoundWon, 1); // "Back", at top 164
+    buttons.DrawButtons(focused, gsRoundWon);
+    const auto bgr = [&](int x, int y) {
+        const std::uint8_t* p = focused.ScanLine(y) + x * 4;
+        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+    };
+    for (auto [x, y] : {std::pair{275, 161}, {276, 180}, {408, 197}, {342, 198}}) {
+        EXPECT_EQ(bgr(x, y), 0xFF8C00u) << "ring at " << x << ", " << y;
+    }
+    for (auto [x, y] : {std::pair{277, 180}, {274, 180}, {342, 163}, {342, 200}, {342, 158}}) {
+        EXPECT_EQ(bgr(x, y), 0xFFFFFFu) << "gap or outside at " << x << ", " << y;
+    }
+    EXPECT_EQ(bgr(278, 164), 0x000000u);
+    // Nothing but the ring changed.
+    for (int y = 0; y < FrameH; ++y) {
+        for (int x = 0; x < FrameW; ++x) {
+            const bool ring = x >= 275 && x < 409 && y >= 161 && y < 199 &&
+                              !(x >= 277 && x < 407 && y >= 163 && y < 197);
+            if (!ring) {
+                const std::uint8_t* a = focused.ScanLine(y) + x * 4;
+                const std::uint8_t* b = plain.ScanLine(y) + x * 4;
+                ASSERT_TRUE(std::equal(a, a + 3, b)) << x << ", " << y;
+            }
+        }
+    }
 }
