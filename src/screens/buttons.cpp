@@ -61,11 +61,16 @@ TRect TGButtons::ButtonRect(std::size_t index, std::int32_t w, std::int32_t h) c
     if (button.Top != AutoTop) {
         return {button.Left, button.Top, button.Left + button.Width, button.Top + button.Height};
     }
-    const std::vector<std::size_t> column = Column(button.Screen);
-    const auto count = static_cast<std::int32_t>(column.size());
-    // This button's place in the column.
-    const auto rank = static_cast<std::int32_t>(
-        std::count_if(column.begin(), column.end(), [index](std::size_t i) { return i < index; }));
+    // Counted in place rather than listed: the buttons are placed on every frame, which must not
+    // allocate.
+    std::int32_t count = 0; // buttons in the column
+    std::int32_t rank = 0;  // this button's place in it
+    for (std::size_t i = 0; i < Items.size(); ++i) {
+        if (InColumn(i, button.Screen)) {
+            rank += i < index ? 1 : 0;
+            ++count;
+        }
+    }
     const std::int32_t columnTop = (h - (count * button.Height + (count - 1) * ButtonGap)) / 2;
     const std::int32_t top = columnTop + rank * (button.Height + ButtonGap);
     const std::int32_t left = (w - button.Width) / 2;
@@ -107,23 +112,31 @@ TButtonCode TGButtons::HitTest(std::int32_t x, std::int32_t y, TGameScreen scree
     return result;
 }
 
+bool TGButtons::InColumn(std::size_t index, TGameScreen screen) const {
+    return ShowsOn(Items[index], screen) && Items[index].Top == AutoTop;
+}
+
 std::vector<std::size_t> TGButtons::Column(TGameScreen screen) const {
     std::vector<std::size_t> column;
     for (std::size_t i = 0; i < Items.size(); ++i) {
-        if (ShowsOn(Items[i], screen) && Items[i].Top == AutoTop) {
+        if (InColumn(i, screen)) {
             column.push_back(i);
         }
     }
     return column;
 }
 
+// Looked up in place: the focus is drawn on every frame, which must not allocate.
 std::optional<std::size_t> TGButtons::Focused(TGameScreen screen) const {
-    const std::vector<std::size_t> column = Column(screen);
-    if (column.empty()) {
-        return std::nullopt;
+    if (FocusIndex < Items.size() && InColumn(FocusIndex, screen)) {
+        return FocusIndex;
     }
-    const bool here = std::find(column.begin(), column.end(), FocusIndex) != column.end();
-    return here ? FocusIndex : column.front();
+    for (std::size_t i = 0; i < Items.size(); ++i) {
+        if (InColumn(i, screen)) {
+            return i;
+        }
+    }
+    return std::nullopt;
 }
 
 void TGButtons::MoveFocus(TGameScreen screen, int step) {

@@ -76,6 +76,7 @@ private:
 
     bool ShowsOn(const TButtons& button, TGameScreen screen) const;
     // The indexes of the screen's buttons in the centred column, top first.
+    bool InColumn(std::size_t index, TGameScreen screen) const;
     std::vector<std::size_t> Column(TGameScreen screen) const;
     void DrawFocus(TCanvas& canvas, const TRect& button) const;
 };
