@@ -17,7 +17,8 @@ void Tmanager::DrawFrame(TBT& target) {
     DrawBanner(target);
 }
 
-// Layers first from the current state, then one step of the world, then the text of the new state.
+// Layers first from the current state, then one step of the world, then the text and the aim of the
+// new state.
 void Tmanager::DrawBattle(TBT& target) {
     DrawSky(target);
     DrawClouds(target);
@@ -32,6 +33,7 @@ void Tmanager::DrawBattle(TBT& target) {
     DrawSmoke(target);
     StepWorld();
     DrawHudText(target);
+    DrawAim(target);
 }
 
 void Tmanager::DrawSky(TBT& target) const {
