@@ -3,6 +3,7 @@
 #include "battle/aim.h"
 
 #include "battle/geometry.h"
+#include "battle/hud.h"
 #include "battle/manager.h"
 #include "graphics/fonts.h"
 #include "platform/switches.h"
@@ -19,7 +20,8 @@ namespace {
 // leaves the frame as it is. The rim keeps them readable on a pale sky and on the ground alike.
 using TPicture = std::array<std::string_view, 9>;
 
-constexpr std::uint32_t Light = 0xFF40F0FF; // yellow: red 255, green 240, blue 64
+constexpr std::uint32_t Yellow = 0xFF40F0FF; // red 255, green 240, blue 64
+constexpr std::uint32_t White = 0xFFFFFFFF;
 constexpr std::uint32_t Rim = 0xFF000000;
 
 // A cross centred on the landing point.
@@ -34,15 +36,20 @@ constexpr TPicture UpArrow{
     "+++###+++", "..+###+..", "..+###+..", "..+++++..",
 };
 
-// The degree sign after the angle, on the text's top row.
-constexpr std::array<std::string_view, 4> DegreeSign{".##.", "#..#", "#..#", ".##."};
+// The degree sign after the angle, white and rimmed like the font's digits, whose tops stand a
+// pixel below the text's top row.
+constexpr std::array<std::string_view, 5> DegreeSign{".+++.", "+###+", "+#+#+", "+###+", ".+++."};
+constexpr std::int32_t DigitTop = 1;
 
 // Between the bottom of the angle's text and the hull centre: clear of the hull (16 above the
 // centre) and of the tip of a barrel standing upright (20 above it).
 constexpr std::int32_t TextAboveHull = 24;
+// From the hull centre to the top of the text when it goes below the hull, over the ground.
+constexpr std::int32_t TextBelowHull = 18;
 
 template <typename TRows>
-void Paint(TBT& target, std::int32_t left, std::int32_t top, const TRows& rows) {
+void Paint(TBT& target, std::int32_t left, std::int32_t top, const TRows& rows,
+           std::uint32_t light) {
     for (std::int32_t row = 0; row < static_cast<std::int32_t>(rows.size()); ++row) {
         const std::string_view line = rows[static_cast<std::size_t>(row)];
         for (std::int32_t column = 0; column < static_cast<std::int32_t>(line.size()); ++column) {
@@ -51,7 +58,7 @@ void Paint(TBT& target, std::int32_t left, std::int32_t top, const TRows& rows) 
             const std::int32_t y = top + row;
             if ((c == '#' || c == '+') && x >= 0 && y >= 0 && x < target.Width &&
                 y < target.Height) {
-                target.PutPixel(x, y, c == '#' ? Light : Rim);
+                target.PutPixel(x, y, c == '#' ? light : Rim);
             }
         }
     }
@@ -59,7 +66,7 @@ void Paint(TBT& target, std::int32_t left, std::int32_t top, const TRows& rows) 
 
 void PaintCentred(TBT& target, TPointF at, const TPicture& picture) {
     const std::int32_t half = static_cast<std::int32_t>(picture.size()) / 2;
-    Paint(target, SpriteCorner(at.X, half), SpriteCorner(at.Y, half), picture);
+    Paint(target, SpriteCorner(at.X, half), SpriteCorner(at.Y, half), picture, Yellow);
 }
 
 bool AimShown(const Tmanager& m) {
@@ -117,17 +124,20 @@ void DrawAngle(const Tmanager& m, TBT& target) {
     }
     const std::string text = std::to_string(AimDegrees(m.Player));
     const std::int32_t centre = Round(m.Player.X);
-    const std::int32_t top = Round(m.Player.Y) - TextAboveHull - font->LineHeight;
+    // Above the tank, unless that reaches into the text at the top of the battle.
+    const std::int32_t above = Round(m.Player.Y) - TextAboveHull - font->LineHeight;
+    const std::int32_t top =
+        above >= HudBottom(m.Links) ? above : Round(m.Player.Y) + TextBelowHull;
     font->DrawTextCentered(target, centre, top, text);
     const std::int32_t width = font->TextWidth(text);
-    Paint(target, centre - width / 2 + width + 1, top, DegreeSign);
+    Paint(target, centre - width / 2 + width, top + DigitTop, DegreeSign, White);
 }
 
 void DrawArrows(const Tmanager& m, TBT& target) {
     const std::int32_t half = static_cast<std::int32_t>(UpArrow.size()) / 2;
     for (const auto& shell : m.Shells) {
         if (shell->Alive && shell->Y < 0.0) {
-            Paint(target, SpriteCorner(shell->X, half), 0, UpArrow);
+            Paint(target, SpriteCorner(shell->X, half), 0, UpArrow, Yellow);
         }
     }
 }

@@ -3,6 +3,7 @@
 // never changes the battle.
 #include "battle/aim.h"
 #include "battle/battle.h"
+#include "battle/hud.h"
 #include "battle/replayfiles.h"
 #include "battle/replayround.h"
 #include "battle/statehash.h"
@@ -44,7 +45,9 @@ std::int32_t Painted(const TBT& target) {
     return Painted(target, 0, 0, target.Width, target.Height);
 }
 
-// A synthetic field (200 x 100, ground from row 80) with the game's own fonts.
+// A synthetic field (200 x 200, ground from row 160) with the game's own fonts.
+constexpr std::int32_t Ground = 160;
+
 class Aim : public WorldTest {
 protected:
     void SetUp() override {
@@ -56,12 +59,13 @@ protected:
         M->Links.LineFont = &Line;
         M->Links.LineFont2 = &Line2;
         M->Links.Switches = &Switches;
-        FlatGround(80);
+        Resize(200, 200);
+        FlatGround(Ground);
         M->Player.X = 50.0;
-        M->Player.Y = 79.0;
+        M->Player.Y = Ground - 1;
         M->Player.OnGround = true;
         M->Computer.X = 170.0;
-        M->Computer.Y = 79.0;
+        M->Computer.Y = Ground - 1;
         PlayersTurn();
     }
 
@@ -124,7 +128,7 @@ TEST(AimDegrees, TheBarrelsWorldAngleAsThePlayerReadsIt) {
 }
 
 TEST_F(Aim, NothingIsDrawnWithTheSwitchOffOrWithoutSwitches) {
-    M->Aim.Landing = TPointF{120.0, 80.0};
+    M->Aim.Landing = TPointF{120.0, Ground};
     AddShell(100.0, -30.0);
     Switches.ShowAim = false;
     EXPECT_EQ(Painted(DrawnAim()), 0);
@@ -134,9 +138,9 @@ TEST_F(Aim, NothingIsDrawnWithTheSwitchOffOrWithoutSwitches) {
 
 TEST_F(Aim, AngleAndLandingMarkOnThePlayersTurnArrowOverAnyShellAbove) {
     M->Player.BarrelAngle = Pi / 4;
-    M->Aim.Landing = TPointF{120.0, 80.0};
-    const auto angleArea = [](const TBT& t) { return Painted(t, 30, 0, 70, 56); };
-    const auto markArea = [](const TBT& t) { return Painted(t, 115, 75, 126, 86); };
+    M->Aim.Landing = TPointF{120.0, Ground};
+    const auto angleArea = [](const TBT& t) { return Painted(t, 30, 60, 70, Ground - 24); };
+    const auto markArea = [](const TBT& t) { return Painted(t, 115, Ground - 5, 126, Ground + 6); };
     const auto arrowArea = [](const TBT& t) { return Painted(t, 145, 0, 156, 10); };
 
     TBT drawn = DrawnAim();
@@ -164,6 +168,16 @@ TEST_F(Aim, AngleAndLandingMarkOnThePlayersTurnArrowOverAnyShellAbove) {
     EXPECT_EQ(Painted(DrawnAim()), 0);
 }
 
+// A tank high up shows its angle below the hull rather than among the texts at the top.
+TEST_F(Aim, TheAngleOfATankNearTheTopGoesBelowItsHull) {
+    const std::int32_t top = HudBottom(M->Links);
+    FlatGround(top + 20);
+    M->Player.Y = top + 19;
+    const TBT drawn = DrawnAim();
+    EXPECT_EQ(Painted(drawn, 0, 0, M->Width, top + 19), 0);
+    EXPECT_GT(Painted(drawn, 30, top + 19 + 18, 70, M->Height), 20);
+}
+
 TEST_F(Aim, TheLastShellIsMarkedWhereItMetTheGroundOrLeftTheField) {
     // Weapon 0 at 10 pixels a step, a little above the horizon: down well inside the field.
     M->Player.BarrelAngle = 0.3;
@@ -180,7 +194,7 @@ TEST_F(Aim, TheLastShellIsMarkedWhereItMetTheGroundOrLeftTheField) {
     ASSERT_TRUE(M->Aim.Landing.has_value());
     EXPECT_EQ(M->Aim.Landing->X, burst->X);
     EXPECT_EQ(M->Aim.Landing->Y, burst->Y);
-    EXPECT_EQ(M->Aim.Landing->Y, 80.0) << "on the ground's surface, not inside it";
+    EXPECT_EQ(M->Aim.Landing->Y, Ground) << "on the ground's surface, not inside it";
 
     // Straight off the right edge: marked on the edge.
     M->Side = SidePlayer;
