@@ -35,6 +35,18 @@
         <translation>Показывать отладочную фигню</translation>
     </message>
     <message>
+        <source>Show aim</source>
+        <translation>Показывать прицел</translation>
+    </message>
+    <message>
+        <source>Music volume</source>
+        <translation>Громкость музыки</translation>
+    </message>
+    <message>
+        <source>Effects volume</source>
+        <translation>Громкость эффектов</translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation>OK</translation>
     </message>

@@ -3,6 +3,8 @@
 
 #include "platform/inifile.h"
 
+#include <algorithm>
+
 namespace {
 
 const std::string Section = "default";
@@ -17,6 +19,11 @@ std::string CutName(std::string name) {
 int ReadZoom(const TIniFile& ini) {
     const std::int32_t zoom = ini.ReadInteger(Section, "zoom", AutoZoom);
     return zoom >= 1 && zoom <= MaxZoom ? zoom : AutoZoom;
+}
+
+// A volume that is no number gives the default, one out of range the nearest end.
+int ReadVolume(const TIniFile& ini, const std::string& key) {
+    return std::clamp<int>(ini.ReadInteger(Section, key, MaxVolume), 0, MaxVolume);
 }
 
 void WriteView(TIniFile& ini, int zoom, bool fullScreen) {
@@ -52,6 +59,9 @@ void TSettingsState::LoadSettings() {
     MusicClicked(ini.ReadInteger(Section, "use_music", 1) != 0);
     SoundClicked(ini.ReadInteger(Section, "use_sound", 1) != 0);
     DebugClicked(ini.ReadInteger(Section, "debug", 1) != 0);
+    FValues.ShowAim = ini.ReadInteger(Section, "show_aim", 1) != 0;
+    FValues.MusicVolume = ReadVolume(ini, "music_volume");
+    FValues.EffectsVolume = ReadVolume(ini, "effects_volume");
     FValues.Zoom = ReadZoom(ini);
     FValues.FullScreen = ini.ReadInteger(Section, "fullscreen", 0) != 0;
 }
@@ -69,6 +79,9 @@ bool TSettingsState::SaveSettings() {
     ini.WriteBool(Section, "use_music", FValues.UseMusic);
     ini.WriteBool(Section, "use_sound", FValues.UseSound);
     ini.WriteBool(Section, "debug", FValues.ShowDebug);
+    ini.WriteBool(Section, "show_aim", FValues.ShowAim);
+    ini.WriteString(Section, "music_volume", std::to_string(FValues.MusicVolume));
+    ini.WriteString(Section, "effects_volume", std::to_string(FValues.EffectsVolume));
     WriteView(ini, FValues.Zoom, FValues.FullScreen);
     // Changes that did not reach the file are still unsaved: "Сохранить" stays available.
     if (!ini.UpdateFile()) {
@@ -99,6 +112,29 @@ void TSettingsState::SoundClicked(bool checked) {
 
 void TSettingsState::DebugClicked(bool checked) {
     FValues.ShowDebug = checked;
+}
+
+void TSettingsState::AimClicked(bool checked) {
+    if (checked != FValues.ShowAim) {
+        FValues.ShowAim = checked;
+        EnableSave();
+    }
+}
+
+void TSettingsState::MusicVolumeChanged(int volume) {
+    ChangeVolume(FValues.MusicVolume, volume);
+}
+
+void TSettingsState::EffectsVolumeChanged(int volume) {
+    ChangeVolume(FValues.EffectsVolume, volume);
+}
+
+void TSettingsState::ChangeVolume(int& kept, int volume) {
+    volume = std::clamp(volume, 0, MaxVolume);
+    if (volume != kept) {
+        kept = volume;
+        EnableSave();
+    }
 }
 
 bool TSettingsState::KeepView(int zoom, bool fullScreen) {

@@ -9,11 +9,18 @@
 #include <string_view>
 #include <vector>
 
+// The loudest setting of a volume slider: the game's own loudness.
+constexpr int MaxVolume = 100;
+
 struct TSettings {
     std::string Name = "Player"; // Windows-1251, as the profile store keeps it
     bool UseMusic = true;
     bool UseSound = true;
     bool ShowDebug = true;
+    bool ShowAim = true;
+    // 0 (silent) to MaxVolume, as the sliders show them.
+    int MusicVolume = MaxVolume;
+    int EffectsVolume = MaxVolume;
     // The window's zoom and full screen; in cfg.txt as "auto" or 1 to 4, and 0 or 1.
     int Zoom = AutoZoom;
     bool FullScreen = false;
@@ -53,6 +60,11 @@ public:
     void MusicClicked(bool checked);
     void SoundClicked(bool checked);
     void DebugClicked(bool checked);
+    // The aim switch and the volumes are the player's like the sound switches: they enable
+    // "Сохранить". A volume is kept within 0 to MaxVolume.
+    void AimClicked(bool checked);
+    void MusicVolumeChanged(int volume);
+    void EffectsVolumeChanged(int volume);
 
     const TSettings& Values() const { return FValues; }
     bool SaveEnabled() const { return FSaveEnabled && !FLocked; }
@@ -65,4 +77,6 @@ private:
     TSettings FValues;
     bool FSaveEnabled = false;
     bool FLocked = false;
+
+    void ChangeVolume(int& kept, int volume);
 };

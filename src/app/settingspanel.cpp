@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QValidator>
 
 #include <algorithm>
@@ -111,14 +112,17 @@ TSettingsPanel::~TSettingsPanel() {
     // BOK is the context of every handler's connection: with it gone first, no signal of a
     // control being deleted reaches the panel.
     delete BOK;
-    for (QWidget* control :
-         std::vector<QWidget*>{lname, cb_name, gb_midi, BNO, BSAVE, gb_sound, cb_info, lcfg}) {
+    for (QWidget* control : std::vector<QWidget*>{cb_aim, lname, cb_name, gb_midi, BNO, BSAVE,
+                                                  gb_sound, cb_info, lcfg}) {
         delete control;
     }
 }
 
 void TSettingsPanel::CreateControls() {
-    // Created in the order the Tab key visits them.
+    // Created in the order the Tab key visits them. The aim switch and the volumes came after the
+    // panel's first layout: the switch sits above it, each volume beside its sound switch.
+    cb_aim = Make<QCheckBox>(&Form, "cb_aim", 232, 17, 185, 17);
+    cb_aim->setText(tr("Show aim"));
     lname = Make<QLabel>(&Form, "lname", 233, 41, 63, 13);
     lname->setText(tr("Player name:"));
     cb_name = Make<QComboBox>(&Form, "cb_name", 241, 65, 200, 21);
@@ -135,10 +139,12 @@ void TSettingsPanel::CreateControls() {
     CB_midi = Make<QComboBox>(gb_midi, "CB_midi", 8, 24, 217, 21);
     CB_midi_use = Make<QCheckBox>(gb_midi, "CB_midi_use", 8, 56, 121, 17);
     CB_midi_use->setText(tr("Play music"));
+    tb_music = MakeVolume(gb_midi, "tb_music", 56, tr("Music volume"));
     gb_sound = Make<QGroupBox>(&Form, "gb_sound", 224, 184, 233, 49);
     gb_sound->setTitle(tr(" Sound "));
     cb_sound = Make<QCheckBox>(gb_sound, "cb_sound", 8, 24, 97, 17);
     cb_sound->setText(tr("Play sound effects"));
+    tb_sound = MakeVolume(gb_sound, "tb_sound", 24, tr("Effects volume"));
     cb_info = Make<QCheckBox>(&Form, "cb_info", 232, 240, 185, 17);
     cb_info->setText(tr("Show debug counters"));
     BOK = Make<QPushButton>(&Form, "BOK", 225, 265, 75, 25);
@@ -155,6 +161,19 @@ void TSettingsPanel::CreateControls() {
     ShowAt(WindowView(1));
 }
 
+QSlider* TSettingsPanel::MakeVolume(QGroupBox* group, const char* name, int y,
+                                    const QString& caption) {
+    auto* volume = Make<QSlider>(group, name, 132, y, 93, 17);
+    volume->setOrientation(Qt::Horizontal);
+    volume->setRange(0, MaxVolume);
+    volume->setPageStep(MaxVolume / 10);
+    // Beside its sound switch it needs no caption of its own; the pointer and a screen reader get
+    // one.
+    volume->setToolTip(caption);
+    volume->setAccessibleName(caption);
+    return volume;
+}
+
 void TSettingsPanel::ShowAt(const TView& view) {
     QFont font = Form.font();
     font.setPixelSize(FontPixels * view.Scale);
@@ -166,7 +185,8 @@ void TSettingsPanel::ShowAt(const TView& view) {
     }
     // A caption may not fit its box with our face, at every scale and in every language; the
     // box grows to the right, where the panel is empty.
-    for (QWidget* captioned : std::vector<QWidget*>{lname, CB_midi_use, cb_sound, cb_info}) {
+    for (QWidget* captioned :
+         std::vector<QWidget*>{cb_aim, lname, CB_midi_use, cb_sound, cb_info}) {
         captioned->resize(std::max(captioned->width(), captioned->sizeHint().width()),
                           captioned->height());
     }
@@ -176,8 +196,11 @@ void TSettingsPanel::ConnectHandlers() {
     QObject::connect(cb_name, &QComboBox::editTextChanged, BOK, [this] { cb_nameChange(); });
     QObject::connect(CB_midi, &QComboBox::currentIndexChanged, BOK,
                      [this](int index) { CB_midiChange(index); });
-    for (QCheckBox* box : {CB_midi_use, cb_sound, cb_info}) {
+    for (QCheckBox* box : {cb_aim, CB_midi_use, cb_sound, cb_info}) {
         QObject::connect(box, &QCheckBox::toggled, BOK, [this] { SwitchClick(); });
+    }
+    for (QSlider* volume : {tb_music, tb_sound}) {
+        QObject::connect(volume, &QSlider::valueChanged, BOK, [this] { VolumeChange(); });
     }
     QObject::connect(BOK, &QPushButton::clicked, BOK, [this] { BOKClick(); });
     QObject::connect(BNO, &QPushButton::clicked, BOK, [this] { BNOClick(); });
@@ -206,7 +229,7 @@ void TSettingsPanel::LoadSettings() {
 
 void TSettingsPanel::AttachSwitches(TSwitches& switches) {
     Switches = &switches;
-    SwitchClick();
+    ShareSwitches();
 }
 
 void TSettingsPanel::AttachSound(TSoundManager& sound) {
@@ -217,11 +240,12 @@ void TSettingsPanel::AttachSound(TSoundManager& sound) {
         CB_midi->addItem(ToQt(device));
     }
     CB_midi->setCurrentIndex(CB_midi->count() > 0 ? 0 : -1);
+    ShareSwitches();
 }
 
 void TSettingsPanel::Hide() {
-    for (QWidget* control :
-         std::vector<QWidget*>{lname, cb_name, gb_midi, BOK, BNO, BSAVE, gb_sound, cb_info, lcfg}) {
+    for (QWidget* control : std::vector<QWidget*>{cb_aim, lname, cb_name, gb_midi, BOK, BNO, BSAVE,
+                                                  gb_sound, cb_info, lcfg}) {
         control->hide();
     }
 }
@@ -237,9 +261,14 @@ void TSettingsPanel::ShowState() {
     }
     for (auto [box, checked] :
          {std::pair{CB_midi_use, values.UseMusic}, std::pair{cb_sound, values.UseSound},
-          std::pair{cb_info, values.ShowDebug}}) {
+          std::pair{cb_info, values.ShowDebug}, std::pair{cb_aim, values.ShowAim}}) {
         QSignalBlocker quiet(box);
         box->setChecked(checked);
+    }
+    for (auto [slider, volume] :
+         {std::pair{tb_music, values.MusicVolume}, std::pair{tb_sound, values.EffectsVolume}}) {
+        QSignalBlocker quiet(slider);
+        slider->setValue(volume);
     }
     BSAVE->setEnabled(State.SaveEnabled());
 }
@@ -253,11 +282,31 @@ void TSettingsPanel::SwitchClick() {
     State.MusicClicked(CB_midi_use->isChecked());
     State.SoundClicked(cb_sound->isChecked());
     State.DebugClicked(cb_info->isChecked());
+    State.AimClicked(cb_aim->isChecked());
     BSAVE->setEnabled(State.SaveEnabled());
-    if (Switches != nullptr) {
-        Switches->UseMusic = State.Values().UseMusic;
-        Switches->UseSound = State.Values().UseSound;
-        Switches->ShowDebug = State.Values().ShowDebug;
+    ShareSwitches();
+}
+
+void TSettingsPanel::VolumeChange() {
+    State.MusicVolumeChanged(tb_music->value());
+    State.EffectsVolumeChanged(tb_sound->value());
+    BSAVE->setEnabled(State.SaveEnabled());
+    ShareSwitches();
+}
+
+void TSettingsPanel::ShareSwitches() {
+    if (Switches == nullptr) {
+        return;
+    }
+    const TSettings& values = State.Values();
+    Switches->UseMusic = values.UseMusic;
+    Switches->UseSound = values.UseSound;
+    Switches->ShowDebug = values.ShowDebug;
+    Switches->ShowAim = values.ShowAim;
+    Switches->MusicVolume = values.MusicVolume;
+    Switches->EffectsVolume = values.EffectsVolume;
+    if (Sound != nullptr) {
+        Sound->ApplyMusicVolume();
     }
 }
 

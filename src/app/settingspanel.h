@@ -1,5 +1,6 @@
-// settingspanel.h: TSettingsPanel, the start-up controls over the drawing surface: player name,
-// MIDI device, music, sound and debug switches, and the buttons "OK", "Отмена", "Сохранить".
+// settingspanel.h: TSettingsPanel, the start-up controls over the drawing surface: aim switch,
+// player name, MIDI device, music and sound switches with their volumes, debug switch, and the
+// buttons "OK", "Отмена", "Сохранить".
 #pragma once
 
 #include "app/settings.h"
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QRect>
+#include <QString>
 
 #include <functional>
 #include <string>
@@ -17,6 +19,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QSlider;
 class QWidget;
 class TNameFilter;
 class TSoundManager;
@@ -37,10 +40,11 @@ public:
 
     // Fills the name list with the stored player names and the controls from cfg.txt.
     void LoadSettings();
-    // Once the game exists: its switches follow the check boxes from now on.
+    // Once the game exists: its switches follow the check boxes and the volume sliders from now on.
     void AttachSwitches(TSwitches& switches);
     // Once the sound manager exists: the device list shows its MIDI devices with the first chosen,
-    // as the manager opened it, and a choice in the list goes to the manager.
+    // as the manager opened it, and a choice in the list goes to the manager; the music's volume
+    // follows its slider.
     void AttachSound(TSoundManager& sound);
     // Hides every control for good.
     void Hide();
@@ -63,13 +67,16 @@ private:
     TSwitches* Switches = nullptr;
     TSoundManager* Sound = nullptr;
 
+    QCheckBox* cb_aim = nullptr;
     QLabel* lname = nullptr;
     QComboBox* cb_name = nullptr;
     QGroupBox* gb_midi = nullptr;
     QComboBox* CB_midi = nullptr;
     QCheckBox* CB_midi_use = nullptr;
+    QSlider* tb_music = nullptr;
     QGroupBox* gb_sound = nullptr;
     QCheckBox* cb_sound = nullptr;
+    QSlider* tb_sound = nullptr;
     QCheckBox* cb_info = nullptr;
     QPushButton* BOK = nullptr;
     QPushButton* BNO = nullptr;
@@ -82,12 +89,17 @@ private:
 
     template <class TControl>
     TControl* Make(QWidget* parent, const char* name, int x, int y, int width, int height);
+    // A volume slider of 0 to MaxVolume at the right of its group's row y.
+    QSlider* MakeVolume(QGroupBox* group, const char* name, int y, const QString& caption);
     void CreateControls();
     void ConnectHandlers();
     void SaveSettings();
     void ShowState();
     void cb_nameChange();
     void SwitchClick();
+    void VolumeChange();
+    // The game's switches and the music's volume take the panel's values.
+    void ShareSwitches();
     void CB_midiChange(int index);
     void BOKClick();
     void BNOClick();

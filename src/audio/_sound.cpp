@@ -1,5 +1,5 @@
 // _sound.cpp: the sound manager's life and its effects: every sound file loaded once at start-up,
-// effects played on 12 channel slots at half volume.
+// effects played on 12 channel slots at half volume and below, as the effects slider says.
 #include "audio/_sound.h"
 
 #include "graphics/asseterror.h"
@@ -11,13 +11,21 @@
 #include "platform/midifile.h"
 #include "platform/switches.h"
 
+#include <algorithm>
 #include <utility>
 
 TSoundManager* SoundManager = nullptr;
 
 namespace {
 
+// An effect's gain at the loudest setting of its slider: half the sound's own, as always.
 constexpr float EffectVolume = 0.5f;
+
+// A slider's setting as a gain: linear, as the old 0 to 100 volume scales of the audio libraries.
+float Gain(std::int32_t volume) {
+    return static_cast<float>(std::clamp(volume, 0, TSwitches::MaxVolume)) /
+           static_cast<float>(TSwitches::MaxVolume);
+}
 // The game's effects and songs unpack to a few hundred kilobytes at most; a modder's longer
 // recording still fits well under this.
 constexpr std::size_t MaxSoundBytes = 16 * 1024 * 1024;
@@ -45,6 +53,7 @@ TSoundManager::TSoundManager(const TSwitches& switches, const std::string& audio
     }
     LoadSounds();
     ConnectMidi(midiLog);
+    ApplyMusicVolume();
 }
 
 // Streams play from the device's copy of the sounds, so the device goes before the memory.
@@ -105,6 +114,10 @@ void TSoundManager::PlayEffect(std::int32_t index) {
     }
 }
 
+void TSoundManager::ApplyMusicVolume() {
+    Audio->SetMusicVolume(Gain(Switches.MusicVolume));
+}
+
 void TSoundManager::RestWhenSilent() {
     Audio->RestWhenSilent();
 }
@@ -115,6 +128,6 @@ void TSoundManager::StartEffect(std::int32_t slot, std::int32_t index) {
     if (stream == 0) {
         return;
     }
-    Audio->SetVolume(stream, EffectVolume);
+    Audio->SetVolume(stream, EffectVolume * Gain(Switches.EffectsVolume));
     Audio->Play(stream);
 }

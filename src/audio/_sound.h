@@ -47,6 +47,9 @@ public:
     void PlaySong(std::uint8_t n);
     // All Sound Off on the 16 channels of the open device.
     void SoundOff();
+    // The music's volume follows the switches from now on; the settings panel calls it when its
+    // slider moves. Effects read their volume as they start.
+    void ApplyMusicVolume();
     // Once a frame: once the last effect and the music have stopped, the audio device rests until
     // something plays again.
     void RestWhenSilent();
@@ -60,6 +63,8 @@ public:
 
     // The player, for a test that ticks it by hand.
     TMidiFile& MidiPlayer() { return *MidiFile; }
+    // The audio device, for a test that reads what reached it.
+    const TAudioDevice& AudioDevice() const { return *Audio; }
 
     // State the manager keeps; read by tests, written only by the manager.
     std::array<std::uint32_t, ChannelCount> Channels{}; // effect streams by slot; 0 = empty

@@ -15,7 +15,8 @@ void Tmanager::DrawFrame(TBT& target) {
     DrawBanner(target);
 }
 
-// Layers first from the current state, then one step of the world, then the text of the new state.
+// Layers first from the current state, then one step of the world, then the text and the aim of the
+// new state.
 void Tmanager::DrawBattle(TBT& target) {
     DrawSky(target);
     DrawClouds(target);
@@ -30,6 +31,7 @@ void Tmanager::DrawBattle(TBT& target) {
     DrawSmoke(target);
     StepWorld();
     DrawHudText(target);
+    DrawAim(target);
 }
 
 // Only in the air: the ground paints over the rest later in the frame (see BuildLandscape).

@@ -60,6 +60,11 @@ void DrawItem(TBT& target, const TBattleLinks& links, const THudItem& item) {
     }
 }
 
+// Below the names and the round line, in LineFont2.
+std::int32_t CountdownTop(std::int32_t lineHeight) {
+    return lineHeight + 12;
+}
+
 std::int32_t LineHeight(const TBattleLinks& links) {
     return links.LineFont ? links.LineFont->LineHeight : 0;
 }
@@ -80,7 +85,7 @@ THudItem TurnBanner(const Tmanager& m, std::int32_t lineHeight) {
         return {who + " step up", THudFont::Line, THudAlign::Centre, centre, lineHeight + 8};
     }
     return {std::to_string(TurnCountdown(m.TurnTimer)), THudFont::Line2, THudAlign::Centre, centre,
-            lineHeight + 12};
+            CountdownTop(lineHeight)};
 }
 
 std::optional<THudItem> ResultBanner(const Tmanager& m, std::int32_t lineHeight) {
@@ -99,6 +104,11 @@ bool DebugShown(const Tmanager& m) {
 }
 
 } // namespace
+
+std::int32_t HudBottom(const TBattleLinks& links) {
+    const std::int32_t line2 = links.LineFont2 ? links.LineFont2->LineHeight : 0;
+    return CountdownTop(LineHeight(links)) + line2;
+}
 
 std::int32_t TurnCountdown(std::int32_t turnTimer) {
     return turnTimer / 36 + 1;

@@ -7,6 +7,7 @@
 #include <string>
 
 class Tmanager;
+struct TBattleLinks;
 
 enum class THudFont : std::uint8_t { Line, Line2, System };
 enum class THudAlign : std::uint8_t { Left, Right, Centre };
@@ -26,3 +27,7 @@ std::optional<THudItem> BannerItem(const Tmanager& manager, std::int32_t lineHei
 
 // The seconds left in the turn, rounded up: 10 for the first 36 frames of a full turn.
 std::int32_t TurnCountdown(std::int32_t turnTimer);
+
+// The first row below every text at the top of the battle (the head-up line and the countdown,
+// the lowest of them), for what is drawn near the top to keep clear of.
+std::int32_t HudBottom(const TBattleLinks& links);

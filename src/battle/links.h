@@ -28,6 +28,6 @@ struct TBattleLinks {
     std::function<void(std::int32_t points)> RoundWon;
     // The frames per second the window reaches, for the debug overlay.
     std::function<double()> FrameRate;
-    // The panel's switches: whether the debug overlay shows.
+    // The panel's switches: whether the debug overlay and the aim show; none shows without them.
     const TSwitches* Switches = nullptr;
 };

@@ -3,6 +3,7 @@
 // battle folder and its unit tests; everyone else goes through battle.h.
 #pragma once
 
+#include "battle/aim.h"
 #include "battle/art.h"
 #include "battle/battle.h"
 #include "battle/entities.h"
@@ -11,9 +12,11 @@
 #include "graphics/soundfiles.h"
 #include "graphics/tbt.h"
 #include "platform/bitmap.h"
+#include "platform/canvas.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Made by TBattle, which keeps the artwork alive for as long. Call SetSize before any round is
@@ -55,6 +58,8 @@ public:
     TBattleLinks Links;
     // How often each sound effect has been asked for since the manager was made.
     std::array<std::int32_t, 12> EffectsRequested{};
+    // What the aim shown to the player remembers; drawing only, never hashed.
+    TAimTrack Aim;
 
     explicit Tmanager(const TBattleArt& art, TBattleLinks links = {});
     ~Tmanager();
@@ -106,6 +111,10 @@ public:
     void MoveShells();
     void CheckHits();
     void HitTank(TTank& tank, TShell& shell, bool inAir);
+    // Where a shell that ended its step inside the ground meets it: the first ground pixel on the
+    // segment it has just travelled; none when it moved less than a whole pixel or no pixel
+    // sampled there is ground.
+    std::optional<TPoint> GroundImpact(const TShell& shell) const;
     void RemoveDead();
     void DrawShells(TBT& target);
 
@@ -170,6 +179,10 @@ public:
     void DrawDebugInfo(TBT& target);
     void DrawHudText(TBT& target);
     void DrawBanner(TBT& target);
+
+    // The aim shown to the player (aim.cpp): follows the player's shells every frame, after the
+    // world's step, and draws while the panel's aim switch is on.
+    void DrawAim(TBT& target);
 
 private:
     void PlanComputerTurn(TTank& tank);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 // Hits are looked for only this far inside the field.
@@ -26,6 +27,12 @@ template <typename List, typename Finished> void RemoveFromEnd(List& list, Finis
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(n));
         }
     }
+}
+
+// Whole pixels the shell's last step spans along its longer axis.
+std::int64_t StepPixels(const TShell& shell) {
+    return std::max(std::abs(std::int64_t{Round(shell.X - shell.PrevX)}),
+                    std::abs(std::int64_t{Round(shell.Y - shell.PrevY)}));
 }
 } // namespace
 
@@ -61,32 +68,43 @@ void Tmanager::CheckHits() {
     }
 }
 
-// The shell ended its step inside the ground: the impact is the first ground pixel on the segment
-// it has just travelled. A shell that moved less than a whole pixel stops without a trace.
+// The shell ended its step inside the ground: it bursts where it met the ground. A shell that
+// moved less than a whole pixel stops without a trace.
 void Tmanager::HitGround(TShell& shell) {
-    std::int64_t dx = Round(shell.X - shell.PrevX);
-    std::int64_t dy = Round(shell.Y - shell.PrevY);
-    std::int64_t n = std::max(std::abs(dx), std::abs(dy));
-    if (n == 0) {
+    if (StepPixels(shell) == 0) {
         shell.Alive = false;
         return;
     }
+    const std::optional<TPoint> impact = GroundImpact(shell);
+    if (!impact) {
+        return;
+    }
+    double normal = GroundNormal(impact->X);
+    KickGrass(impact->X, impact->Y, normal, shell.Blast, GrassReach);
+    ThrowDirt(impact->X, impact->Y, normal, shell.Blast, DirtSpread, DirtCount);
+    AddExplosion(impact->X, impact->Y);
+    HitTank(Player, shell, false);
+    HitTank(Computer, shell, false);
+    shell.Alive = false;
+    PlayEffect(sndGroundImpact);
+}
+
+std::optional<TPoint> Tmanager::GroundImpact(const TShell& shell) const {
+    const std::int64_t n = StepPixels(shell);
+    if (n == 0) {
+        return std::nullopt;
+    }
+    const double dx = Round(shell.X - shell.PrevX);
+    const double dy = Round(shell.Y - shell.PrevY);
     for (std::int64_t k = 0; k <= n; ++k) {
         double f = static_cast<double>(k) / static_cast<double>(n);
-        std::int32_t px = Round(static_cast<double>(dx) * f + shell.PrevX);
-        std::int32_t py = Round(static_cast<double>(dy) * f + shell.PrevY);
+        std::int32_t px = Round(dx * f + shell.PrevX);
+        std::int32_t py = Round(dy * f + shell.PrevY);
         if (IsGround(px, py)) {
-            double normal = GroundNormal(px);
-            KickGrass(px, py, normal, shell.Blast, GrassReach);
-            ThrowDirt(px, py, normal, shell.Blast, DirtSpread, DirtCount);
-            AddExplosion(px, py);
-            HitTank(Player, shell, false);
-            HitTank(Computer, shell, false);
-            shell.Alive = false;
-            PlayEffect(sndGroundImpact);
-            return;
+            return TPoint{px, py};
         }
     }
+    return std::nullopt;
 }
 
 void Tmanager::HitTank(TTank& tank, TShell& shell, bool inAir) {

@@ -98,6 +98,7 @@ struct TAudioDevice::TOpenAL {
     std::array<ALuint, VoiceCount> Sources{};
     std::array<bool, VoiceCount> Busy{};
     std::vector<ALuint> OwnSources;
+    float MusicGain = 1.0f;
     // Null where the library cannot pause a device: it then never rests.
     LPALCDEVICEPAUSESOFT Pause = nullptr;
     LPALCDEVICERESUMESOFT Resume = nullptr;
@@ -200,6 +201,14 @@ void TAudioDevice::SetVolume(std::uint32_t stream, float gain) {
     }
 }
 
+float TAudioDevice::Volume(std::uint32_t stream) const {
+    ALfloat gain = 0.0f;
+    if (AL && AL->Valid(stream)) {
+        alGetSourcef(AL->Source(stream), AL_GAIN, &gain);
+    }
+    return gain;
+}
+
 void TAudioDevice::Play(std::uint32_t stream) {
     if (AL && AL->Valid(stream)) {
         alSourceRewind(AL->Source(stream));
@@ -247,6 +256,7 @@ void TAudioDevice::AddOwnSource(std::uint32_t source) {
     if (AL) {
         std::lock_guard guard(AL->RestLock);
         AL->OwnSources.push_back(source);
+        alSourcef(source, AL_GAIN, AL->MusicGain);
     }
 }
 
@@ -255,6 +265,30 @@ void TAudioDevice::RemoveOwnSource(std::uint32_t source) {
         std::lock_guard guard(AL->RestLock);
         std::erase(AL->OwnSources, source);
     }
+}
+
+void TAudioDevice::SetMusicVolume(float gain) {
+    if (!AL) {
+        return;
+    }
+    std::lock_guard guard(AL->RestLock);
+    AL->MusicGain = gain;
+    for (ALuint source : AL->OwnSources) {
+        alSourcef(source, AL_GAIN, gain);
+    }
+}
+
+std::optional<float> TAudioDevice::MusicVolume() const {
+    if (!AL) {
+        return std::nullopt;
+    }
+    std::lock_guard guard(AL->RestLock);
+    if (AL->OwnSources.empty()) {
+        return std::nullopt;
+    }
+    ALfloat gain = 0.0f;
+    alGetSourcef(AL->OwnSources.front(), AL_GAIN, &gain);
+    return gain;
 }
 
 void TAudioDevice::Wake() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     std::uint32_t CreateStream(std::uint32_t sound);
     // gain 1 is the sound's own loudness.
     void SetVolume(std::uint32_t stream, float gain);
+    // The stream's gain as OpenAL holds it; 0 for a stream that is not there.
+    float Volume(std::uint32_t stream) const;
     // From the beginning.
     void Play(std::uint32_t stream);
     // In bytes of the decoded samples; a stream that has played to its end reports its length.
@@ -55,6 +58,10 @@ public:
     // rests only while it is stopped too.
     void AddOwnSource(std::uint32_t source);
     void RemoveOwnSource(std::uint32_t source);
+    // The gain of the added sources (the music), now and for those added later; 1 at first.
+    void SetMusicVolume(float gain);
+    // The gain of the first added source as OpenAL holds it; none while no source is added.
+    std::optional<float> MusicVolume() const;
     // Resumes a resting device; called right after a source of AddOwnSource starts to play. Any
     // thread.
     void Wake();

@@ -1,10 +1,19 @@
-// switches.h: the switches of the start-up settings panel that the running game reads.
+// switches.h: the switches and volumes of the start-up settings panel that the running game reads.
 #pragma once
 
-// Owned by TGame. The settings panel keeps it in step with its check boxes; the sound manager reads
-// it at each effect and song, the battle at each frame for its debug overlay.
+#include <cstdint>
+
+// Owned by TGame. The settings panel keeps it in step with its controls; the sound manager reads
+// it at each effect and song, the battle at each frame for its debug overlay and its aim. A battle
+// handed no switches (the tools, most tests) shows neither.
 struct TSwitches {
+    static constexpr std::int32_t MaxVolume = 100;
+
     bool UseMusic = true;
     bool UseSound = true;
     bool ShowDebug = true;
+    bool ShowAim = true;
+    // 0 (silent) to MaxVolume (the game's own loudness).
+    std::int32_t MusicVolume = MaxVolume;
+    std::int32_t EffectsVolume = MaxVolume;
 };

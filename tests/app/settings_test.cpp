@@ -90,7 +90,59 @@ TEST_F(SettingsFile, AnEmptyNameIsSavedAsPlayerWithOtherKeysKept) {
     ASSERT_TRUE(state.SaveSettings());
     EXPECT_EQ(state.Values().Name, "Player");
     EXPECT_EQ(Read(), "[default]\r\nname=Player\r\nvolume=3\r\nuse_music=1\r\nuse_sound=1\r\n"
-                      "debug=0\r\nzoom=auto\r\nfullscreen=0\r\n[keys]\r\nfire=96\r\n");
+                      "debug=0\r\nshow_aim=1\r\nmusic_volume=100\r\neffects_volume=100\r\n"
+                      "zoom=auto\r\nfullscreen=0\r\n[keys]\r\nfire=96\r\n");
+}
+
+// Loading them enables nothing: the file starts with both sound switches off.
+TEST_F(SettingsFile, TheAimSwitchAndTheVolumesWithTheirDefaultsAndRange) {
+    struct TCase {
+        const char* Keys;
+        bool Aim;
+        int Music, Effects;
+    };
+    const TCase cases[] = {
+        {"", true, 100, 100},
+        {"show_aim=0\nmusic_volume=35\neffects_volume=0\n", false, 35, 0},
+        {"show_aim=2\nmusic_volume=250\neffects_volume=-5\n", true, 100, 0},
+        {"show_aim=off\nmusic_volume=loud\neffects_volume=50%\n", true, 100, 100},
+    };
+    for (const TCase& c : cases) {
+        Write(std::string("[default]\nuse_music=0\nuse_sound=0\n") + c.Keys);
+        TSettingsState state = Loaded();
+        EXPECT_EQ(state.Values().ShowAim, c.Aim) << c.Keys;
+        EXPECT_EQ(state.Values().MusicVolume, c.Music) << c.Keys;
+        EXPECT_EQ(state.Values().EffectsVolume, c.Effects) << c.Keys;
+        EXPECT_FALSE(state.SaveEnabled()) << c.Keys;
+    }
+}
+
+TEST_F(SettingsFile, TheAimSwitchAndTheVolumesEnableSaveAndComeBackFromTheFile) {
+    Write(
+        "; kept\n[default]\nuse_music=0\nuse_sound=0\nmusic_volume=80\nextra=x\neffects_volume=60\n"
+        "[keys]\nfire=96\n");
+    TSettingsState state = Loaded();
+    using TChange = void (*)(TSettingsState&);
+    const TChange changes[] = {
+        [](TSettingsState& s) { s.AimClicked(false); },
+        [](TSettingsState& s) { s.MusicVolumeChanged(35); },
+        [](TSettingsState& s) { s.EffectsVolumeChanged(140); },
+    };
+    for (const auto& change : changes) {
+        ASSERT_FALSE(state.SaveEnabled());
+        change(state);
+        EXPECT_TRUE(state.SaveEnabled());
+        ASSERT_TRUE(state.SaveSettings());
+    }
+    state.MusicVolumeChanged(35);
+    EXPECT_FALSE(state.SaveEnabled()) << "the same volume again is no change";
+    EXPECT_EQ(Read(), "; kept\n[default]\nuse_music=0\nuse_sound=0\nmusic_volume=35\nextra=x\n"
+                      "effects_volume=100\nname=Player\ndebug=1\nshow_aim=0\nzoom=auto\n"
+                      "fullscreen=0\n[keys]\nfire=96\n");
+    TSettingsState again = Loaded();
+    EXPECT_FALSE(again.Values().ShowAim);
+    EXPECT_EQ(again.Values().MusicVolume, 35);
+    EXPECT_EQ(again.Values().EffectsVolume, MaxVolume);
 }
 
 TEST_F(SettingsFile, NamesAreStoredAsWindows1251BytesAndCutToWhatAProfileHolds) {
@@ -100,7 +152,8 @@ TEST_F(SettingsFile, NamesAreStoredAsWindows1251BytesAndCutToWhatAProfileHolds) 
     state.NameChanged(ivan);
     ASSERT_TRUE(state.SaveSettings());
     EXPECT_EQ(Read(), "[default]\nname=" + ivan +
-                          "\nuse_music=1\nuse_sound=1\ndebug=1\nzoom=auto\nfullscreen=0\n");
+                          "\nuse_music=1\nuse_sound=1\ndebug=1\nshow_aim=1\nmusic_volume=100\n"
+                          "effects_volume=100\nzoom=auto\nfullscreen=0\n");
     EXPECT_EQ(Loaded().Values().Name, ivan);
 
     Write("[default]\nname=" + std::string(300, 'a') + "\n");
@@ -149,8 +202,9 @@ TEST_F(SettingsFile, AZoomChangeIsKeptAtOnceWithoutTheNameBeingEdited) {
     EXPECT_EQ(Read(), "[default]\nname=Ivan\nzoom=3\nfullscreen=1\n[video]\nzoom=9\n");
     EXPECT_TRUE(state.SaveEnabled());
     ASSERT_TRUE(state.SaveSettings());
-    EXPECT_EQ(Read(), "[default]\nname=Petr\nzoom=3\nfullscreen=1\nuse_music=1\nuse_sound=1\n"
-                      "debug=1\n[video]\nzoom=9\n");
+    EXPECT_EQ(Read(),
+              "[default]\nname=Petr\nzoom=3\nfullscreen=1\nuse_music=1\nuse_sound=1\n"
+              "debug=1\nshow_aim=1\nmusic_volume=100\neffects_volume=100\n[video]\nzoom=9\n");
     EXPECT_EQ(Loaded().Values().Zoom, 3);
 }
 

@@ -1,6 +1,6 @@
 // settingspanel_test.cpp: the panel's controls in both languages and at every scale: typing and
-// pasting a name, the check boxes and the game's switches, the three buttons, and a settings file
-// that cannot be read.
+// pasting a name, the check boxes, the volume sliders and the game's switches, the three buttons,
+// and a settings file that cannot be read.
 #include "app/settingspanel.h"
 
 #include "platform/switches.h"
@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
@@ -27,6 +28,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -149,6 +151,7 @@ TEST_F(Panel, ControlsSitWhereTheFormExpectsThemWithTheirCaptionsInEitherLanguag
         QString English;
     };
     const TCase cases[] = {
+        {"cb_aim", {232, 17, 185, 17}, "Показывать прицел", "Show aim"},
         {"lname", {233, 41, 63, 13}, "Имя игрока:", "Player name:"},
         {"CB_midi_use", {8, 56, 121, 17}, "Включить музыку", "Play music"},
         {"cb_sound", {8, 24, 97, 17}, "Включить звук", "Play sound effects"},
@@ -187,6 +190,19 @@ TEST_F(Panel, ControlsSitWhereTheFormExpectsThemWithTheirCaptionsInEitherLanguag
             EXPECT_EQ(Control<QComboBox>("CB_midi").geometry(),
                       QRect(QPoint(8, 24) * view.Scale, QSize(217, 21) * view.Scale));
             EXPECT_EQ(Form->font().pixelSize(), 11 * view.Scale);
+            // Each volume beside its sound switch, clear of the switch's caption.
+            for (auto [name, box, y, tip] :
+                 {std::tuple{"tb_music", "CB_midi_use", 56,
+                             russian ? "Громкость музыки" : "Music volume"},
+                  std::tuple{"tb_sound", "cb_sound", 24,
+                             russian ? "Громкость эффектов" : "Effects volume"}}) {
+                auto& slider = Control<QSlider>(name);
+                EXPECT_EQ(slider.geometry(),
+                          QRect(QPoint(132, y) * view.Scale, QSize(93, 17) * view.Scale))
+                    << name;
+                EXPECT_LE(Control<QCheckBox>(box).geometry().right(), slider.x()) << name;
+                EXPECT_EQ(slider.toolTip(), QString(tip)) << name;
+            }
         }
     }
     EXPECT_FALSE(Control<QComboBox>("CB_midi").isEditable());
@@ -240,7 +256,7 @@ TEST_F(Panel, PastedTextIsFilteredButTheNameFromTheFileIsNot) {
     EXPECT_EQ(Settings->PlayerName(), "\xEF\xE5\xF2\xF0 ivanov");
 }
 
-TEST_F(Panel, OnlyTheNameAndTheSoundSwitchesEnableSave) {
+TEST_F(Panel, TheDebugSwitchAloneLeavesSaveAsItWas) {
     Open("[default]\nuse_music=0\nuse_sound=0\n");
     EXPECT_FALSE(SaveEnabled());
     Control<QCheckBox>("cb_info").click();
@@ -252,8 +268,8 @@ TEST_F(Panel, OnlyTheNameAndTheSoundSwitchesEnableSave) {
     EXPECT_FALSE(Switches.UseMusic);
     Control<QPushButton>("BSAVE").click();
     EXPECT_FALSE(SaveEnabled());
-    EXPECT_EQ(File(), "[default]\nuse_music=0\nuse_sound=1\nname=Player\ndebug=0\nzoom=auto\n"
-                      "fullscreen=0\n");
+    EXPECT_EQ(File(), "[default]\nuse_music=0\nuse_sound=1\nname=Player\ndebug=0\nshow_aim=1\n"
+                      "music_volume=100\neffects_volume=100\nzoom=auto\nfullscreen=0\n");
     Type("x");
     EXPECT_TRUE(SaveEnabled());
     EXPECT_EQ(Started, 0);
@@ -266,8 +282,32 @@ TEST_F(Panel, OkSavesAnEmptyNameAsPlayerThenStartsTheGame) {
     EXPECT_EQ(Started, 1);
     EXPECT_EQ(NameText(), "Player");
     EXPECT_EQ(Settings->PlayerName(), "Player");
-    EXPECT_EQ(File(), "[default]\nname=Player\nuse_music=1\nuse_sound=1\ndebug=1\nzoom=auto\n"
-                      "fullscreen=0\n");
+    EXPECT_EQ(File(), "[default]\nname=Player\nuse_music=1\nuse_sound=1\ndebug=1\nshow_aim=1\n"
+                      "music_volume=100\neffects_volume=100\nzoom=auto\nfullscreen=0\n");
+}
+
+TEST_F(Panel, TheAimSwitchAndTheVolumesShowTheFileEnableSaveAndReachTheSwitches) {
+    Open("[default]\nuse_music=0\nuse_sound=0\nshow_aim=0\nmusic_volume=30\n");
+    EXPECT_FALSE(SaveEnabled());
+    EXPECT_FALSE(Control<QCheckBox>("cb_aim").isChecked());
+    EXPECT_EQ(Control<QSlider>("tb_music").value(), 30);
+    EXPECT_EQ(Control<QSlider>("tb_sound").value(), 100);
+    EXPECT_FALSE(Switches.ShowAim);
+    EXPECT_EQ(Switches.MusicVolume, 30);
+    EXPECT_EQ(Switches.EffectsVolume, 100);
+
+    Control<QCheckBox>("cb_aim").click();
+    EXPECT_TRUE(SaveEnabled());
+    EXPECT_TRUE(Switches.ShowAim);
+    Control<QPushButton>("BSAVE").click();
+    Control<QSlider>("tb_sound").setValue(55);
+    EXPECT_TRUE(SaveEnabled());
+    EXPECT_EQ(Switches.EffectsVolume, 55);
+    Control<QSlider>("tb_music").triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(Switches.MusicVolume, 40);
+    Control<QPushButton>("BSAVE").click();
+    EXPECT_EQ(File(), "[default]\nuse_music=0\nuse_sound=0\nshow_aim=1\nmusic_volume=40\n"
+                      "name=Player\ndebug=1\neffects_volume=55\nzoom=auto\nfullscreen=0\n");
 }
 
 TEST_F(Panel, CancelClosesTheFormAndLeavesTheFileAlone) {
@@ -285,8 +325,8 @@ TEST_F(Panel, HiddenForGoodAfterTheGameStarts) {
     Open("");
     Form->show();
     Settings->Hide();
-    for (const char* name :
-         {"lname", "cb_name", "gb_midi", "gb_sound", "cb_info", "BOK", "BNO", "BSAVE"}) {
+    for (const char* name : {"cb_aim", "lname", "cb_name", "gb_midi", "tb_music", "gb_sound",
+                             "tb_sound", "cb_info", "BOK", "BNO", "BSAVE"}) {
         EXPECT_FALSE(Control<QWidget>(name).isVisible()) << name;
     }
 }
