@@ -60,6 +60,7 @@ private:
     TOwnedGlobal<TFPS> OwnFPSCounter{FPSCounter};
     std::unique_ptr<TGame> Game;
     bool FTerminated = false;
+    bool HadFocus = false;
     TEventWait FrameWait{[this] { FramePass(); }};
     int Zoom = AutoZoom;
     bool FullScreen = false;

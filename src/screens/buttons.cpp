@@ -8,6 +8,12 @@ namespace {
 
 constexpr std::int32_t ButtonGap = 8;
 constexpr std::int32_t AutoTop = -1;
+constexpr std::int32_t ButtonWidth = 128;
+constexpr std::int32_t ButtonHeight = 32;
+// Below "Exit", one gap apart, as the fourth button of the title's three-button column.
+constexpr std::int32_t HelpLeft = (GameFrameWidth - ButtonWidth) / 2;
+constexpr std::int32_t HelpTop =
+    (GameFrameHeight + 3 * ButtonHeight + 2 * ButtonGap) / 2 + ButtonGap;
 
 } // namespace
 
@@ -16,18 +22,22 @@ TGButtons::TGButtons() {
         TGameScreen Screen;
         TButtonCode Code;
         const char* Caption;
+        std::int32_t Left = 24;
+        std::int32_t Top = AutoTop;
     } table[] = {
         {gsMenu, bcGame, "Game"},
         {gsMenu, bcContinue, "Continue"},
         {gsMenu, bcRecords, "Records"},
         {gsMenu, bcExit, "Exit"},
+        {gsMenu, bcHelp, "Help", HelpLeft, HelpTop},
         {gsGameOver, bcGameOverExit, "Back"},
         {gsRoundWon, bcNextRound, "Next round"},
         {gsRoundWon, bcRoundWonExit, "Back"},
     };
     // In the player's language, as the window shows its other texts.
     for (const auto& row : table) {
-        AddButton(row.Screen, row.Code, 24, AutoTop, 128, 32, Translate("TGButtons", row.Caption));
+        AddButton(row.Screen, row.Code, row.Left, row.Top, ButtonWidth, ButtonHeight,
+                  Translate("TGButtons", row.Caption));
     }
     SetVisible(bcContinue, false);
 }
@@ -74,7 +84,7 @@ void TGButtons::DrawButtons(TBitmap& bitmap, TGameScreen screen) {
     TCanvas& canvas = bitmap.Canvas();
     for (std::size_t i = 0; i < Items.size(); ++i) {
         const TButtons& button = Items[i];
-        if (!ShowsOn(button, screen) || button.Top != AutoTop) {
+        if (!ShowsOn(button, screen)) {
             continue;
         }
         const TRect r = ButtonRect(i, bitmap.Width(), bitmap.Height());

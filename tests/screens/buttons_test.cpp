@@ -39,12 +39,16 @@ std::vector<TPlaced> VisiblePlacement(const TGButtons& buttons) {
 
 } // namespace
 
-TEST(ButtonPlacement, ColumnsAreCentredWithHiddenContinueTakingNoRoom) {
+TEST(ButtonPlacement, ColumnsAreCentredWithHiddenContinueTakingNoRoomAndHelpBelowTheTitles) {
     const TGButtons buttons;
     const std::vector<TPlaced> expected = {
-        {gsMenu, bcGame, 104},          {gsMenu, bcRecords, 144},
-        {gsMenu, bcExit, 184},          {gsGameOver, bcGameOverExit, 144},
-        {gsRoundWon, bcNextRound, 124}, {gsRoundWon, bcRoundWonExit, 164},
+        {gsMenu, bcGame, 104},
+        {gsMenu, bcRecords, 144},
+        {gsMenu, bcExit, 184},
+        {gsMenu, bcHelp, 224}, // below the column, which keeps its place
+        {gsGameOver, bcGameOverExit, 144},
+        {gsRoundWon, bcNextRound, 124},
+        {gsRoundWon, bcRoundWonExit, 164},
     };
     const std::vector<TPlaced> placed = VisiblePlacement(buttons);
     ASSERT_EQ(placed.size(), expected.size());
@@ -61,9 +65,10 @@ TEST(ButtonPlacement, CaptionsAreWindows1251InThePlayersLanguage) {
         std::vector<const char*> Captions; // UTF-8, in table order
     };
     const TCase cases[] = {
-        {"ru_RU", {"Game", "Продолжить", "Рекорды", "Exit", "Выход", "Следующий раунд", "Выход"}},
-        {"en_US", {"Game", "Continue", "Records", "Exit", "Back", "Next round", "Back"}},
-        {"de_DE", {"Game", "Continue", "Records", "Exit", "Back", "Next round", "Back"}},
+        {"ru_RU",
+         {"Game", "Продолжить", "Рекорды", "Exit", "Справка", "Выход", "Следующий раунд", "Выход"}},
+        {"en_US", {"Game", "Continue", "Records", "Exit", "Help", "Back", "Next round", "Back"}},
+        {"de_DE", {"Game", "Continue", "Records", "Exit", "Help", "Back", "Next round", "Back"}},
     };
     MakeGuiApplicationIfMissing();
     const std::string folder = std::string(PELLMORE_GAME_DIR) + "/translations/";
