@@ -7,6 +7,7 @@
 #include "screens/gamescreen.h"
 #include "screens/notes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ namespace {
 constexpr std::int32_t CardWidth = 640;
 constexpr std::int32_t CardHeight = 304;
 constexpr std::int32_t Margin = 12;
-constexpr std::int32_t WhatColumn = 190;
+constexpr std::int32_t ColumnGap = 16;
 constexpr std::int32_t SectionGap = 4;
 
 const char* const Context = "THelp";
@@ -58,10 +59,16 @@ std::vector<std::string> RuleLines(const TRuleFacts& rules) {
     return lines;
 }
 
+// The second column starts after the widest keys of the player's language.
 void DrawKeys(TCanvas& canvas, std::int32_t& y, std::int32_t lineHeight) {
+    std::int32_t whatColumn = 0;
+    for (const TKeyRow& row : KeyRows) {
+        whatColumn = std::max(whatColumn, canvas.TextWidth(Translate(Context, row.Keys)));
+    }
+    whatColumn += Margin + ColumnGap;
     for (const TKeyRow& row : KeyRows) {
         canvas.TextOut(Margin, y, Translate(Context, row.Keys));
-        canvas.TextOut(WhatColumn, y, Translate(Context, row.What));
+        canvas.TextOut(whatColumn, y, Translate(Context, row.What));
         y += lineHeight;
     }
 }
