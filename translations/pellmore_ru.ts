@@ -97,5 +97,182 @@
         <source>Next round</source>
         <translation>Следующий раунд</translation>
     </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+</context>
+<context>
+    <name>THelp</name>
+    <message>
+        <source>How to play Pellmore</source>
+        <translation>Как играть в Pellmore</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Клавиши</translation>
+    </message>
+    <message>
+        <source>Rules</source>
+        <translation>Правила</translation>
+    </message>
+    <message>
+        <source>Left, Right</source>
+        <translation>Влево, вправо</translation>
+    </message>
+    <message>
+        <source>drive backward, forward (on your turn)</source>
+        <translation>ехать назад, вперёд (в свой ход)</translation>
+    </message>
+    <message>
+        <source>Up, Down</source>
+        <translation>Вверх, вниз</translation>
+    </message>
+    <message>
+        <source>turn the barrel</source>
+        <translation>поворачивать ствол</translation>
+    </message>
+    <message>
+        <source>Space or keypad 0</source>
+        <translation>Пробел или 0 на цифровом блоке</translation>
+    </message>
+    <message>
+        <source>fire</source>
+        <translation>выстрел</translation>
+    </message>
+    <message>
+        <source>1, 2, 3, 4</source>
+        <translation>1, 2, 3, 4</translation>
+    </message>
+    <message>
+        <source>choose a weapon, as a click on its box does</source>
+        <translation>выбрать оружие, как щелчком по его значку</translation>
+    </message>
+    <message>
+        <source>P or Pause</source>
+        <translation>P или Pause</translation>
+    </message>
+    <message>
+        <source>pause the battle, and go on</source>
+        <translation>пауза и продолжение боя</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>back to the menu (a battle is given up)</source>
+        <translation>в меню (бой будет брошен)</translation>
+    </message>
+    <message>
+        <source>R after a round</source>
+        <translation>R после раунда</translation>
+    </message>
+    <message>
+        <source>watch it again; F: four times faster</source>
+        <translation>посмотреть его снова; F: вчетверо быстрее</translation>
+    </message>
+    <message>
+        <source>Ctrl+Plus, Ctrl+Minus, F11</source>
+        <translation>Ctrl+Плюс, Ctrl+Минус, F11</translation>
+    </message>
+    <message>
+        <source>window larger, smaller, full screen</source>
+        <translation>окно больше, меньше, во весь экран</translation>
+    </message>
+    <message>
+        <source>Turns last ten seconds. On yours: drive, aim and fire one shell.</source>
+        <translation>Ход длится десять секунд. В свой ход: езжайте, цельтесь и сделайте один выстрел.</translation>
+    </message>
+    <message>
+        <source>The turn passes when your shell is gone, or when the time is up.</source>
+        <translation>Ход переходит, когда снаряд упал или улетел, или когда время вышло.</translation>
+    </message>
+    <message>
+        <source>There is no power setting: each weapon has a fixed speed and damage.</source>
+        <translation>Силы выстрела нет: у каждого оружия своя постоянная скорость и урон.</translation>
+    </message>
+    <message>
+        <source>Weapon %1: speed %2, damage %3, never runs out</source>
+        <translation>Оружие %1: скорость %2, урон %3, не кончается</translation>
+    </message>
+    <message>
+        <source>Weapon %1: speed %2, damage %3, from round %4</source>
+        <translation>Оружие %1: скорость %2, урон %3, с раунда %4</translation>
+    </message>
+    <message>
+        <source>A won round: %1 points. A lost round ends the game.</source>
+        <translation>Выигранный раунд: %1 очков. Проигранный раунд заканчивает игру.</translation>
+    </message>
+    <message>
+        <source>F1 or Esc: close the help; the battle waits meanwhile</source>
+        <translation>F1 или Esc: закрыть справку; бой тем временем ждёт</translation>
+    </message>
+</context>
+<context>
+    <name>TResults</name>
+    <message>
+        <source>Round %1 won!</source>
+        <translation>Раунд %1 выигран!</translation>
+    </message>
+    <message>
+        <source>Watching a round counts nothing.</source>
+        <translation>Просмотр раунда ничего не засчитывает.</translation>
+    </message>
+    <message>
+        <source>+%1 points: %2 in this game, %3 in all.</source>
+        <translation>+%1 очков: %2 за эту игру, всего %3.</translation>
+    </message>
+    <message>
+        <source>Game over: the computer won round %1.</source>
+        <translation>Игра окончена: компьютер выиграл раунд %1.</translation>
+    </message>
+    <message>
+        <source>One lost round ends the game.</source>
+        <translation>Один проигранный раунд заканчивает игру.</translation>
+    </message>
+    <message>
+        <source>This game: %1 rounds won, %2 points. In all: %3 points.</source>
+        <translation>За эту игру: выиграно раундов: %1, очков: %2. Всего очков: %3.</translation>
+    </message>
+    <message>
+        <source>R: watch this round again</source>
+        <translation>R: посмотреть этот раунд снова</translation>
+    </message>
+    <message>
+        <source>Esc: back to the menu</source>
+        <translation>Esc: назад в меню</translation>
+    </message>
+</context>
+<context>
+    <name>TBattleNotes</name>
+    <message>
+        <source>PAUSE</source>
+        <translation>ПАУЗА</translation>
+    </message>
+    <message>
+        <source>P: go on</source>
+        <translation>P: продолжить</translation>
+    </message>
+    <message>
+        <source>F1: help</source>
+        <translation>F1: справка</translation>
+    </message>
+    <message>
+        <source>REPLAY</source>
+        <translation>ПОВТОР</translation>
+    </message>
+    <message>
+        <source>F: four times faster</source>
+        <translation>F: вчетверо быстрее</translation>
+    </message>
+    <message>
+        <source>REPLAY x4</source>
+        <translation>ПОВТОР x4</translation>
+    </message>
+    <message>
+        <source>F: normal speed</source>
+        <translation>F: обычная скорость</translation>
+    </message>
 </context>
 </TS>

@@ -26,7 +26,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
 #include <utility>
 
 TMainForm::TMainForm()
@@ -71,7 +70,6 @@ void TMainForm::StartGame() {
     Panel->Hide();
     PaintBox->ShowSurface();
     PlayerProf->Load(Panel->PlayerName());
-    PlayerProf->ComposeRecords();
     SoundManager->PlayMenuSong();
     if (StartRound && StartRoundUse == TReplayUse::Play) {
         Game->PlayRecorded(*StartRound, true);
@@ -173,9 +171,16 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::changeEvent(QEvent* event) {
-    // Releases are not delivered to a window without focus, so a held key would stick.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+    // Releases are not delivered to a window without focus, so a held key would stick. A player
+    // who goes to another window leaves the battle paused; a window that never had the focus, as
+    // under a bare X server, loses none.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        HadFocus = true;
+    } else if (event->type() == QEvent::ActivationChange) {
         ReleaseAllKeys();
+        if (HadFocus) {
+            Game->FocusLost();
+        }
     }
     QWidget::changeEvent(event);
 }
@@ -186,11 +191,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 int TMainForm::WindowScale() const {
-    if (Zoom != AutoZoom) {
-        return Zoom;
-    }
     const QSize frame(GameFrameWidth, GameFrameHeight);
-    return AutoScale(frame, screen()->availableGeometry().size());
+    return WindowZoom(Zoom, frame, screen()->availableGeometry().size());
 }
 
 void TMainForm::ApplyView() {
@@ -222,7 +224,15 @@ void TMainForm::WindowKeyDown(TWindowKey key) {
         // Full screen has one scale, the largest that fits.
         return;
     } else {
-        Zoom = std::clamp(WindowScale() + (key == wkZoomIn ? 1 : -1), 1, MaxZoom);
+        const int shown = WindowScale();
+        const int scale =
+            SteppedZoom(shown, key == wkZoomIn ? 1 : -1, QSize(GameFrameWidth, GameFrameHeight),
+                        screen()->availableGeometry().size());
+        // At either end nothing changes, and the setting stays as it was.
+        if (scale == shown) {
+            return;
+        }
+        Zoom = scale;
     }
     ApplyView();
     Panel->KeepView(Zoom, FullScreen);

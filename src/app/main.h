@@ -61,6 +61,7 @@ private:
     TOwnedGlobal<TFPS> OwnFPSCounter{FPSCounter};
     std::unique_ptr<TGame> Game;
     bool FTerminated = false;
+    bool HadFocus = false;
     TEventWait FrameWait{[this] { FramePass(); }};
     TGamepad Pad;
     int Zoom = AutoZoom;

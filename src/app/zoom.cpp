@@ -17,6 +17,17 @@ int AutoScale(QSize frame, QSize available) {
                                 available.height() * ComfortPercent / 100});
 }
 
+int WindowZoom(int zoom, QSize frame, QSize available) {
+    if (zoom == AutoZoom) {
+        return AutoScale(frame, available);
+    }
+    return std::clamp(zoom, 1, FittingScale(frame, available));
+}
+
+int SteppedZoom(int shown, int step, QSize frame, QSize available) {
+    return std::clamp(shown + step, 1, FittingScale(frame, available));
+}
+
 TView WindowView(int scale) {
     return {std::clamp(scale, 1, MaxZoom), {0, 0}};
 }

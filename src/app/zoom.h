@@ -18,6 +18,13 @@ int FittingScale(QSize frame, QSize room);
 // desktop's own device pixel ratio.
 int AutoScale(QSize frame, QSize available);
 
+// The scale a window is shown at for the zoom setting: AutoScale for AutoZoom; a fixed scale no
+// larger than fits into available, so a scale kept from a larger screen never overhangs this one.
+int WindowZoom(int zoom, QSize frame, QSize available);
+// The scale one step (+1 larger, -1 smaller) from shown, from 1 up to the largest that fits into
+// available; shown itself at either end.
+int SteppedZoom(int shown, int step, QSize frame, QSize available);
+
 // How the frame lies in the window: its scale and its top-left corner.
 struct TView {
     int Scale = 1;

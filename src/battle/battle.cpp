@@ -139,6 +139,27 @@ TBattleView TBattle::View() const {
     return view;
 }
 
+// The rounds of a game are played through on a scratch manager, so the help can never tell of a
+// weapon earlier or later than the panel holds it.
+TRuleFacts TBattle::Rules() const {
+    TRuleFacts rules;
+    Tmanager scratch(*Art);
+    scratch.Weapons = NewGameWeapons;
+    for (std::size_t w = 0; w < rules.Weapons.size(); ++w) {
+        rules.Weapons[w] = {NewGameWeapons[w].ShellSpeed, NewGameWeapons[w].Damage, 0};
+    }
+    for (std::int32_t round = 0; round < MaxProgressionRound; ++round) {
+        scratch.ApplyProgression(round);
+        for (std::size_t w = 0; w < rules.Weapons.size(); ++w) {
+            if (rules.Weapons[w].FirstRound == 0 && scratch.Weapons[w].Available) {
+                rules.Weapons[w].FirstRound = round + 1;
+            }
+        }
+    }
+    rules.PointsPerRound = scratch.Computer.Bounty;
+    return rules;
+}
+
 std::uint64_t TBattle::Hash() const {
     return StateHash(*Manager);
 }

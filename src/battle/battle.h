@@ -6,6 +6,7 @@
 #include "battle/links.h"
 #include "battle/replay.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +74,20 @@ struct TBattleView {
     }
 };
 
+// What the player is told of a weapon: its fixed shell speed and damage, and the first round of a
+// game (counted from 1, as the head-up line shows it) on which the panel holds it.
+struct TWeaponFacts {
+    double ShellSpeed = 0.0;
+    std::int32_t Damage = 0;
+    std::int32_t FirstRound = 1;
+};
+
+// The rules a player reads in the help, taken from the battle's own tables.
+struct TRuleFacts {
+    std::array<TWeaponFacts, 4> Weapons{};
+    std::int32_t PointsPerRound = 0;
+};
+
 // The battle's artwork, every sprite set built from resource.txt: made once, shared read-only by
 // every battle of the program.
 class TBattleArt;
@@ -113,6 +128,7 @@ public:
     void DrawPreview(std::uint32_t seed, TBT& target);
 
     TBattleView View() const;
+    TRuleFacts Rules() const;
     // FNV-1a over every field that a frame can change; the same in every build.
     std::uint64_t Hash() const;
     // Solid ground at the pixel; everything outside the field is air.

@@ -99,7 +99,7 @@ std::int32_t Tmanager::SideCode() const {
 
 // The opponent sharpens its aim round by round and the player's arsenal grows, until round 99.
 void Tmanager::ApplyProgression(std::int32_t round) {
-    if (round <= 0 || round >= 100) {
+    if (round <= 0 || round >= MaxProgressionRound) {
         return;
     }
     switch (round) {

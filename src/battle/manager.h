@@ -19,6 +19,9 @@
 #include <optional>
 #include <string>
 
+// A game's progression ends before this round (counted from 0).
+inline constexpr std::int32_t MaxProgressionRound = 100;
+
 // Made by TBattle, which keeps the artwork alive for as long. Call SetSize before any round is
 // prepared. Every timer counts frames; DrawFrame both draws and advances the world.
 class Tmanager {
@@ -73,6 +76,9 @@ public:
     // The caller has already increased the profile's GameRound.
     void NextRound();
     void NewRound();
+    // What a game's round (counted from 0) adds to the weapons and the computer's aim; nothing
+    // from MaxProgressionRound on.
+    void ApplyProgression(std::int32_t round);
     // The player's round of the game, counted from 0; 0 without a player.
     std::int32_t GameRound() const;
     // A whole number from 0 to n - 1 from the battle's generator.
@@ -206,7 +212,6 @@ private:
     double CloudRow();
     void DrawTank(TBT& target, const TTank& tank, const TPackListTBT& barrels,
                   const TPackListTBT& hulls) const;
-    void ApplyProgression(std::int32_t round);
     void RefillAmmo();
     void DrawSky(TBT& target) const;
     void DrawGround(TBT& target) const;

@@ -25,6 +25,8 @@ enum TVirtualKey : int {
     vkDelete = 46,
     vk0 = 48, // digits 48 to 57 and letters 65 to 90 are their upper-case ASCII codes
     vkA = 65,
+    vkF = 70,
+    vkP = 80,
     vkR = 82,
     vkNumpad0 = 96, // keypad digits 96 to 105
     vkMultiply = 106,

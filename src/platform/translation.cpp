@@ -47,3 +47,12 @@ bool SelectLanguage(const std::string& folder, const std::string& localeName) {
 std::string Translate(const char* context, const char* source) {
     return Utf8ToCp1251(QCoreApplication::translate(context, source).toStdString());
 }
+
+std::string Translate(const char* context, const char* source,
+                      std::initializer_list<std::int64_t> numbers) {
+    QString text = QCoreApplication::translate(context, source);
+    for (std::int64_t number : numbers) {
+        text = text.arg(static_cast<qlonglong>(number));
+    }
+    return Utf8ToCp1251(text.toStdString());
+}

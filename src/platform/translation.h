@@ -3,6 +3,8 @@
 // compiled translations in AppDir + "translations/".
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 // Installs the translation for the first of the locale's languages that has one; an empty locale
@@ -13,3 +15,7 @@ bool SelectLanguage(const std::string& folder, const std::string& localeName = "
 // The text in the selected language, for the game's own Windows-1251 strings; source is English
 // in UTF-8. Without a translation the source comes back.
 std::string Translate(const char* context, const char* source);
+// The same with its place markers %1, %2, ... filled in by the numbers in their order, so that a
+// translation may move them.
+std::string Translate(const char* context, const char* source,
+                      std::initializer_list<std::int64_t> numbers);

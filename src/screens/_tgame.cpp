@@ -15,8 +15,11 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/keys.h"
+#include "platform/translation.h"
 #include "profile/profile.h"
 #include "screens/buttons.h"
+#include "screens/help.h"
+#include "screens/notes.h"
 #include "screens/standin.h"
 #include "screens/watching.h"
 
@@ -29,6 +32,15 @@ bool QuitRequested = false;
 namespace {
 
 constexpr std::int32_t CornerMargin = 8;
+// The notes over the battle: the pause in the middle, the others at the bottom, clear of the
+// weapon panel and of the head-up line and banners.
+constexpr std::int32_t PauseNoteTop = 112;
+constexpr std::int32_t BottomNoteTop = GameFrameHeight - 36;
+// The weapon panel's boxes: one every 50 pixels, their middles 26 pixels in and 25 below its top.
+constexpr std::int32_t WeaponBoxPitch = 50;
+constexpr std::int32_t WeaponBoxMiddleX = 26;
+constexpr std::int32_t WeaponBoxMiddleY = 25;
+constexpr std::int32_t WeaponKeys = 4;
 
 std::optional<TReplayAction> BattleKeyAction(std::uint16_t key) {
     switch (key) {
@@ -49,6 +61,18 @@ std::optional<TReplayAction> BattleKeyAction(std::uint16_t key) {
     default:
         return std::nullopt;
     }
+}
+
+// Keys 1 to 4 are the very click on the middle of that weapon's box, so the turn gate, the rule
+// of a locked weapon and the recording are the click's.
+std::optional<TReplayEvent> WeaponKeyClick(std::uint16_t key, std::int32_t panelTop) {
+    const std::int32_t weapon = key - (vk0 + 1);
+    if (weapon < 0 || weapon >= WeaponKeys) {
+        return std::nullopt;
+    }
+    return TReplayEvent{raClick,
+                        static_cast<std::int16_t>(weapon * WeaponBoxPitch + WeaponBoxMiddleX),
+                        static_cast<std::int16_t>(panelTop + WeaponBoxMiddleY)};
 }
 
 } // namespace
@@ -95,6 +119,8 @@ void TGame::Create(std::function<double()> frameRate) {
     Links = BattleLinks(std::move(frameRate));
     LiveBattle = std::make_unique<TBattle>(BattleArt, Links, w, h);
     OwnSoundManager.Make(Switches);
+    Help = std::make_unique<THelpCard>(LiveBattle->Rules());
+    MakeNotes();
 
     // The pictures behind the menus differ from run to run.
     LiveBattle->DrawPreview(ClockSeed(), *TitleImage);
@@ -117,7 +143,10 @@ TBattleLinks TGame::BattleLinks(std::function<double()> frameRate) {
         }
     };
     links.GameStarted = [] { PlayerProf->ResetGame(); };
-    links.RoundWon = [](std::int32_t points) { PlayerProf->RoundWon(points); };
+    links.RoundWon = [this](std::int32_t points) {
+        LastPoints = points;
+        PlayerProf->RoundWon(points);
+    };
     links.FrameRate = std::move(frameRate);
     links.Switches = &Switches;
     return links;
@@ -131,6 +160,14 @@ void TGame::PaintCorners(TBT& target) {
                          target.Height - CornerMargin - LogoImage->Height);
 }
 
+void TGame::MakeNotes() {
+    const char* context = "TBattleNotes";
+    PauseNote = {Translate(context, "PAUSE"), Translate(context, "P: go on")};
+    HelpHintNote = {Translate(context, "F1: help")};
+    ReplayNote = {Translate(context, "REPLAY"), Translate(context, "F: four times faster")};
+    FastReplayNote = {Translate(context, "REPLAY x4"), Translate(context, "F: normal speed")};
+}
+
 void TGame::ShowMenu() {
     Screen = gsMenu;
     SoundManager->PlayMenuSong();
@@ -142,6 +179,7 @@ void TGame::BattleInput(const TReplayEvent& event) {
 }
 
 void TGame::StartRound(bool nextRound) {
+    BattlePaused = false;
     SoundManager->PlayBattleSong();
     const std::uint32_t seed = RoundSeeds.NextSeed();
     if (nextRound) {
@@ -167,6 +205,8 @@ void TGame::Watch(const TReplay& replay, bool quitAtEnd) {
     WatchedRound =
         std::make_unique<TWatch>(BattleArt, Links, replay, quitAtEnd ? gsMenu : Screen, quitAtEnd);
     Screen = gsBattle;
+    BattlePaused = false;
+    WatchFast = false;
 }
 
 void TGame::StopWatching(TGameScreen next) {
@@ -206,6 +246,7 @@ void TGame::PlayRecorded(const TReplay& replay, bool quitAtEnd) {
     LiveBattle->StartRound(start);
     Recorder->Begin(*LiveBattle);
     Screen = gsBattle;
+    BattlePaused = false;
 }
 
 // Given at the start of the frame, where the player's keys and clicks of the frame have come.
@@ -243,12 +284,32 @@ void TGame::EndOfWatch() {
     WatchedRound->Finish();
     const TBattleView view = WatchedRound->View();
     const bool over = view.Phase == PhaseOver && view.Result == StageFinished;
-    StopWatching(over ? (view.Winner == WinnerPlayer ? gsRoundWon : gsGameOver)
-                      : WatchedRound->Back);
+    if (!over) {
+        StopWatching(WatchedRound->Back);
+        return;
+    }
+    const bool won = view.Winner == WinnerPlayer;
+    // Watched again with R, the round's page stays as it was when it was played.
+    if (WatchedRound->QuitAtEnd) {
+        TRoundResult result;
+        result.Won = won;
+        result.Round = WatchedRound->Round();
+        result.Counted = false;
+        ResultTexts = ResultPage(result);
+    }
+    StopWatching(won ? gsRoundWon : gsGameOver);
 }
 
 void TGame::Click(std::int32_t x, std::int32_t y) {
-    if (Watching() || StandIn || QuitHold > 0) {
+    if (StandIn || QuitHold > 0) {
+        return;
+    }
+    // A click anywhere closes the help, and does nothing else.
+    if (ShowingHelp) {
+        ShowingHelp = false;
+        return;
+    }
+    if (Watching()) {
         return;
     }
     switch (Buttons->HitTest(x, y, Screen, FrameBitmap->Width(), FrameBitmap->Height())) {
@@ -269,11 +330,16 @@ void TGame::Click(std::int32_t x, std::int32_t y) {
         StartRound(true);
         break;
     case bcRecords:
+        // Composed afresh, so the rounds and games played since the start are in it.
+        PlayerProf->ComposeRecords();
         Screen = gsRecords;
         SoundManager->PlayRecordsSong();
         break;
+    case bcHelp:
+        ShowingHelp = true;
+        break;
     case bcNone:
-        if (Screen == gsBattle) {
+        if (Screen == gsBattle && !BattlePaused) {
             BattleAction({raClick, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
         }
         break;
@@ -283,13 +349,15 @@ void TGame::Click(std::int32_t x, std::int32_t y) {
 }
 
 void TGame::KeyDown(std::uint16_t key) {
-    if (Watching()) {
-        if (key == vkEscape) {
-            StopWatching(WatchedRound->Back);
-        }
+    if (StandIn || QuitHold > 0 || HelpKey(key)) {
         return;
     }
-    if (StandIn || QuitHold > 0) {
+    if (Screen == gsBattle && (key == vkP || key == vkPause)) {
+        BattlePaused = !BattlePaused;
+        return;
+    }
+    if (Watching()) {
+        WatchKey(key);
         return;
     }
     if ((Screen == gsRoundWon || Screen == gsGameOver) && key == vkR && LastRound) {
@@ -302,11 +370,49 @@ void TGame::KeyDown(std::uint16_t key) {
         }
         return;
     }
-    if (Screen != gsBattle) {
+    if (Screen == gsBattle) {
+        BattleKey(key);
+    }
+}
+
+bool TGame::HelpKey(std::uint16_t key) {
+    if (key == vkF1) {
+        ShowingHelp = !ShowingHelp;
+        return true;
+    }
+    if (!ShowingHelp) {
+        return false;
+    }
+    if (key == vkEscape) {
+        ShowingHelp = false;
+    }
+    return true;
+}
+
+void TGame::WatchKey(std::uint16_t key) {
+    if (key == vkEscape) {
+        StopWatching(WatchedRound->Back);
+    } else if (key == vkF) {
+        WatchFast = !WatchFast;
+    }
+}
+
+// A paused battle hears nothing but Esc, so its recording holds no input the round did not see.
+void TGame::BattleKey(std::uint16_t key) {
+    if (BattlePaused && key != vkEscape) {
         return;
     }
     if (const std::optional<TReplayAction> action = BattleKeyAction(key)) {
         BattleAction({*action});
+    } else if (const std::optional<TReplayEvent> click =
+                   WeaponKeyClick(key, LiveBattle->View().PanelTop)) {
+        BattleAction(*click);
+    }
+}
+
+void TGame::FocusLost() {
+    if (Screen == gsBattle && !StandIn) {
+        BattlePaused = true;
     }
 }
 
@@ -331,7 +437,17 @@ void TGame::CheckBattleOver() {
         return;
     }
     FinishRecording(reRoundOver);
-    if (view.Winner == WinnerPlayer) {
+    const TProfileStats& stats = PlayerProf->Stats;
+    TRoundResult result;
+    result.Won = view.Winner == WinnerPlayer;
+    result.Round = stats.GameRound + 1;
+    result.Points = result.Won ? LastPoints : 0;
+    result.GameWins = stats.GameWins;
+    result.GamePoints = stats.GamePoints;
+    result.TotalPoints = stats.TotalPoints;
+    // Read before the lost game resets the game's counters.
+    ResultTexts = ResultPage(result);
+    if (result.Won) {
         Screen = gsRoundWon;
     } else {
         Screen = gsGameOver;
@@ -355,24 +471,26 @@ bool TGame::Compose(TCanvas& canvas) {
     EndOfStandIn();
     CountDownQuit();
     ClearFrame();
+    std::int32_t battleFrames = 0;
     switch (Screen) {
     case gsMenu:
         TitleImage->CopyToBitmapFast(*FrameBitmap);
         Buttons->DrawButtons(*FrameBitmap, gsMenu);
         break;
     case gsBattle:
-        if (Watching()) {
-            WatchedRound->Frame(*BattleImage);
-        } else {
-            Recorder->EndFrame(*LiveBattle);
-            LiveBattle->Frame(*BattleImage);
+        battleFrames = ComposeBattle();
+        if (!BattleNotesShown()) {
+            // A battle that moved on is not worth a look: one conversion, straight into the
+            // surface.
+            BattleImage->CopyToBitmapFast(canvas.Bitmap());
+            return true;
         }
-        // The battle moves on every frame, not worth a look: one conversion, straight into the
-        // surface.
-        BattleImage->CopyToBitmapFast(canvas.Bitmap());
-        return true;
+        BattleImage->CopyToBitmapFast(*FrameBitmap);
+        DrawBattleNotes();
+        break;
     case gsGameOver:
     case gsRoundWon:
+        DrawResultPage(*FrameBitmap, ResultTexts);
         Buttons->DrawButtons(*FrameBitmap, Screen);
         break;
     case gsRecords:
@@ -380,11 +498,62 @@ bool TGame::Compose(TCanvas& canvas) {
         BattleImage->CopyToBitmapFast(*FrameBitmap);
         break;
     }
+    if (ShowingHelp) {
+        Help->Draw(*FrameBitmap);
+    }
     // The frame and the surface are the same size: an unscaled copy of the whole rectangle. The
-    // still screens compose the same frame again and again, and showing it once is enough.
-    if (canvas.Holds(0, 0, *FrameBitmap)) {
+    // still screens compose the same frame again and again, and showing it once is enough; a
+    // battle that moved on is not worth a look.
+    if (battleFrames == 0 && canvas.Holds(0, 0, *FrameBitmap)) {
         return false;
     }
     canvas.Draw(0, 0, *FrameBitmap);
     return true;
+}
+
+// The one place that decides whether the battle steps: not while the help is open or the battle
+// is paused, when the picture keeps the last frame; four frames at once for a round watched fast.
+std::int32_t TGame::ComposeBattle() {
+    std::int32_t frames = 1;
+    if (ShowingHelp || BattlePaused) {
+        frames = 0;
+    } else if (Watching() && WatchFast) {
+        frames = FastWatchFrames;
+    }
+    std::int32_t ran = 0;
+    for (; ran < frames; ++ran) {
+        if (!Watching()) {
+            Recorder->EndFrame(*LiveBattle);
+            LiveBattle->Frame(*BattleImage);
+        } else if (!WatchedRound->Finished()) {
+            WatchedRound->Frame(*BattleImage);
+        } else {
+            break;
+        }
+    }
+    return ran;
+}
+
+bool TGame::OffersHelp() const {
+    const TProfileStats& stats = PlayerProf->Stats;
+    return !Watching() && stats.TotalWins == 0 && stats.TotalLosses == 0 &&
+           LiveBattle->View().Phase == PhaseIntro;
+}
+
+// Notes and the help card are drawn over the frame bitmap, so the battle goes through it then.
+bool TGame::BattleNotesShown() const {
+    return Watching() || OffersHelp() || BattlePaused || ShowingHelp;
+}
+
+void TGame::DrawBattleNotes() {
+    const std::int32_t middle = GameFrameWidth / 2;
+    if (Watching()) {
+        DrawNote(*FrameBitmap, middle, BottomNoteTop, WatchFast ? FastReplayNote : ReplayNote,
+                 true);
+    } else if (OffersHelp()) {
+        DrawNote(*FrameBitmap, middle, BottomNoteTop, HelpHintNote);
+    }
+    if (BattlePaused) {
+        DrawNote(*FrameBitmap, middle, PauseNoteTop, PauseNote, true);
+    }
 }

@@ -6,16 +6,20 @@
 #include "platform/random.h"
 #include "platform/switches.h"
 #include "screens/gamescreen.h"
+#include "screens/results.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class TBitmap;
 class TBT;
 class TCanvas;
 class TGButtons;
 class TGLineFont;
+class THelpCard;
 class TGSystemFont;
 class TBattle;
 class TBattleArt;
@@ -33,6 +37,8 @@ class TGame {
 public:
     // Two seconds: how long a round watched or played from the command line shows its result.
     static constexpr std::int32_t ResultHoldFrames = 72;
+    // Battle frames per composed frame of a round watched fast.
+    static constexpr std::int32_t FastWatchFrames = 4;
 
     // Declared first: the sound manager and the battle read it until the very end.
     TSwitches Switches;
@@ -48,6 +54,8 @@ public:
 
     void Click(std::int32_t x, std::int32_t y);
     void KeyDown(std::uint16_t key);
+    // The player went to another window: a battle, played or watched, pauses until P.
+    void FocusLost();
     // Checks the end of a battle, composes the frame and copies it onto canvas; false when canvas
     // held that very frame already, so that it need not be shown again.
     bool Compose(TCanvas& canvas);
@@ -60,6 +68,8 @@ public:
     // ResultHoldFrames first.
     void Watch(const TReplay& replay, bool quitAtEnd);
     bool Watching() const { return WatchedRound != nullptr; }
+    bool HelpOpen() const { return ShowingHelp; }
+    bool Paused() const { return BattlePaused && Screen == gsBattle; }
     // Plays a recorded round as the player: its input stands in for the keys and the mouse, which
     // the game ignores meanwhile; the round counts in the profile and is recorded as one played.
     // With quitAtEnd the program ends with it, as after Watch; else the player goes on from where
@@ -102,11 +112,36 @@ private:
     // Frames left before a round watched or played from the command line lets the program end; 0
     // when none is due.
     std::int32_t QuitHold = 0;
+    std::unique_ptr<THelpCard> Help;
+    bool ShowingHelp = false;
+    bool BattlePaused = false;
+    bool WatchFast = false;
+    // The points of the round last won, as the battle gave them to the profile.
+    std::int32_t LastPoints = 0;
+    // What the result screen says, made when it comes.
+    TResultPage ResultTexts;
+    // The notes over the battle, in the player's language, made once.
+    std::array<std::string, 2> PauseNote;
+    std::array<std::string, 1> HelpHintNote;
+    std::array<std::string, 2> ReplayNote;
+    std::array<std::string, 2> FastReplayNote;
 
     void Create(std::function<double()> frameRate);
     TBattleLinks BattleLinks(std::function<double()> frameRate);
     void PaintCorners(TBT& target);
     void CheckBattleOver();
+    void MakeNotes();
+    // F1 opens and closes the help; while it is open Esc closes it and no other key acts. True
+    // when the help took the key.
+    bool HelpKey(std::uint16_t key);
+    void WatchKey(std::uint16_t key);
+    void BattleKey(std::uint16_t key);
+    // Runs the battle frames of this composed frame; returns how many ran.
+    std::int32_t ComposeBattle();
+    bool BattleNotesShown() const;
+    void DrawBattleNotes();
+    // The intro of a new player's first battle, where the help is offered.
+    bool OffersHelp() const;
     void ClearFrame();
     void ShowMenu();
     // What the keys and clicks do on the battle screen, the player's or the stand-in's.

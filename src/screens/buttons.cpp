@@ -14,6 +14,12 @@ constexpr std::int32_t AutoTop = -1;
 constexpr std::uint32_t FocusColor = 0x00008CFF;
 constexpr std::int32_t FocusGap = 1;   // white between the button's outline and the ring
 constexpr std::int32_t FocusWidth = 2; // the ring itself
+constexpr std::int32_t ButtonWidth = 128;
+constexpr std::int32_t ButtonHeight = 32;
+// Below "Exit", one gap apart, as the fourth button of the title's three-button column.
+constexpr std::int32_t HelpLeft = (GameFrameWidth - ButtonWidth) / 2;
+constexpr std::int32_t HelpTop =
+    (GameFrameHeight + 3 * ButtonHeight + 2 * ButtonGap) / 2 + ButtonGap;
 
 } // namespace
 
@@ -22,18 +28,22 @@ TGButtons::TGButtons() {
         TGameScreen Screen;
         TButtonCode Code;
         const char* Caption;
+        std::int32_t Left = 24;
+        std::int32_t Top = AutoTop;
     } table[] = {
         {gsMenu, bcGame, "Game"},
         {gsMenu, bcContinue, "Continue"},
         {gsMenu, bcRecords, "Records"},
         {gsMenu, bcExit, "Exit"},
+        {gsMenu, bcHelp, "Help", HelpLeft, HelpTop},
         {gsGameOver, bcGameOverExit, "Back"},
         {gsRoundWon, bcNextRound, "Next round"},
         {gsRoundWon, bcRoundWonExit, "Back"},
     };
     // In the player's language, as the window shows its other texts.
     for (const auto& row : table) {
-        AddButton(row.Screen, row.Code, 24, AutoTop, 128, 32, Translate("TGButtons", row.Caption));
+        AddButton(row.Screen, row.Code, row.Left, row.Top, ButtonWidth, ButtonHeight,
+                  Translate("TGButtons", row.Caption));
     }
     SetVisible(bcContinue, false);
 }
@@ -81,7 +91,7 @@ void TGButtons::DrawButtons(TBitmap& bitmap, TGameScreen screen) {
     TCanvas& canvas = bitmap.Canvas();
     for (std::size_t i = 0; i < Items.size(); ++i) {
         const TButtons& button = Items[i];
-        if (!ShowsOn(button, screen) || button.Top != AutoTop) {
+        if (!ShowsOn(button, screen)) {
             continue;
         }
         const TRect r = ButtonRect(i, bitmap.Width(), bitmap.Height());
@@ -116,10 +126,12 @@ bool TGButtons::InColumn(std::size_t index, TGameScreen screen) const {
     return ShowsOn(Items[index], screen) && Items[index].Top == AutoTop;
 }
 
+// The focus goes through every button of the screen in table order, the ones placed by hand
+// (Help, below the column) too.
 std::vector<std::size_t> TGButtons::Column(TGameScreen screen) const {
     std::vector<std::size_t> column;
     for (std::size_t i = 0; i < Items.size(); ++i) {
-        if (InColumn(i, screen)) {
+        if (ShowsOn(Items[i], screen)) {
             column.push_back(i);
         }
     }
@@ -128,11 +140,11 @@ std::vector<std::size_t> TGButtons::Column(TGameScreen screen) const {
 
 // Looked up in place: the focus is drawn on every frame, which must not allocate.
 std::optional<std::size_t> TGButtons::Focused(TGameScreen screen) const {
-    if (FocusIndex < Items.size() && InColumn(FocusIndex, screen)) {
+    if (FocusIndex < Items.size() && ShowsOn(Items[FocusIndex], screen)) {
         return FocusIndex;
     }
     for (std::size_t i = 0; i < Items.size(); ++i) {
-        if (InColumn(i, screen)) {
+        if (ShowsOn(Items[i], screen)) {
             return i;
         }
     }

@@ -22,6 +22,7 @@ enum class TButtonCode : std::int16_t {
     bcNextRound = 4,
     bcRoundWonExit = 5,
     bcRecords = 6,
+    bcHelp = 7,
 };
 using enum TButtonCode;
 
@@ -43,15 +44,15 @@ public:
     std::vector<TButtons> Items;
 
     // Builds the table of every screen, captions in the selected language; "Continue" is hidden
-    // for good.
+    // for good. "Help" stands right under the title's column, which keeps its place.
     TGButtons();
 
     void AddButton(TGameScreen screen, TButtonCode code, std::int32_t left, std::int32_t top,
                    std::int32_t width, std::int32_t height, const std::string& caption);
     // The first button with this code; an unknown code changes nothing.
     void SetVisible(TButtonCode code, bool visible);
-    // Draws with the canvas's current pen, brush and font; the focus, once shown, as a ring
-    // around its button.
+    // Draws with the canvas's current pen, brush and font, explicitly placed buttons too; the
+    // focus, once shown, as a ring around its button.
     void DrawButtons(TBitmap& bitmap, TGameScreen screen);
     // Code of the visible button of the screen strictly inside whose outline (x, y) lies, else
     // bcNone.

@@ -28,6 +28,8 @@ public:
     // After the last frame: the input that followed it; the round is where the recording left it.
     void Finish();
     TBattleView View() const { return Battle->View(); }
+    // The round of its game, counted from 1.
+    std::int32_t Round() const { return Replay.Start.GameRound + 1; }
 
     const TGameScreen Back;
     const bool QuitAtEnd;

@@ -42,6 +42,11 @@ TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
         0u)
         << help.Out;
     EXPECT_TRUE(help.Err.empty());
+    // A new player finds how to play before the window opens.
+    for (const char* key :
+         {"Left, Right", "Space, keypad 0", "1, 2, 3, 4", "P, Pause", "F1", "Esc", "Ctrl+Plus"}) {
+        EXPECT_NE(help.Out.find(std::string("\n  ") + key), std::string::npos) << key;
+    }
 
     TAnswer version = Answer({"--version"});
     EXPECT_EQ(version.Code, 0);

@@ -30,6 +30,30 @@ TEST(Zoom, AutoTakesTheLargestWholeScaleWithinFourFifthsOfTheScreen) {
     }
 }
 
+// Ctrl+Plus on a 1920 x 1080 screen once went to scales 3 and 4, and the window overhung it.
+TEST(Zoom, WindowNeverOverhangsTheAvailableArea) {
+    struct TCase {
+        QSize Available;
+        int Shown;
+        int Step;
+        int Expected;
+    };
+    const TCase steps[] = {
+        {{1920, 1080}, 2, +1, 2}, {{1920, 1080}, 2, -1, 1}, {{1920, 1080}, 1, -1, 1},
+        {{2052, 960}, 2, +1, 3},  {{2051, 960}, 2, +1, 2},  {{2052, 959}, 2, +1, 2},
+        {{3840, 2160}, 3, +1, 4}, {{3840, 2160}, 4, +1, 4}, {{600, 300}, 1, +1, 1},
+    };
+    for (const TCase& c : steps) {
+        EXPECT_EQ(SteppedZoom(c.Shown, c.Step, Frame, c.Available), c.Expected)
+            << c.Available.width() << "x" << c.Available.height() << " from " << c.Shown;
+    }
+    // A scale kept in cfg.txt from a larger screen is cut to this one's; auto stays auto.
+    EXPECT_EQ(WindowZoom(4, Frame, {1920, 1080}), 2);
+    EXPECT_EQ(WindowZoom(1, Frame, {1920, 1080}), 1);
+    EXPECT_EQ(WindowZoom(3, Frame, {3840, 2160}), 3);
+    EXPECT_EQ(WindowZoom(AutoZoom, Frame, {1920, 1080}), AutoScale(Frame, {1920, 1080}));
+}
+
 TEST(Zoom, FullScreenCentresTheLargestFittingFrame) {
     struct TCase {
         QSize Screen;

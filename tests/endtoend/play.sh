@@ -3,6 +3,8 @@
 # mouse and keys, from a copy of the game folder: settings panel, menu, a battle, the records and
 # Exit; then from a folder it cannot write, as an installed game, where its files must go to the
 # user's data folder; then once more without resource.txt, expecting the error box and a failure.
+# Along the way: --help lists the keys, P holds a battle, F1 shows the help over the title, and
+# Ctrl+Plus never makes the window larger than the screen.
 # Usage: play.sh GAME_DIR SHOT_DIR. Exits 77 (skipped) when Xvfb is not installed.
 set -eu
 GAME_DIR=$1
@@ -13,12 +15,14 @@ SHOT_DIR=$2
 # The arguments are answered before any window: no display is set yet.
 env -u DISPLAY "$GAME_DIR/pellmore" --version >"$WORK/version" || fail "--version failed"
 grep -q '^pellmore [0-9]' "$WORK/version" || fail "--version printed: $(cat "$WORK/version")"
-env -u DISPLAY "$GAME_DIR/pellmore" --help | grep -q '^Usage: pellmore' || fail "--help printed no usage"
+env -u DISPLAY "$GAME_DIR/pellmore" --help >"$WORK/help"
+grep -q '^Usage: pellmore' "$WORK/help" || fail "--help printed no usage"
+grep -q '^  F1 ' "$WORK/help" && grep -q '^  P, Pause ' "$WORK/help" || fail "--help lists no keys"
 code=0
 env -u DISPLAY "$GAME_DIR/pellmore" --fullscreen 2>"$WORK/refused" || code=$?
 [ "$code" = "2" ] && [ "$(wc -l <"$WORK/refused")" = "1" ] ||
     fail "--fullscreen gave exit code $code and said: $(cat "$WORK/refused")"
-echo "arguments: $(cat "$WORK/version"), --help, an unknown one refused with exit code 2"
+echo "arguments: $(cat "$WORK/version"), --help with the keys, an unknown one refused with exit code 2"
 
 start_xvfb 1600x900
 
@@ -106,6 +110,21 @@ sleep 3
 xdotool key KP_0
 sleep 0.4
 shot 6-fired-again
+# P holds the battle: two frames a second apart are the same, and it moves again after P.
+xdotool key p
+sleep 0.3
+import -window "$WINDOW" "$SHOT_DIR/6a-paused.png"
+sleep 1
+import -window "$WINDOW" "$WORK/paused-later.png"
+held=$(compare -metric AE "$SHOT_DIR/6a-paused.png" "$WORK/paused-later.png" null: 2>&1) || true
+[ "${held%% *}" = "0" ] || fail "paused, the battle still changed $held pixels in a second"
+xdotool key p
+sleep 1
+import -window "$WINDOW" "$WORK/resumed.png"
+moved=$(compare -metric AE "$WORK/paused-later.png" "$WORK/resumed.png" null: 2>&1) || true
+[ "${moved%% *}" != "0" ] || fail "after the second P the battle did not move on"
+LAST_SHOT=$WORK/resumed.png
+echo "pause: nothing changed in a second, $moved pixels after going on"
 xdotool key Escape
 sleep 0.6
 shot 7-menu-again
@@ -114,6 +133,16 @@ shot 8-records
 xdotool key Escape
 sleep 0.6
 shot 9-menu-last
+# F1 lays the help over the title; Esc takes it away and leaves the title as it was.
+xdotool key F1
+sleep 0.4
+shot 9a-help
+xdotool key Escape
+sleep 0.4
+import -window "$WINDOW" "$WORK/title-after-help.png"
+same=$(compare -metric AE "$SHOT_DIR/9-menu-last.png" "$WORK/title-after-help.png" null: 2>&1) || true
+[ "${same%% *}" = "0" ] || fail "after the help the title differs in $same pixels"
+echo "help: shown over the title, gone with Esc, the title the same after"
 click 341 199 0 # "Exit"
 wait_game
 [ "$code" = "0" ] || fail "the game exited with $code after Exit"
@@ -185,9 +214,10 @@ wait_game
 [ "$code" != "0" ] && [ "$code" != "124" ] || fail "the game without resource.txt exited with $code"
 echo "without resource.txt: an error box of $size, exit code $code"
 
-# A 1920 x 1080 desktop: the window opens at the largest whole scale that fits comfortably, 2,
-# Ctrl+Plus makes it 3, F11 shows the frame at 2 centred on black; the pixels stay sharp blocks,
-# clicks land on the same buttons at each, and cfg.txt keeps the choice.
+# A 1920 x 1080 desktop: the window opens at the largest whole scale that fits comfortably, 2;
+# Ctrl+Plus goes no further, since 3 would overhang the screen; Ctrl+Minus makes it 1 and Ctrl+Plus
+# 2 again; F11 shows the frame at 2 centred on black; the pixels stay sharp blocks, clicks land on
+# the same buttons at each, and cfg.txt keeps the choice.
 start_xvfb 1920x1080
 unset QT_SCALE_FACTOR
 
@@ -245,10 +275,18 @@ zoom_shot desktop-2-menu 1368x640 2 1368x640+0+0
 click_game 682 238 desktop-3-battle
 xdotool key ctrl+plus
 sleep 1
-cfg_has zoom=3
-# Wider than this screen: the part on it is checked.
-zoom_shot desktop-4-menu-zoomed 2052x960 3 1917x960+0+0
-click_game 1023 357 desktop-5-battle-zoomed
+cfg_has zoom=auto
+zoom_shot desktop-4-menu-no-larger 1368x640 2 1368x640+0+0
+xdotool key ctrl+minus
+sleep 1
+cfg_has zoom=1
+zoom_shot desktop-5-menu-smaller 684x320 1 684x320+0+0
+click_game 341 119 desktop-5-battle-smaller
+xdotool key ctrl+plus
+sleep 1
+xdotool key ctrl+plus
+sleep 1
+cfg_has zoom=2
 xdotool key F11
 sleep 1
 cfg_has fullscreen=1
@@ -260,11 +298,11 @@ click_game 958 458 desktop-7-battle-fullscreen
 xdotool key F11
 sleep 1
 cfg_has fullscreen=0
-zoom_shot desktop-8-menu-left-fullscreen 2052x960 3 1917x960+0+0
-click 1023 597 0 # "Exit"
+zoom_shot desktop-8-menu-left-fullscreen 1368x640 2 1368x640+0+0
+click 682 398 0 # "Exit"
 wait_game
 [ "$code" = "0" ] || fail "the zoomed game exited with $code"
-echo "desktop: scale 2, Ctrl+Plus 3, full screen 2 on black, clicks landed, cfg.txt kept it"
+echo "desktop: scale 2, Ctrl+Plus never beyond the screen, full screen 2 on black, clicks landed, cfg.txt kept it"
 
 # The same panel under a Russian locale, then "Отмена".
 export LANG=ru_RU.UTF-8

@@ -40,12 +40,16 @@ std::vector<TPlaced> VisiblePlacement(const TGButtons& buttons) {
 
 } // namespace
 
-TEST(ButtonPlacement, ColumnsAreCentredWithHiddenContinueTakingNoRoom) {
+TEST(ButtonPlacement, ColumnsAreCentredWithHiddenContinueTakingNoRoomAndHelpBelowTheTitles) {
     const TGButtons buttons;
     const std::vector<TPlaced> expected = {
-        {gsMenu, bcGame, 104},          {gsMenu, bcRecords, 144},
-        {gsMenu, bcExit, 184},          {gsGameOver, bcGameOverExit, 144},
-        {gsRoundWon, bcNextRound, 124}, {gsRoundWon, bcRoundWonExit, 164},
+        {gsMenu, bcGame, 104},
+        {gsMenu, bcRecords, 144},
+        {gsMenu, bcExit, 184},
+        {gsMenu, bcHelp, 224}, // below the column, which keeps its place
+        {gsGameOver, bcGameOverExit, 144},
+        {gsRoundWon, bcNextRound, 124},
+        {gsRoundWon, bcRoundWonExit, 164},
     };
     const std::vector<TPlaced> placed = VisiblePlacement(buttons);
     ASSERT_EQ(placed.size(), expected.size());
@@ -62,9 +66,10 @@ TEST(ButtonPlacement, CaptionsAreWindows1251InThePlayersLanguage) {
         std::vector<const char*> Captions; // UTF-8, in table order
     };
     const TCase cases[] = {
-        {"ru_RU", {"Game", "Продолжить", "Рекорды", "Exit", "Выход", "Следующий раунд", "Выход"}},
-        {"en_US", {"Game", "Continue", "Records", "Exit", "Back", "Next round", "Back"}},
-        {"de_DE", {"Game", "Continue", "Records", "Exit", "Back", "Next round", "Back"}},
+        {"ru_RU",
+         {"Game", "Продолжить", "Рекорды", "Exit", "Справка", "Выход", "Следующий раунд", "Выход"}},
+        {"en_US", {"Game", "Continue", "Records", "Exit", "Help", "Back", "Next round", "Back"}},
+        {"de_DE", {"Game", "Continue", "Records", "Exit", "Help", "Back", "Next round", "Back"}},
     };
     MakeGuiApplicationIfMissing();
     const std::string folder = std::string(PELLMORE_GAME_DIR) + "/translations/";
@@ -183,8 +188,8 @@ TEST(ButtonFocus, WalksTheColumnStopsAtItsEndsAndStartsAtTheTopOfAnotherScreen) 
     };
     EXPECT_FALSE(buttons.FocusVisible());
     EXPECT_EQ(focusedCode(gsMenu), bcGame);
-    // The hidden "Continue" is skipped.
-    const TButtonCode down[] = {bcRecords, bcExit, bcExit};
+    // The hidden "Continue" is skipped; "Help", placed below the column, comes last.
+    const TButtonCode down[] = {bcRecords, bcExit, bcHelp, bcHelp};
     for (TButtonCode expected : down) {
         buttons.MoveFocus(gsMenu, 1);
         EXPECT_EQ(focusedCode(gsMenu), expected);

@@ -71,7 +71,7 @@ TEST_F(PadControl, TitleButtonsAreWalkedAndPressedAndTheFocusShowsOnlyOnceUsed) 
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
     EXPECT_EQ(Frame(), focused) << "the focus stays where it was on the title";
 
-    Press({pbDown, pbDown, pbDown, pbStart});
+    Press({pbDown, pbStart});
     EXPECT_TRUE(QuitRequested);
     QuitRequested = false;
     Press({pbUp, pbUp, pbUp, pbA});
