@@ -16,7 +16,7 @@
 #include "screens/_tgame.h"
 #include "screens/results.h"
 #include "tests/support/endround.h"
-#include "tests/support/tempappdir.h"
+#include "tests/support/gamescreens.h"
 
 #include <gtest/gtest.h>
 
@@ -29,39 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int ColumnX = 342;
-constexpr int GameY = 120, RecordsY = 160, HelpY = 240;
-constexpr int NextRoundY = 140;
-constexpr std::uint32_t RoundSeeds = 77;
-
-class FirstMinutes : public testing::Test {
+class FirstMinutes : public TGameScreensTest {
 protected:
-    void SetUp() override {
-        Temp.LinkAssets(PELLMORE_GAME_DIR);
-        fs::create_directory(Temp.Dir / "profiles");
-        NewGame();
-    }
-
-    void NewGame() {
-        Game.reset();
-        Game = std::make_unique<TGame>(std::function<double()>{}, RoundSeeds);
-        PlayerProf->Load("Tester");
-    }
-
-    void Compose() { Game->Compose(Surface.Canvas()); }
-
-    std::vector<std::uint8_t> Picture() const {
-        const std::uint8_t* bits = Surface.DibBits();
-        return {bits, bits + Surface.BytesPerLine() * Surface.Height()};
-    }
-
-    void ToPlayersTurn() {
-        for (int f = 0; f < 400 && !Game->Battle().View().Playing(SidePlayer); ++f) {
-            Compose();
-        }
-        ASSERT_TRUE(Game->Battle().View().Playing(SidePlayer));
-    }
-
     // The newest file of replays/.
     TReplay LastReplay() const {
         std::vector<fs::path> files;
@@ -75,14 +44,6 @@ protected:
             LoadReplay(std::max_element(files.begin(), files.end())->string(), replay, error))
             << error;
         return replay;
-    }
-
-    TReplayOutcome Replayed(const TReplay& replay) {
-        TBattleLinks fonts;
-        fonts.SystemFont = SystemFont;
-        fonts.LineFont = LineFont;
-        fonts.LineFont2 = LineFont2;
-        return PlayReplay(LoadBattleArt(AppPath(ResourceFile)), fonts, replay);
     }
 
     // 300 battle frames of a new game with a busy player. With a pause, P before battle frame 100
@@ -127,10 +88,6 @@ protected:
         Game->KeyDown(vkPause);
         EXPECT_FALSE(Game->Paused());
     }
-
-    TTempAppDir Temp;
-    std::unique_ptr<TGame> Game;
-    TBitmap Surface{684, 320, TPixelFormat::Bits32};
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tests/support/appdirat.h"
 #include "tests/support/battlecodes.h"
 #include "tests/support/endround.h"
+#include "tests/support/gamescreens.h"
 #include "tests/support/tempappdir.h"
 #include "tests/support/tempfolder.h"
 
@@ -29,47 +30,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Centres of the buttons on the 684 x 320 frame.
-constexpr int ColumnX = 342;
-constexpr int GameY = 120, RecordsY = 160, ExitY = 200;
-constexpr int GameOverExitY = 160;
-constexpr int NextRoundY = 140, RoundWonExitY = 180;
-
-class GameScreens : public testing::Test {
+class GameScreens : public TGameScreensTest {
 protected:
-    void SetUp() override {
-        const fs::path dir = PELLMORE_GAME_DIR;
-        ASSERT_TRUE(fs::exists(dir / "fonts.txt") && fs::exists(dir / "resource.txt")) << dir;
-        // Saves go into a fresh folder that sees the forged assets, never into the game's own.
-        Temp.LinkAssets(dir);
-        fs::create_directory(Temp.Dir / "profiles");
-        QuitRequested = false;
-        // Every terrain and every choice of the round replays the same way, run after run.
-        Game = std::make_unique<TGame>(std::function<double()>{}, 20240601);
-        PlayerProf->Load("Tester");
-    }
+    // Every terrain and every choice of the round replays the same way, run after run.
+    GameScreens() { RoundSeeds = 20240601; }
 
     // A new game's first round up to the player's turn, which a first round always opens.
-    void ToPlayersTurn() {
+    void ToFirstTurn() {
         Game->Click(ColumnX, GameY);
-        for (int frame = 0; frame < 400 && !Game->Battle().View().Playing(SidePlayer); ++frame) {
-            Compose();
-        }
-        ASSERT_TRUE(Game->Battle().View().Playing(SidePlayer));
+        ToPlayersTurn();
     }
 
     fs::path ProfileFile() const { return Temp.Dir / "profiles" / (MD5Hex("tester") + ".txt"); }
-
-    bool Compose() { return Game->Compose(Surface.Canvas()); }
 
     std::uint32_t SurfaceBgr(int x, int y) {
         const std::uint8_t* p = Surface.ScanLine(y) + x * 4;
         return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
     }
-
-    TTempAppDir Temp;
-    std::unique_ptr<TGame> Game;
-    TBitmap Surface{684, 320, TPixelFormat::Bits32};
 };
 
 } // namespace
@@ -249,7 +226,7 @@ TEST_F(GameScreens, EachBattleKeyHasItsOwnEffect) {
         {13, "Enter does nothing", 0.0, 0.0, false},
     };
     for (const auto& k : keys) {
-        ToPlayersTurn();
+        ToFirstTurn();
         ASSERT_TRUE(Game->Battle().View().Player.OnGround) << k.Name;
         const TPlayerLook before = PlayerLook(*Game);
         Game->KeyDown(k.Key);

@@ -10,15 +10,12 @@
 #include "screens/buttons.h"
 #include "screens/padcontrol.h"
 #include "tests/support/endround.h"
-#include "tests/support/tempappdir.h"
+#include "tests/support/gamescreens.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -28,29 +25,16 @@ TPadInput Pressed(std::vector<TPadButton> buttons) {
     return input;
 }
 
-class PadControl : public testing::Test {
+class PadControl : public TGameScreensTest {
 protected:
-    void SetUp() override {
-        const fs::path dir = PELLMORE_GAME_DIR;
-        ASSERT_TRUE(fs::exists(dir / "fonts.txt") && fs::exists(dir / "resource.txt")) << dir;
-        Temp.LinkAssets(dir);
-        fs::create_directory(Temp.Dir / "profiles");
-        QuitRequested = false;
-        Game = std::make_unique<TGame>(std::function<double()>{}, 20240601);
-        PlayerProf->Load("Tester");
-    }
+    PadControl() { RoundSeeds = 20240601; }
 
     void Press(std::vector<TPadButton> buttons) { PadToGame(*Game, Pressed(std::move(buttons))); }
 
     std::vector<std::uint8_t> Frame() {
-        Game->Compose(Surface.Canvas());
-        const std::uint8_t* bits = Surface.DibBits();
-        return {bits, bits + Surface.BytesPerLine() * Surface.Height()};
+        Compose();
+        return Picture();
     }
-
-    TTempAppDir Temp;
-    std::unique_ptr<TGame> Game;
-    TBitmap Surface{684, 320, TPixelFormat::Bits32};
 };
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "profile/profile.h"
 #include "screens/_tgame.h"
 #include "tests/support/endround.h"
-#include "tests/support/tempappdir.h"
+#include "tests/support/gamescreens.h"
 
 #include <gtest/gtest.h>
 
@@ -23,38 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int ColumnX = 342;
-constexpr int GameY = 120;
-constexpr int NextRoundY = 140;
-constexpr std::uint32_t RoundSeeds = 77;
-
-class Recording : public testing::Test {
+class Recording : public TGameScreensTest {
 protected:
-    void SetUp() override {
-        Temp.LinkAssets(PELLMORE_GAME_DIR);
-        fs::create_directory(Temp.Dir / "profiles");
-        NewGame();
-    }
-
-    void NewGame() {
-        Game.reset();
-        Game = std::make_unique<TGame>(std::function<double()>{}, RoundSeeds);
-        PlayerProf->Load("Tester");
-    }
-
-    // The round played headless on a battle of its own, with the game's fonts, which place the
-    // weapon panel that clicks land on.
-    TReplayOutcome Replayed(const TReplay& replay) {
-        if (!Art) {
-            Art = LoadBattleArt(AppPath(ResourceFile));
-        }
-        TBattleLinks fonts;
-        fonts.SystemFont = SystemFont;
-        fonts.LineFont = LineFont;
-        fonts.LineFont2 = LineFont2;
-        return PlayReplay(Art, fonts, replay);
-    }
-
     std::vector<fs::path> Replays() const {
         std::vector<fs::path> found;
         if (fs::is_directory(Temp.Dir / "replays")) {
@@ -73,11 +43,6 @@ protected:
             Game->Compose(Surface.Canvas());
         }
     }
-
-    TTempAppDir Temp;
-    std::unique_ptr<TGame> Game;
-    TBitmap Surface{684, 320, TPixelFormat::Bits32};
-    std::shared_ptr<const TBattleArt> Art;
 };
 
 // Keys as a player presses them: driving, the barrel, a weapon click, shots, keys out of turn.
