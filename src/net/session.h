@@ -1,0 +1,93 @@
+// session.h: TNetSession, one network match from the title dialog to its end: hosting or joining,
+// the greeting that makes sure both games compute the same rounds, and the match's messages.
+#pragma once
+
+#include "net/lockstep.h"
+#include "net/protocol.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TBattle;
+class TBT;
+class TNetLink;
+class TReplayRecorder;
+
+enum class TNetState : std::uint8_t {
+    Idle,       // neither hosting nor joining
+    Waiting,    // the host listens for an opponent
+    Connecting, // the joiner dials the host
+    Greeting,   // connected; the two games compare themselves
+    Connected,  // the opponent is known and the match may run
+    Ended       // over: Fault says why, or None when this player left
+};
+
+// What this game says of itself in its greeting.
+struct TNetIdentity {
+    std::string GameVersion;
+    std::string Name;
+    std::uint64_t Fingerprint = 0;
+};
+
+// The English sentence for a fault, as the title dialog shows it.
+std::string DescribeFault(TNetFault fault);
+
+// Owned by the screens; polled once a composed frame by Frame, which never blocks.
+class TNetSession {
+public:
+    explicit TNetSession(TNetIdentity me);
+    ~TNetSession();
+    TNetSession(const TNetSession&) = delete;
+    TNetSession& operator=(const TNetSession&) = delete;
+
+    // Waits for one opponent on port (0: any free port); false, with ListenFailed, when the port
+    // cannot be had. The host plays the left tank.
+    bool Host(std::uint16_t port);
+    void Join(const std::string& host, std::uint16_t port);
+    // Once connected: the match on the caller's battle, which the session keeps stepping from
+    // then on; the recorder, when given, is fed each frame's input.
+    TLockStep& StartMatch(TBattle& battle, TReplayRecorder* recorder = nullptr);
+    // The match once started, else null.
+    TLockStep* Match() { return Lock.get(); }
+
+    // Once a composed frame: what the link brought, the greeting, and the match's frames drawn
+    // into target (0, 1 or 2 of them, returned). Before StartMatch it only keeps the link.
+    std::int32_t Frame(TBT* target);
+    // This player leaves: the opponent is told, and the link closes.
+    void Leave();
+
+    TNetState State() const { return FState; }
+    TNetFault Fault() const { return FFault; }
+    const std::string& FaultDetail() const { return FFaultDetail; }
+    bool IsHost() const { return Role == TLockRole::Host; }
+    const std::string& PeerName() const { return FPeerName; }
+    // The line the title dialog shows: "waiting for an opponent on port 4242", "connecting",
+    // "connected to NAME", or the fault.
+    std::string Status() const;
+    // Whether a further opponent was turned away since the last call; the match goes on.
+    bool TakeTurnedAway();
+
+private:
+    TNetIdentity Me;
+    std::unique_ptr<TNetLink> Link;
+    std::unique_ptr<TLockStep> Lock;
+    TLockRole Role = TLockRole::Host;
+    TNetState FState = TNetState::Idle;
+    TNetFault FFault = TNetFault::None;
+    std::string FFaultDetail;
+    std::string FPeerName;
+    // Messages of the match that came before StartMatch.
+    std::vector<TMessage> Early;
+    TSilenceWatch Silence;
+    std::int32_t SinceSent = 0;
+    bool TurnedAway = false;
+
+    void Send(const TMessage& message);
+    void Greet();
+    void Handle(const TMessage& message);
+    void CheckHello(const THello& hello);
+    void End(TNetFault fault, std::string detail);
+    void FlushMatch();
+};

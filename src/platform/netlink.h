@@ -1,0 +1,57 @@
+// netlink.h: TNetLink, the game's one network connection: a host that takes one peer, or a joiner,
+// exchanging length-prefixed messages over TCP.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+enum class TNetEventKind : std::uint8_t {
+    Connected, // the peer is there: the host took it, or the joiner reached the host
+    Message,   // Bytes holds one whole message
+    Closed,    // the link is gone; Text says why
+    Failed,    // connecting or listening did not work; Text says why
+    TurnedAway // a further peer tried to connect and was given the busy reply
+};
+
+struct TNetEvent {
+    TNetEventKind Kind = TNetEventKind::Message;
+    std::vector<std::uint8_t> Bytes;
+    std::string Text;
+};
+
+class TNetLinkSockets;
+
+// Owned by the window thread, whose Qt event loop moves the bytes; nothing here blocks or waits.
+// The game polls it once a frame. After Closed or Failed the link stays quiet until the next
+// Listen or Connect.
+class TNetLink {
+public:
+    // A peer announcing a message longer than maxMessage is hostile: the link closes.
+    explicit TNetLink(std::size_t maxMessage);
+    ~TNetLink();
+    TNetLink(const TNetLink&) = delete;
+    TNetLink& operator=(const TNetLink&) = delete;
+
+    // Host: accepts one peer on every address of the machine; port 0 takes a free one. False
+    // with the reason in error when the port cannot be had.
+    bool Listen(std::uint16_t port, std::string& error);
+    // The port listened on, or 0.
+    std::uint16_t ListeningPort() const;
+    // The message written to every further peer before it is closed.
+    void SetBusyReply(std::span<const std::uint8_t> message);
+    // Joiner: connects to host:port; Connected or Failed follows in a later Poll.
+    void Connect(const std::string& host, std::uint16_t port);
+    // One message to the peer; nothing when there is none.
+    void Send(std::span<const std::uint8_t> message);
+    // What happened since the last call, in order.
+    std::vector<TNetEvent> Poll();
+    // Closes the connection and the listening port; nothing more is reported.
+    void Close();
+
+private:
+    std::unique_ptr<TNetLinkSockets> Sockets;
+};
