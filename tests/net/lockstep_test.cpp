@@ -1,0 +1,247 @@
+// lockstep_test.cpp: two battles in one process kept the same through a slow, uneven in-memory
+// link, and every way the peer can break the match.
+#include "battle/replayround.h"
+#include "net/lockstep.h"
+#include "platform/random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t Seed = 4242;
+
+std::shared_ptr<const TBattleArt> Art() {
+    static const std::shared_ptr<const TBattleArt> art =
+        LoadBattleArt(PELLMORE_GAME_DIR "/resource.txt");
+    return art;
+}
+
+// One direction of the link: every message arrives `delay` ticks after it was sent, give or take
+// the jitter, never before one sent earlier. Messages travel encoded, as on the wire.
+class TPipe {
+public:
+    TPipe(std::int32_t delay, std::int32_t jitter, std::uint32_t seed)
+        : Delay(delay), Jitter(jitter), Random(seed) {}
+
+    void Send(std::int32_t now, const TMessage& message) {
+        const std::int32_t due = now + Delay + Random.Next(2 * Jitter + 1) - Jitter;
+        Last = std::max(Last, due);
+        InFlight.push_back({Last, EncodeMessage(message)});
+    }
+    void Deliver(std::int32_t now, TLockStep& to) {
+        while (!InFlight.empty() && InFlight.front().Due <= now) {
+            TMessage message;
+            std::string error;
+            ASSERT_TRUE(DecodeMessage(InFlight.front().Bytes, message, error)) << error;
+            to.Receive(message);
+            InFlight.pop_front();
+        }
+    }
+
+private:
+    struct TInFlight {
+        std::int32_t Due;
+        std::vector<std::uint8_t> Bytes;
+    };
+    std::int32_t Delay;
+    std::int32_t Jitter;
+    TRandom Random;
+    std::int32_t Last = 0;
+    std::deque<TInFlight> InFlight;
+};
+
+// A host and a joiner, each with its own battle, joined by two pipes. The host's player turns
+// and fires on a fixed rhythm; the computer plays the right tank.
+class LockStepMatch : public testing::Test {
+protected:
+    static constexpr std::int32_t Delay = 5;
+    static constexpr std::int32_t Jitter = 2;
+
+    TBattle HostBattle{Art(), {}, 684, 320};
+    TBattle JoinBattle{Art(), {}, 684, 320};
+    TReplayRecorder HostRecorder;
+    TReplayRecorder JoinRecorder;
+    TLockStep Host{HostBattle, TLockRole::Host, "test", &HostRecorder};
+    TLockStep Joiner{JoinBattle, TLockRole::Joiner, "test", &JoinRecorder};
+    TPipe ToJoiner{Delay, Jitter, 1};
+    TPipe ToHost{Delay, Jitter, 2};
+    std::int32_t Now = 0;
+    std::int32_t OwnerStalls = 0;
+    // The tick from which the joiner starts the rounds that came.
+    std::int32_t JoinFrom = 0;
+
+    void SetUp() override {
+        HostBattle.StartGame(Seed);
+        HostRecorder.Begin(HostBattle);
+        Host.HostRound();
+    }
+
+    // One tick of both clocks; the side on turn must play its frame every tick.
+    void Tick() {
+        ToHost.Deliver(Now, Host);
+        ToJoiner.Deliver(Now, Joiner);
+        if (Joiner.RoundWaiting() && Now >= JoinFrom) {
+            Joiner.JoinRound();
+            JoinRecorder.Begin(JoinBattle);
+        }
+        PlayerInput();
+        TickSide(Host, HostBattle, TFrameOwner::Left, ToJoiner);
+        TickSide(Joiner, JoinBattle, TFrameOwner::Right, ToHost);
+        ++Now;
+    }
+
+    void PlayerInput() {
+        if (Now % 3 == 0) {
+            Host.AddLocal({Now % 150 < 75 ? raUp : raDown});
+        }
+        if (Now % 90 == 0) {
+            Host.AddLocal({raFire});
+        }
+        Joiner.AddLocal({raLeft});
+    }
+
+    void TickSide(TLockStep& side, TBattle& battle, TFrameOwner own, TPipe& out) {
+        const bool onTurn =
+            side.Round() > 0 && OwnerOf(battle.View()) == own && !battle.View().Finished();
+        if (side.Tick(nullptr) == 0 && onTurn) {
+            ++OwnerStalls;
+        }
+        for (const TMessage& message : side.TakeOutgoing()) {
+            out.Send(Now, message);
+        }
+    }
+
+    bool BothFinished() const {
+        return HostBattle.View().Finished() && JoinBattle.View().Finished() &&
+               Joiner.Round() == Host.Round();
+    }
+    bool AnyFault() const {
+        return Host.Fault() != TNetFault::None || Joiner.Fault() != TNetFault::None;
+    }
+};
+
+} // namespace
+
+// Both ends also record the round, and their recordings are the same replay.
+TEST_F(LockStepMatch, AWholeRoundHasTheSameHashEveryFrameOnBothEndsAndTheSideOnTurnNeverWaits) {
+    while (!BothFinished() && !AnyFault() && Now < 36 * 60 * 20) {
+        Tick();
+    }
+    ASSERT_TRUE(BothFinished()) << "host " << Host.FaultDetail() << ", joiner "
+                                << Joiner.FaultDetail();
+    EXPECT_EQ(Host.Hashes(), Joiner.Hashes());
+    EXPECT_GT(Host.Played(), 36u * 10);
+    EXPECT_EQ(OwnerStalls, 0);
+    const TReplay hostReplay = HostRecorder.Finish(reRoundOver, "test");
+    EXPECT_EQ(EncodeReplay(hostReplay), EncodeReplay(JoinRecorder.Finish(reRoundOver, "test")));
+    EXPECT_EQ(PlayReplay(Art(), {}, hostReplay).Hash, Host.Hashes().back());
+}
+
+TEST_F(LockStepMatch, AJoinerThatStartsLateCatchesUpDuringTheBanners) {
+    // The intro and the first turn's banner: nobody owns them.
+    constexpr std::uint32_t Banners = 120;
+    JoinFrom = 40;
+    while (Joiner.Played() < Banners && !AnyFault() && Now < 400) {
+        Tick();
+    }
+    EXPECT_EQ(Joiner.Played(), Banners) << Joiner.FaultDetail();
+    EXPECT_LE(static_cast<std::uint32_t>(Now),
+              Banners + Delay + Jitter + TLockStep::PlayoutFrames + 2);
+}
+
+TEST_F(LockStepMatch, OneExtraEventOnOneSideIsCaughtAtTheNextHash) {
+    std::uint32_t perturbed = 0;
+    while (!AnyFault() && Now < 36 * 60 * 20) {
+        if (perturbed == 0 && HostBattle.View().Playing(SidePlayer) && Host.Played() > 100) {
+            perturbed = Host.Played();
+            HostBattle.Apply({raUp});
+        }
+        Tick();
+    }
+    ASSERT_NE(perturbed, 0u);
+    const TNetFault fault = Host.Fault() != TNetFault::None ? Host.Fault() : Joiner.Fault();
+    EXPECT_EQ(fault, TNetFault::OutOfStep);
+    // Within the next hash's frame, then the way back and the watcher's buffer.
+    EXPECT_LE(Host.Played(),
+              perturbed + NetProtocol::HashEvery + 2 * (Delay + Jitter) + TLockStep::PlayoutFrames);
+}
+
+TEST(LockStep, SilenceEndsTheMatchAfterTenSecondsOfFrames) {
+    TBattle battle(Art(), {}, 684, 320);
+    battle.StartGame(Seed);
+    TLockStep host(battle, TLockRole::Host, "test");
+    host.HostRound();
+    for (std::int32_t tick = 0; tick < 200; ++tick) {
+        host.Tick(nullptr);
+    }
+    host.Receive(TAlive{});
+    for (std::int32_t tick = 1; tick < NetProtocol::SilenceFrames; ++tick) {
+        host.Tick(nullptr);
+    }
+    EXPECT_EQ(host.Fault(), TNetFault::None);
+    EXPECT_EQ(host.Tick(nullptr), 0);
+    EXPECT_EQ(host.Fault(), TNetFault::Silence);
+}
+
+TEST(LockStep, ALostLinkEndsTheMatch) {
+    TBattle battle(Art(), {}, 684, 320);
+    battle.StartGame(Seed);
+    TLockStep host(battle, TLockRole::Host, "test");
+    host.HostRound();
+    host.LinkLost();
+    EXPECT_EQ(host.Fault(), TNetFault::PeerClosed);
+    EXPECT_EQ(host.Tick(nullptr), 0);
+}
+
+namespace {
+
+TInput Input(std::uint32_t round, std::uint32_t frame, std::vector<TReplayEvent> events = {}) {
+    TInput input{round, frame, {}};
+    for (const TReplayEvent& event : events) {
+        input.Events.Add(event);
+    }
+    return input;
+}
+
+struct THostileCase {
+    const char* Name;
+    std::vector<TMessage> Messages;
+    TNetFault Fault;
+};
+
+} // namespace
+
+// A fresh host in its round's intro, which nobody owns, fed what no honest joiner sends.
+TEST(LockStep, WhatNoHonestPeerSendsIsAFault) {
+    std::vector<TMessage> tooFarAhead;
+    for (std::uint32_t frame = 0; frame <= TLockStep::Window; ++frame) {
+        tooFarAhead.push_back(Input(1, frame));
+    }
+    const std::vector<THostileCase> cases{
+        {"a skipped frame", {Input(1, 0), Input(1, 2)}, TNetFault::ProtocolFault},
+        {"a frame twice", {Input(1, 0), Input(1, 0)}, TNetFault::ProtocolFault},
+        {"a round too far", {Input(3, 0)}, TNetFault::ProtocolFault},
+        {"input on a frame it did not own", {Input(1, 0, {{raFire}})}, TNetFault::ProtocolFault},
+        {"frames far ahead", tooFarAhead, TNetFault::OutOfStep},
+        {"a hash between hash frames", {THashMessage{1, 10, 0}}, TNetFault::ProtocolFault},
+        {"a hash of a wrong round", {THashMessage{5, 35, 0}}, TNetFault::ProtocolFault},
+        {"a round start to the host", {TRoundStartMessage{2, {}}}, TNetFault::ProtocolFault},
+    };
+    for (const THostileCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBattle battle(Art(), {}, 684, 320);
+        battle.StartGame(Seed);
+        TLockStep host(battle, TLockRole::Host, "test");
+        host.HostRound();
+        for (const TMessage& message : c.Messages) {
+            host.Receive(message);
+        }
+        host.Tick(nullptr);
+        EXPECT_EQ(host.Fault(), c.Fault) << host.FaultDetail();
+    }
+}
