@@ -153,7 +153,7 @@ std::string TNetSession::Status() const {
     case TNetState::Idle:
         return {};
     case TNetState::Waiting:
-        return "waiting for an opponent on port " + std::to_string(Link->ListeningPort());
+        return "waiting for an opponent on port " + std::to_string(Port());
     case TNetState::Connecting:
     case TNetState::Greeting:
         return "connecting";
@@ -163,6 +163,10 @@ std::string TNetSession::Status() const {
         break;
     }
     return DescribeFault(FFault);
+}
+
+std::uint16_t TNetSession::Port() const {
+    return Link->ListeningPort();
 }
 
 bool TNetSession::TakeTurnedAway() {

@@ -62,6 +62,8 @@ public:
     TNetFault Fault() const { return FFault; }
     const std::string& FaultDetail() const { return FFaultDetail; }
     bool IsHost() const { return Role == TLockRole::Host; }
+    // The port the host waits on, or 0.
+    std::uint16_t Port() const;
     const std::string& PeerName() const { return FPeerName; }
     // The line the title dialog shows: "waiting for an opponent on port 4242", "connecting",
     // "connected to NAME", or the fault.

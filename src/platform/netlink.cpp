@@ -52,6 +52,8 @@ public:
     void Accept() {
         while (Server && Server->hasPendingConnections()) {
             std::unique_ptr<QTcpSocket> socket(Server->nextPendingConnection());
+            // Ours alone from now on: the server would otherwise delete it with itself.
+            socket->setParent(nullptr);
             if (Peer) {
                 TurnAway(std::move(socket));
             } else {
@@ -108,9 +110,10 @@ public:
                 message = {};
                 break;
             case TFrameReader::TResult::TooLong:
-                Peer->abort();
+                // Told before the abort, whose own end would be reported first.
                 Lost("the peer sent a message longer than " + std::to_string(MaxMessage) +
                      " bytes");
+                Peer->abort();
                 return;
             }
         }

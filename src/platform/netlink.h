@@ -25,7 +25,8 @@ struct TNetEvent {
 
 class TNetLinkSockets;
 
-// Owned by the window thread, whose Qt event loop moves the bytes; nothing here blocks or waits.
+// Owned by the window thread, whose Qt event loop moves the bytes, and made after the Qt
+// application, whose loop its sockets join; nothing here blocks or waits.
 // The game polls it once a frame. After Closed or Failed the link stays quiet until the next
 // Listen or Connect.
 class TNetLink {
