@@ -1,0 +1,173 @@
+// session_test.cpp: two sessions over 127.0.0.1 greet, refuse each other for the right reason,
+// turn a third player away, end cleanly, and carry a match whose battles stay the same.
+#include "net/fingerprint.h"
+#include "net/session.h"
+#include "tests/net/pump.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+TNetIdentity Identity(const std::string& name, const std::string& version = "1.0.0",
+                      std::uint64_t fingerprint = 42) {
+    MakeGuiApplicationIfMissing();
+    return TNetIdentity{version, name, fingerprint};
+}
+
+// Steps every session given once a pump until done holds.
+template <class... TSessions>
+bool StepUntil(const std::function<bool()>& done, TSessions&... sessions) {
+    return PumpUntil([&] {
+        (sessions.Frame(nullptr), ...);
+        return done();
+    });
+}
+
+bool Over(const TNetSession& session) {
+    return session.State() == TNetState::Ended;
+}
+
+bool Greeted(TNetSession& host, TNetSession& joiner) {
+    return StepUntil(
+        [&] {
+            return host.State() == TNetState::Connected && joiner.State() == TNetState::Connected;
+        },
+        host, joiner);
+}
+
+} // namespace
+
+TEST(NetSession, TheGreetingNamesEachPlayerToTheOther) {
+    TNetSession host(Identity("Anna"));
+    TNetSession joiner(Identity("Boris"));
+    ASSERT_TRUE(host.Host(0));
+    EXPECT_EQ(host.Status(), "waiting for an opponent on port " + std::to_string(host.Port()));
+    joiner.Join("127.0.0.1", host.Port());
+    EXPECT_EQ(joiner.Status(), "connecting");
+    ASSERT_TRUE(Greeted(host, joiner));
+    EXPECT_EQ(host.Status(), "connected to Boris");
+    EXPECT_EQ(joiner.Status(), "connected to Anna");
+    EXPECT_TRUE(host.IsHost());
+    EXPECT_FALSE(joiner.IsHost());
+}
+
+namespace {
+
+struct TMismatch {
+    const char* Name;
+    TNetIdentity Joiner;
+    TNetFault Fault;
+};
+
+} // namespace
+
+TEST(NetSession, BothEndsRefuseAnotherVersionOrBuild) {
+    const TMismatch cases[] = {
+        {"another version", Identity("Boris", "1.0.1"), TNetFault::VersionDiffers},
+        {"another build", Identity("Boris", "1.0.0", 43), TNetFault::FingerprintDiffers},
+    };
+    for (const TMismatch& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TNetSession host(Identity("Anna"));
+        TNetSession joiner(c.Joiner);
+        ASSERT_TRUE(host.Host(0));
+        joiner.Join("127.0.0.1", host.Port());
+        ASSERT_TRUE(StepUntil([&] { return Over(host) && Over(joiner); }, host, joiner));
+        EXPECT_EQ(host.Fault(), c.Fault);
+        EXPECT_EQ(joiner.Fault(), c.Fault);
+        EXPECT_EQ(joiner.Status(), DescribeFault(c.Fault));
+    }
+}
+
+TEST(NetSession, ASecondOpponentIsTurnedAwayAndTheMatchGoesOn) {
+    TNetSession host(Identity("Anna"));
+    TNetSession joiner(Identity("Boris"));
+    TNetSession third(Identity("Vera"));
+    ASSERT_TRUE(host.Host(0));
+    joiner.Join("127.0.0.1", host.Port());
+    ASSERT_TRUE(Greeted(host, joiner));
+    third.Join("127.0.0.1", host.Port());
+    ASSERT_TRUE(StepUntil([&] { return Over(third); }, host, joiner, third));
+    EXPECT_EQ(third.Fault(), TNetFault::MatchRunning);
+    EXPECT_TRUE(host.TakeTurnedAway());
+    EXPECT_FALSE(host.TakeTurnedAway());
+    EXPECT_EQ(host.State(), TNetState::Connected);
+    EXPECT_EQ(joiner.State(), TNetState::Connected);
+}
+
+TEST(NetSession, ThePeerLearnsWhyTheMatchEnded) {
+    for (bool leaves : {true, false}) {
+        SCOPED_TRACE(leaves ? "the joiner leaves" : "the joiner's game is gone");
+        TNetSession host(Identity("Anna"));
+        auto joiner = std::make_unique<TNetSession>(Identity("Boris"));
+        ASSERT_TRUE(host.Host(0));
+        joiner->Join("127.0.0.1", host.Port());
+        ASSERT_TRUE(Greeted(host, *joiner));
+        if (leaves) {
+            joiner->Leave();
+            EXPECT_EQ(joiner->State(), TNetState::Ended);
+            EXPECT_EQ(joiner->Fault(), TNetFault::None);
+        } else {
+            joiner.reset();
+        }
+        ASSERT_TRUE(StepUntil([&] { return Over(host); }, host));
+        EXPECT_EQ(host.Fault(), leaves ? TNetFault::PeerLeft : TNetFault::PeerClosed);
+        EXPECT_EQ(host.Port(), 0);
+    }
+}
+
+TEST(NetSession, NobodyAtTheAddressIsAFailedConnection) {
+    TNetSession host(Identity("Anna"));
+    ASSERT_TRUE(host.Host(0));
+    const std::uint16_t port = host.Port();
+    host.Leave();
+    TNetSession joiner(Identity("Boris"));
+    joiner.Join("127.0.0.1", port);
+    ASSERT_TRUE(StepUntil([&] { return Over(joiner); }, joiner));
+    EXPECT_EQ(joiner.Fault(), TNetFault::ConnectFailed);
+    EXPECT_EQ(joiner.Status(), "the connection was refused");
+}
+
+// The match's messages reach the battles through the sessions, even those that come before the
+// joiner's battle is ready.
+TEST(NetSession, AMatchOverTheSessionsKeepsBothBattlesTheSame) {
+    const auto art = LoadBattleArt(PELLMORE_GAME_DIR "/resource.txt");
+    TBattle hostBattle(art, {}, 684, 320);
+    TBattle joinBattle(art, {}, 684, 320);
+    TNetSession host(Identity("Anna"));
+    TNetSession joiner(Identity("Boris"));
+    ASSERT_TRUE(host.Host(0));
+    joiner.Join("127.0.0.1", host.Port());
+    ASSERT_TRUE(Greeted(host, joiner));
+    hostBattle.StartGame(7);
+    host.StartMatch(hostBattle).HostRound();
+    ASSERT_TRUE(StepUntil([&] { return host.Match()->Played() > 20; }, host, joiner));
+    TLockStep& joinMatch = joiner.StartMatch(joinBattle);
+    constexpr std::uint32_t Frames = 200;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            if (joinMatch.RoundWaiting()) {
+                joinMatch.JoinRound();
+            }
+            host.Match()->AddLocal({raUp});
+            return (joinMatch.Played() >= Frames && host.Match()->Played() >= Frames) ||
+                   Over(host) || Over(joiner);
+        },
+        host, joiner));
+    ASSERT_EQ(host.Fault(), TNetFault::None) << host.FaultDetail();
+    ASSERT_EQ(joiner.Fault(), TNetFault::None) << joiner.FaultDetail();
+    const std::vector<std::uint64_t>& hostHashes = host.Match()->Hashes();
+    const std::vector<std::uint64_t>& joinHashes = joinMatch.Hashes();
+    EXPECT_TRUE(std::equal(joinHashes.begin(), joinHashes.begin() + Frames, hostHashes.begin()));
+}
+
+// Two games of one build must agree, or no match could ever start.
+TEST(NetSession, TheFingerprintIsTheSameEachTime) {
+    const auto art = LoadBattleArt(PELLMORE_GAME_DIR "/resource.txt");
+    EXPECT_EQ(RoundsFingerprint(art), RoundsFingerprint(art));
+}
