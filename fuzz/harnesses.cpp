@@ -16,7 +16,7 @@ constexpr std::array Harnesses{
     TFuzzHarness{"unpack", FuzzUnpack},     TFuzzHarness{"profile", FuzzProfile},
     TFuzzHarness{"profiles", FuzzProfiles}, TFuzzHarness{"cfg", FuzzCfg},
     TFuzzHarness{"smf", FuzzSmf},           TFuzzHarness{"effect", FuzzEffect},
-    TFuzzHarness{"replay", FuzzReplay},
+    TFuzzHarness{"replay", FuzzReplay},     TFuzzHarness{"net", FuzzNet},
 };
 
 class TScratchDir {

@@ -4,6 +4,8 @@
 #include "graphics/packstream.h"
 #include "graphics/packwriter.h"
 #include "graphics/tbt.h"
+#include "net/protocol.h"
+#include "platform/framing.h"
 #include "platform/memstream.h"
 #include "profile/profilerec.h"
 
@@ -132,6 +134,33 @@ TBytes ShortReplay() {
     return EncodeReplay(replay);
 }
 
+// What a peer sends in a match, framed as on the wire, behind the size of the pieces it arrives
+// in.
+TBytes NetStream(std::uint8_t piece, const std::vector<TMessage>& messages) {
+    TBytes out{piece};
+    for (const TMessage& message : messages) {
+        const TBytes framed = FrameMessage(EncodeMessage(message));
+        out.insert(out.end(), framed.begin(), framed.end());
+    }
+    return out;
+}
+
+void WriteNetSeeds(const std::filesystem::path& dir) {
+    TRoundStart start;
+    start.Seed = 12345;
+    start.Ammo = {99, 8, 0, 0};
+    start.Available = {1, 1, 0, 0};
+    TInput input{1, 0, {}};
+    input.Events.Add({raUp});
+    input.Events.Add({raClick, 34, 240});
+    Write(dir, "greeting", NetStream(0, {THello{1, "1.0.0", 1, "Player", 99}, TAlive{}}));
+    Write(dir, "round",
+          NetStream(3, {TRoundStartMessage{1, ZeroFrameReplay(start, "1.0.0")}, input,
+                        THashMessage{1, 35, 7}}));
+    Write(dir, "farewell",
+          NetStream(1, {TRefuse{TRefuseReason::MatchRunning}, TBye{TNetFault::OutOfStep}}));
+}
+
 void WriteSeeds(const std::filesystem::path& root) {
     const TBytes plain = ImageRecord(Picture(3, 2), false);
     const TBytes packed = ImageRecord(Picture(4, 4), true);
@@ -167,6 +196,7 @@ void WriteSeeds(const std::filesystem::path& root) {
     Write(root / "effect", "packed", Packed(Wave(1)));
 
     Write(root / "replay", "short", ShortReplay());
+    WriteNetSeeds(root / "net");
 }
 
 } // namespace
