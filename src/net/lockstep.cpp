@@ -47,8 +47,12 @@ void TLockStep::HostRound() {
     Outgoing.push_back(TRoundStartMessage{FRound, ZeroFrameReplay(Battle.Start(), GameVersion)});
 }
 
+bool TLockStep::RoundWaiting() const {
+    return Waiting.has_value() && (!Active || Battle.View().Finished());
+}
+
 void TLockStep::JoinRound() {
-    if (!Waiting) {
+    if (!RoundWaiting()) {
         return;
     }
     Battle.StartRound(Waiting->Start.Start);

@@ -49,9 +49,9 @@ public:
 
     // Host: the battle has just been started on the next round; its start goes to the peer.
     void HostRound();
-    // Joiner: the host's next round has come.
-    bool RoundWaiting() const { return Waiting.has_value(); }
-    // Joiner: the battle starts that round.
+    // Joiner: the host's next round has come, and the round before it is over here too.
+    bool RoundWaiting() const;
+    // Joiner: the battle starts that round; nothing unless RoundWaiting.
     void JoinRound();
 
     // A message of the match from the peer; the handshake and the farewell are the session's.

@@ -74,6 +74,9 @@ protected:
     std::int32_t OwnerStalls = 0;
     // The tick from which the joiner starts the rounds that came.
     std::int32_t JoinFrom = 0;
+    // The joiner's first round, as it was when it joined the second.
+    std::vector<std::uint64_t> JoinerFirst;
+    TReplay JoinerReplay;
 
     void SetUp() override {
         HostBattle.StartGame(Seed);
@@ -86,6 +89,10 @@ protected:
         ToHost.Deliver(Now, Host);
         ToJoiner.Deliver(Now, Joiner);
         if (Joiner.RoundWaiting() && Now >= JoinFrom) {
+            if (Joiner.Round() == 1) {
+                JoinerFirst = Joiner.Hashes();
+                JoinerReplay = JoinRecorder.Finish(reRoundOver, "test");
+            }
             Joiner.JoinRound();
             JoinRecorder.Begin(JoinBattle);
         }
@@ -127,19 +134,33 @@ protected:
 
 } // namespace
 
-// Both ends also record the round, and their recordings are the same replay.
-TEST_F(LockStepMatch, AWholeRoundHasTheSameHashEveryFrameOnBothEndsAndTheSideOnTurnNeverWaits) {
-    while (!BothFinished() && !AnyFault() && Now < 36 * 60 * 20) {
+// Both ends also record the round, and their recordings are the same replay. The host starts the
+// next round as soon as its own is over, well before the joiner does.
+TEST_F(LockStepMatch, RoundsHaveTheSameHashEveryFrameOnBothEndsAndTheSideOnTurnNeverWaits) {
+    constexpr std::int32_t Limit = 36 * 60 * 20;
+    while (!HostBattle.View().Finished() && !AnyFault() && Now < Limit) {
         Tick();
     }
-    ASSERT_TRUE(BothFinished()) << "host " << Host.FaultDetail() << ", joiner "
-                                << Joiner.FaultDetail();
-    EXPECT_EQ(Host.Hashes(), Joiner.Hashes());
-    EXPECT_GT(Host.Played(), 36u * 10);
-    EXPECT_EQ(OwnerStalls, 0);
+    ASSERT_TRUE(HostBattle.View().Finished()) << Host.FaultDetail() << Joiner.FaultDetail();
+    const std::vector<std::uint64_t> hostFirst = Host.Hashes();
     const TReplay hostReplay = HostRecorder.Finish(reRoundOver, "test");
-    EXPECT_EQ(EncodeReplay(hostReplay), EncodeReplay(JoinRecorder.Finish(reRoundOver, "test")));
-    EXPECT_EQ(PlayReplay(Art(), {}, hostReplay).Hash, Host.Hashes().back());
+    HostBattle.NextRound(Seed + 1);
+    Host.HostRound();
+    // The joiner lingers on its result: the next round's messages wait for it.
+    JoinFrom = Now + 30;
+    constexpr std::uint32_t Second = 300;
+    while ((Joiner.Round() < 2 || Joiner.Played() < Second || Host.Played() < Second) &&
+           !AnyFault() && Now < Limit) {
+        Tick();
+    }
+    ASSERT_EQ(Joiner.Round(), 2u) << Host.FaultDetail() << Joiner.FaultDetail();
+    EXPECT_GT(hostFirst.size(), 36u * 10);
+    EXPECT_EQ(JoinerFirst, hostFirst);
+    EXPECT_TRUE(
+        std::equal(Host.Hashes().begin(), Host.Hashes().begin() + Second, Joiner.Hashes().begin()));
+    EXPECT_EQ(OwnerStalls, 0);
+    EXPECT_EQ(EncodeReplay(hostReplay), EncodeReplay(JoinerReplay));
+    EXPECT_EQ(PlayReplay(Art(), {}, hostReplay).Hash, hostFirst.back());
 }
 
 TEST_F(LockStepMatch, AJoinerThatStartsLateCatchesUpDuringTheBanners) {
