@@ -39,19 +39,51 @@ void TBattle::NextRound(std::uint32_t seed) {
     Manager->NextRound();
 }
 
+void TBattle::StartMatch(std::uint32_t seed) {
+    Manager->Rng.Seed(seed);
+    Manager->NewMatch();
+}
+
+void TBattle::NextMatchRound(std::uint32_t seed) {
+    Manager->Rng.Seed(seed);
+    Manager->NextMatchRound();
+}
+
+void TBattle::SetNames(std::string left, std::string right) {
+    Manager->LeftName = std::move(left);
+    Manager->RightName = std::move(right);
+}
+
+std::string TBattle::Name(TSide side) const {
+    return Manager->SideName(side);
+}
+
 // The terrain comes again from the seed; every other field is laid over the fresh round, and the
-// weapons held take their speed and damage from the restored table.
+// weapons held take their speed and damage from the restored tables. A match round takes its
+// round and its opener from the start, where a round against the computer has them from the
+// profile and the generator.
 void TBattle::StartRound(const TRoundStart& start) {
     Tmanager& m = *Manager;
     m.Rng.Seed(start.Seed);
     m.NewRound();
     m.Weapons = NewGameWeapons;
+    m.RightWeapons = NewGameWeapons;
     EachStartField([&](TStartBounds, auto inStart, auto inBattle) {
         if constexpr (HeldByBattle<decltype(inBattle)>) {
             auto& field = inBattle(m);
             field = static_cast<std::remove_reference_t<decltype(field)>>(inStart(start));
         }
     });
+    m.MatchRound = m.IsMatch() ? start.GameRound : 0;
+    m.MatchOpener = SidePlayer;
+    if (!m.IsMatch()) {
+        // Only a match plays from the right tank's own table.
+        m.RightWeapons = NewGameWeapons;
+    } else {
+        m.MatchOpener = start.Opening == roUnknown    ? Tmanager::MatchOpenerOf(m.MatchRound)
+                        : start.Opening == roComputer ? SideComputer
+                                                      : SidePlayer;
+    }
     m.SelectWeapon(m.Player, m.Player.Weapon);
     m.SelectWeapon(m.Computer, m.Computer.Weapon);
     m.Player.HasFired = false;
@@ -71,6 +103,9 @@ TRoundStart TBattle::Start() const {
     start.Seed = m.Rng.Seeded();
     start.GameRound = m.GameRound();
     start.Opening = roUnknown;
+    if (m.IsMatch()) {
+        start.Opening = m.MatchOpener == SideComputer ? roComputer : roPlayer;
+    }
     return start;
 }
 
@@ -126,6 +161,8 @@ TBattleView TBattle::View() const {
     view.StageTimer = m.StageTimer;
     view.Side = m.Side;
     view.Winner = m.Winner;
+    view.Opponent = m.Opponent;
+    view.Round = m.GameRound();
     view.TurnTimer = m.TurnTimer;
     view.Player = TankView(m.Player);
     view.Computer = TankView(m.Computer);
@@ -162,6 +199,10 @@ TRuleFacts TBattle::Rules() const {
 
 std::uint64_t TBattle::Hash() const {
     return StateHash(*Manager);
+}
+
+std::vector<TStateField> TBattle::StateFields() const {
+    return ::StateFields(*Manager);
 }
 
 bool TBattle::IsGround(std::int64_t x, std::int64_t y) const {

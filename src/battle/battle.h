@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TBT;
 class Tmanager;
@@ -27,6 +28,7 @@ enum class TResultStage : std::int32_t {
     StageComputerWon = 3
 };
 using enum TResultStage;
+// In a match round SidePlayer and WinnerPlayer are the left tank, the others the right one.
 enum class TSide : std::int32_t { SidePlayer = 0, SideComputer = 1 };
 using enum TSide;
 enum class TWinner : std::int32_t { WinnerComputer = 0, WinnerPlayer = 1 };
@@ -55,7 +57,9 @@ struct TBattleView {
     std::int32_t StageTimer = 0;          // frames left of the current banner
     TSide Side = SidePlayer;              // the side on turn
     TWinner Winner = WinnerComputer;      // once the round is over
-    std::int32_t TurnTimer = 0;           // frames left of the turn
+    TOpponent Opponent = OpponentComputer;
+    std::int32_t Round = 0;     // the game's or the match's round, from 0
+    std::int32_t TurnTimer = 0; // frames left of the turn
     TTankView Player;
     TTankView Computer;
     std::int32_t ShellsInFlight = 0;
@@ -88,6 +92,16 @@ struct TRuleFacts {
     std::int32_t PointsPerRound = 0;
 };
 
+// One value of the state hash: its name ("Player.X", "Shells[2].Y", "Random.Draws") and its 64
+// bits, a double's own bits or a whole number sign-extended.
+enum class TStateKind : std::uint8_t { StateInteger, StateReal };
+using enum TStateKind;
+struct TStateField {
+    std::string Name;
+    std::uint64_t Bits = 0;
+    TStateKind Kind = StateInteger;
+};
+
 // The battle's artwork, every sprite set built from resource.txt: made once, shared read-only by
 // every battle of the program.
 class TBattleArt;
@@ -109,13 +123,25 @@ public:
     void StartGame(std::uint32_t seed);
     // The game's next round, drawn from seed; the player's game round has already moved on.
     void NextRound(std::uint32_t seed);
-    // The round that start describes, as it was when it was captured.
+    // Match round 0 of two people: both sides at a new game's table with weapon 0, nothing carried
+    // from any game before; the left tank opens. Nothing reaches the profile in a match.
+    void StartMatch(std::uint32_t seed);
+    // The match's next round: both tables go on with a game's progression and refills, the ammo
+    // left carrying per side; the left tank opens the even rounds, the right one the odd ones.
+    void NextMatchRound(std::uint32_t seed);
+    // What the head-up line and the banners call the two sides of a match; drawing only.
+    void SetNames(std::string left, std::string right);
+    // The name shown for a side: a match's, or the player's and "Computer".
+    std::string Name(TSide side) const;
+    // The round that start describes, as it was when it was captured; a match round too.
     void StartRound(const TRoundStart& start);
-    // The round as it stands, as a start to restore: right after StartGame or NextRound, the
-    // round's own start. Opening stays unknown.
+    // The round as it stands, as a start to restore: right after StartGame, NextRound,
+    // StartMatch or NextMatchRound, the round's own start. Opening stays unknown unless the
+    // match fixes it.
     TRoundStart Start() const;
 
-    // The player's key or click; it acts only on the player's turn. Esc does nothing here.
+    // A player's key or click; it acts only on a person's turn, on the tank on turn: the left
+    // one against the computer, either in a match. Esc does nothing here.
     void Apply(const TReplayEvent& event);
     // The side on turn gives up the rest of its turn.
     void Pass();
@@ -129,8 +155,10 @@ public:
 
     TBattleView View() const;
     TRuleFacts Rules() const;
-    // FNV-1a over every field that a frame can change; the same in every build.
+    // FNV-1a over every field that a frame can change; the same in every build. Allocates nothing.
     std::uint64_t Hash() const;
+    // The fields the hash covers, in its order, by name.
+    std::vector<TStateField> StateFields() const;
     // Solid ground at the pixel; everything outside the field is air.
     bool IsGround(std::int64_t x, std::int64_t y) const;
 
@@ -138,3 +166,8 @@ private:
     std::shared_ptr<const TBattleArt> Art;
     std::unique_ptr<Tmanager> Manager;
 };
+
+// The final hash of a short fixed round played headless (fixed seed and input, a shot from each
+// side): two builds that compute a round differently give different numbers, so peers compare it
+// before a network match. Takes a few milliseconds; the caller computes it once.
+std::uint64_t Fingerprint(std::shared_ptr<const TBattleArt> art);

@@ -5,7 +5,6 @@
 #include "battle/manager.h"
 #include "graphics/fonts.h"
 #include "platform/switches.h"
-#include "profile/profile.h"
 
 #include <string_view>
 
@@ -21,10 +20,6 @@ std::string Numbered(std::string_view label, std::int64_t value) {
 // The overlay shows the codes themselves, as numbers.
 template <typename TCode> std::int64_t Code(TCode code) {
     return static_cast<std::int64_t>(code);
-}
-
-std::string PlayerName(const Tmanager& m) {
-    return m.Links.Player ? m.Links.Player->Name : std::string();
 }
 
 std::string RoundText(const Tmanager& m) {
@@ -81,8 +76,8 @@ std::optional<THudItem> IntroBanner(const Tmanager& m) {
 THudItem TurnBanner(const Tmanager& m, std::int32_t lineHeight) {
     const std::int32_t centre = m.Width / 2;
     if (m.Phase == PhaseBattle && m.Stage == StageTurnBanner && m.StageTimer > 0) {
-        std::string who = m.Side == SidePlayer ? PlayerName(m) : std::string("Computer");
-        return {who + " step up", THudFont::Line, THudAlign::Centre, centre, lineHeight + 8};
+        return {m.SideName(m.Side) + " step up", THudFont::Line, THudAlign::Centre, centre,
+                lineHeight + 8};
     }
     return {std::to_string(TurnCountdown(m.TurnTimer)), THudFont::Line2, THudAlign::Centre, centre,
             CountdownTop(lineHeight)};
@@ -93,8 +88,9 @@ std::optional<THudItem> ResultBanner(const Tmanager& m, std::int32_t lineHeight)
         m.StageTimer <= 0) {
         return std::nullopt;
     }
-    std::string text =
-        m.Winner == WinnerPlayer ? PlayerName(m) + " win!" : std::string("Computer Win!");
+    std::string text = m.Winner == WinnerPlayer ? m.SideName(SidePlayer) + " win!"
+                       : m.IsMatch()            ? m.SideName(SideComputer) + " win!"
+                                                : std::string("Computer Win!");
     return THudItem{std::move(text), THudFont::Line, THudAlign::Centre, m.Width / 2,
                     lineHeight + 12};
 }
@@ -159,11 +155,12 @@ void Tmanager::DrawHudText(TBT& target) {
         DrawItem(target, Links,
                  {RoundText(*this), THudFont::Line, THudAlign::Centre, Width / 2, 4});
     }
-    DrawItem(target, Links, {PlayerName(*this), THudFont::Line, THudAlign::Left, 4, 4});
+    DrawItem(target, Links, {SideName(SidePlayer), THudFont::Line, THudAlign::Left, 4, 4});
     DrawItem(
         target, Links,
         {Numbered("helth: ", Player.Health), THudFont::Line2, THudAlign::Left, 4, lineHeight + 6});
-    DrawItem(target, Links, {"Computer", THudFont::Line, THudAlign::Right, Width - 4, 4});
+    DrawItem(target, Links,
+             {SideName(SideComputer), THudFont::Line, THudAlign::Right, Width - 4, 4});
     DrawItem(target, Links,
              {Numbered("helth: ", Computer.Health), THudFont::Line2, THudAlign::Right, Width - 4,
               lineHeight + 6});

@@ -22,7 +22,8 @@ struct THudItem {
 };
 
 // The centre banner of the manager's current state, or none. lineHeight is LineFont's. Reads the
-// player profile's name and round, an empty name and round 0 when there is no profile.
+// player profile's name and round, an empty name and round 0 when there is no profile; in a match
+// round the two sides' names and the match's round.
 std::optional<THudItem> BannerItem(const Tmanager& manager, std::int32_t lineHeight);
 
 // The seconds left in the turn, rounded up: 10 for the first 36 frames of a full turn.

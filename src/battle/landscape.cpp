@@ -111,6 +111,7 @@ void Tmanager::BuildLandscape() {
     CopyLeftEdge(curve);
     MarkCurve(curve);
     FillAndShade();
+    GroundChanged();
     GroundImage.LoadFromBitmap(GroundBitmap);
     GroundSpans.Build(GroundImage, Asset::AirKey);
     // The ground covers the colour of everything under it, and what a frame draws between sky and

@@ -1,6 +1,7 @@
 // manager.cpp: Tmanager's construction, size, state, and the round and game lifecycle.
 #include "battle/manager.h"
 
+#include "battle/statehash.h"
 #include "profile/profile.h"
 
 #include <numbers>
@@ -36,9 +37,13 @@ void Tmanager::SetSize(std::int32_t width, std::int32_t height) {
     Width = width;
     Height = height;
     GroundMask.SetSize(width, height);
+    GroundChanged();
 }
 
 void Tmanager::NewGame() {
+    Opponent = OpponentComputer;
+    MatchRound = 0;
+    MatchOpener = SidePlayer;
     Weapons = NewGameWeapons;
     NewRound();
     if (Links.GameStarted) {
@@ -59,7 +64,39 @@ void Tmanager::NextRound() {
     Player.HasFired = false;
     Computer.HasFired = false;
     ApplyProgression(round);
-    RefillAmmo();
+    RefillAmmo(Weapons);
+}
+
+// Nothing of a game played before on this battle carries into a match: both peers of a network
+// match start from the same state whatever each of them played earlier.
+void Tmanager::NewMatch() {
+    Opponent = OpponentPlayer;
+    MatchRound = 0;
+    MatchOpener = SidePlayer;
+    Weapons = NewGameWeapons;
+    RightWeapons = NewGameWeapons;
+    Player = TTank{};
+    Computer = TTank{};
+    Computer.FacesLeft = true;
+    Computer.BarrelAngle = std::numbers::pi;
+    Wind = 0.0;
+    WindTimer = FirstGust;
+    NewRound();
+    SelectWeapon(Player, 0);
+    SelectWeapon(Computer, 0);
+    TurnOver = false;
+}
+
+void Tmanager::NextMatchRound() {
+    ++MatchRound;
+    MatchOpener = MatchOpenerOf(MatchRound);
+    NewRound();
+    TurnOver = false;
+    Player.HasFired = false;
+    Computer.HasFired = false;
+    ApplyProgression(MatchRound);
+    RefillAmmo(Weapons);
+    RefillAmmo(RightWeapons);
 }
 
 void Tmanager::NewRound() {
@@ -80,6 +117,9 @@ void Tmanager::NewRound() {
     // A plan carried into the round keeps its other fields, which the round's start records; the
     // way out of a pit is not among them and is the old terrain's anyway.
     Computer.AiPit = PitNone;
+    Computer.AiApproachX = 0.0;
+    Computer.AiApproachY = 0.0;
+    Computer.AiNearestAngle = 0.0;
     BuildLandscape();
     CreateGrass();
     CreateWreck();
@@ -97,28 +137,45 @@ std::int32_t Tmanager::SideCode() const {
     return Phase == PhaseOver ? static_cast<std::int32_t>(Winner) : static_cast<std::int32_t>(Side);
 }
 
-// The opponent sharpens its aim round by round and the player's arsenal grows, until round 99.
+// The opponent sharpens its aim round by round and the player's arsenal grows, until round 99; in
+// a match both arsenals grow alike and no computer plays.
 void Tmanager::ApplyProgression(std::int32_t round) {
     if (round <= 0 || round >= MaxProgressionRound) {
         return;
     }
+    UnlockWeapons(Weapons, round);
+    if (IsMatch()) {
+        UnlockWeapons(RightWeapons, round);
+    } else {
+        SharpenComputer(round);
+    }
+}
+
+void Tmanager::UnlockWeapons(TWeaponTable& table, std::int32_t round) {
     switch (round) {
     case 1:
     case 2:
-        ++Computer.AiAccuracy;
-        Weapons[1].Available = true;
-        break;
-    case 3:
-        SelectWeapon(Computer, 1);
+        table[1].Available = true;
         break;
     case 4:
     case 5:
-        ++Computer.AiAccuracy;
-        Weapons[2].Available = true;
+        table[2].Available = true;
+        break;
+    case 6:
+        table[3].Available = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void Tmanager::SharpenComputer(std::int32_t round) {
+    switch (round) {
+    case 3:
+        SelectWeapon(Computer, 1);
         break;
     case 6:
         SelectWeapon(Computer, 2);
-        Weapons[3].Available = true;
         break;
     case 9:
         SelectWeapon(Computer, 3);
@@ -129,12 +186,12 @@ void Tmanager::ApplyProgression(std::int32_t round) {
     }
 }
 
-void Tmanager::RefillAmmo() {
+void Tmanager::RefillAmmo(TWeaponTable& table) {
     static constexpr std::int32_t Refill[4] = {8, 8, 4, 6};
-    Weapons[0].Ammo += Refill[0];
-    for (std::size_t slot = 1; slot < Weapons.size(); ++slot) {
-        if (Weapons[slot].Available) {
-            Weapons[slot].Ammo += Refill[slot];
+    table[0].Ammo += Refill[0];
+    for (std::size_t slot = 1; slot < table.size(); ++slot) {
+        if (table[slot].Available) {
+            table[slot].Ammo += Refill[slot];
         }
     }
 }
@@ -149,5 +206,30 @@ void Tmanager::PlayEffect(TSoundId effect) {
 }
 
 std::int32_t Tmanager::GameRound() const {
+    if (IsMatch()) {
+        return MatchRound;
+    }
     return Links.Player ? Links.Player->Stats.GameRound : 0;
+}
+
+TWeaponTable& Tmanager::TableOf(const TTank& tank) {
+    return IsMatch() && &tank == &Computer ? RightWeapons : Weapons;
+}
+
+const TWeaponTable& Tmanager::TableOf(const TTank& tank) const {
+    return IsMatch() && &tank == &Computer ? RightWeapons : Weapons;
+}
+
+void Tmanager::GroundChanged() {
+    GroundDigest = GroundDigestOf(GroundMask);
+}
+
+std::string Tmanager::SideName(TSide side) const {
+    if (IsMatch()) {
+        return side == SidePlayer ? LeftName : RightName;
+    }
+    if (side == SideComputer) {
+        return "Computer";
+    }
+    return Links.Player ? Links.Player->Name : std::string();
 }

@@ -21,6 +21,8 @@
 
 // A game's progression ends before this round (counted from 0).
 inline constexpr std::int32_t MaxProgressionRound = 100;
+// Frames before the first gust of a battle's wind.
+inline constexpr std::int32_t FirstGust = 50;
 
 // Made by TBattle, which keeps the artwork alive for as long. Call SetSize before any round is
 // prepared. Every timer counts frames; DrawFrame both draws and advances the world.
@@ -29,7 +31,7 @@ public:
     const TBattleArt& Art;
     TBT GroundMask; // 1 = ground, 0 = air
     double Wind = 0.0;
-    std::int32_t WindTimer = 50;
+    std::int32_t WindTimer = FirstGust;
     TBT GroundImage; // air pixels are exactly 0x00FFFFFF
     TBT SkyImage;
     // What of GroundImage and SkyImage the frames draw, found once per round.
@@ -55,7 +57,22 @@ public:
     std::int32_t StageTimer = 0;         // frames left of the current banner
     TSide Side = SidePlayer;             // the side to act
     TWinner Winner = WinnerComputer;     // once the round is over
-    TWeaponTable Weapons = CreationWeapons;
+    TWeaponTable Weapons =
+        CreationWeapons; // the left tank's; in a round against the computer, both
+    // The right tank's own table, played by only in a match round.
+    TWeaponTable RightWeapons = NewGameWeapons;
+    TOpponent Opponent = OpponentComputer;
+    // The match's round, counted from 0, and the side that opens it; 0 and the left side in a
+    // round against the computer, which reads its round from the player profile and may draw
+    // its opener.
+    std::int32_t MatchRound = 0;
+    TSide MatchOpener = SidePlayer;
+    // What a match round shows for its two sides; drawing only, never hashed.
+    std::string LeftName;
+    std::string RightName;
+    // A digest of GroundMask, made again wherever the ground changes (GroundChanged), so that the
+    // state hash covers the terrain without reading every pixel each frame.
+    std::uint64_t GroundDigest = 0;
     // The battle's one generator; the round's seed starts it.
     TRoundRandom Rng;
     TBattleLinks Links;
@@ -75,12 +92,31 @@ public:
     void NewGame();
     // The caller has already increased the profile's GameRound.
     void NextRound();
+    // Match round 0: both sides at a new game's table and tanks, the left one opening.
+    void NewMatch();
+    // The match's next round, with the progression, the refills and the opener of its round.
+    void NextMatchRound();
+    // The left side opens a match's even rounds, the right side its odd ones.
+    static TSide MatchOpenerOf(std::int32_t round) {
+        return round % 2 == 0 ? SidePlayer : SideComputer;
+    }
     void NewRound();
-    // What a game's round (counted from 0) adds to the weapons and the computer's aim; nothing
-    // from MaxProgressionRound on.
+    // What a game's round (counted from 0) adds to the weapons and the computer's aim, or in a
+    // match to both sides' weapons; nothing from MaxProgressionRound on.
     void ApplyProgression(std::int32_t round);
-    // The player's round of the game, counted from 0; 0 without a player.
+    // The round of the game or the match, counted from 0: the player's, 0 without a player.
     std::int32_t GameRound() const;
+    bool IsMatch() const { return Opponent == OpponentPlayer; }
+    // The weapon table the tank fires from: in a round against the computer, both share the
+    // player's, whose speeds and damages are the same as every table's.
+    TWeaponTable& TableOf(const TTank& tank);
+    const TWeaponTable& TableOf(const TTank& tank) const;
+    // The tank of the side on turn, and the name shown for a side.
+    TTank& TankOnTurn() { return Side == SidePlayer ? Player : Computer; }
+    const TTank& TankOnTurn() const { return Side == SidePlayer ? Player : Computer; }
+    std::string SideName(TSide side) const;
+    // Takes the digest of the ground again; every change of GroundMask calls it.
+    void GroundChanged();
     // A whole number from 0 to n - 1 from the battle's generator.
     int Random(int n) { return Rng.Next(n); }
     // The stage and the side as one code each, as the debug overlay shows them: once the round is
@@ -96,21 +132,22 @@ public:
     // Terrain (landscape.cpp).
     void BuildLandscape();
 
-    // Player input and the tanks (tanks.cpp); the input operations act only on the player's turn.
+    // Player input and the tanks (tanks.cpp); the input operations act only on the player's turn
+    // and on the tank on turn, which in a match round may be either.
     void DrivePlayer(bool backward);
     void TurnBarrel(bool up);
     void FirePlayer();
     void ClickBattle(std::int32_t x, std::int32_t y);
     void DriveTank(TTank& tank, bool backward);
     void SelectWeapon(TTank& tank, std::int32_t weapon);
-    void FallBackWeapon();
+    void FallBackWeapon(TTank& tank);
     // False when the tank has already fired this turn.
     bool LaunchShell(TTank& tank);
     void DrawTanks(TBT& target);
     void DrawWeaponPanel(TBT& target);
     // The top of the weapon panel, which follows the height of LineFont2.
     std::int32_t PanelTop() const;
-    // Phase 1, no banner up, the player's side to act.
+    // Phase 1, no banner up, a person's side to act: the left side, or either in a match round.
     bool PlayersTurn() const;
 
     // Shells (shells.cpp).
@@ -212,7 +249,9 @@ private:
     double CloudRow();
     void DrawTank(TBT& target, const TTank& tank, const TPackListTBT& barrels,
                   const TPackListTBT& hulls) const;
-    void RefillAmmo();
+    void RefillAmmo(TWeaponTable& table);
+    static void UnlockWeapons(TWeaponTable& table, std::int32_t round);
+    void SharpenComputer(std::int32_t round);
     void DrawSky(TBT& target) const;
     void DrawGround(TBT& target) const;
     void PaintGroundTexture(TBitmap& texture);

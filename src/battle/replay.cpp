@@ -1,9 +1,11 @@
 // replay.cpp: the binary form of a replay. Little-endian throughout: a fixed header (magic, format
 // version, game version, body length, CRC-32 of the body), then the body: the round's start, how
-// it ended, the frame count and the input as runs of frames with the same events.
+// it ended, the frame count, from format 2 the two names and the hash of every frame, and the
+// input as runs of frames with the same events.
 #include "battle/replay.h"
 
 #include "battle/startfields.h"
+#include "profile/profile.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +13,10 @@
 #include <cstring>
 
 namespace {
+
+static_assert(ReplayFormat::MaxName == TPlayerProf::MaxNameLength,
+              "a replay holds every name a profile holds");
+static_assert(ReplayFormat::MaxName <= 0xFF, "a name's length takes one byte");
 
 class TWriter {
 public:
@@ -22,6 +28,13 @@ public:
     void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
     void I16(std::int16_t v) { U16(static_cast<std::uint16_t>(v)); }
     void F64(double v) { Unsigned(std::bit_cast<std::uint64_t>(v), 8); }
+    void U64(std::uint64_t v) { Unsigned(v, 8); }
+    // A length byte, then the text cut to what the byte can count.
+    void Name(const std::string& text) {
+        const std::string cut = text.substr(0, ReplayFormat::MaxName);
+        U8(static_cast<std::uint8_t>(cut.size()));
+        Bytes.insert(Bytes.end(), cut.begin(), cut.end());
+    }
     // The start's fields, each written in the width of its type.
     void Put(std::uint8_t v) { U8(v); }
     void Put(std::uint32_t v) { U32(v); }
@@ -59,6 +72,11 @@ public:
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
     std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
     double F64() { return std::bit_cast<double>(Unsigned(8)); }
+    std::uint64_t U64() { return Unsigned(8); }
+    std::string Name() {
+        const std::span<const std::uint8_t> text = Take(U8());
+        return {text.begin(), text.end()};
+    }
     void Get(std::uint8_t& v) { v = U8(); }
     void Get(std::uint32_t& v) { v = U32(); }
     void Get(std::int32_t& v) { v = I32(); }
@@ -132,8 +150,13 @@ void WriteStart(TWriter& w, const TRoundStart& start) {
     EachStartField([&](TStartBounds, auto inStart, auto) { w.Put(inStart(start)); });
 }
 
-void ReadStart(TReader& r, TRoundStart& start) {
-    EachStartField([&](TStartBounds, auto inStart, auto) { r.Get(inStart(start)); });
+// A field that a later format added keeps its default.
+void ReadStart(TReader& r, TRoundStart& start, std::uint16_t format) {
+    EachStartField([&](TStartBounds bounds, auto inStart, auto) {
+        if (bounds.Since <= format) {
+            r.Get(inStart(start));
+        }
+    });
 }
 
 // The start values a game can reach; anything else could index past a table or never end.
@@ -149,6 +172,35 @@ bool StartIsPlausible(const TRoundStart& start) {
 bool Fail(std::string& error, const std::string& why) {
     error = why;
     return false;
+}
+
+// The count is the frames' or none; each hash takes eight bytes, so the rest of the body bounds
+// the list before anything is reserved.
+bool ReadHashes(TReader& r, TReplay& replay, std::string& error) {
+    const std::uint32_t count = r.U32();
+    if (r.Short) {
+        return Fail(error, "truncated replay: the hashes break off");
+    }
+    if (count != 0 && count != replay.Frames) {
+        return Fail(error, "damaged replay: its hashes do not match its frames");
+    }
+    if (count > r.Left() / 8) {
+        return Fail(error, "truncated replay: the hashes break off");
+    }
+    replay.Hashes.resize(count);
+    for (std::uint64_t& hash : replay.Hashes) {
+        hash = r.U64();
+    }
+    return true;
+}
+
+bool ReadMatch(TReader& r, TReplay& replay, std::string& error) {
+    replay.LeftName = r.Name();
+    replay.RightName = r.Name();
+    if (r.Short) {
+        return Fail(error, "truncated replay: the names break off");
+    }
+    return ReadHashes(r, replay, error);
 }
 
 bool ReadRuns(TReader& r, TReplay& replay, std::string& error) {
@@ -203,6 +255,12 @@ std::vector<std::uint8_t> EncodeReplay(const TReplay& replay) {
     WriteStart(body, replay.Start);
     body.U8(replay.End);
     body.U32(replay.Frames);
+    body.Name(replay.LeftName);
+    body.Name(replay.RightName);
+    body.U32(static_cast<std::uint32_t>(replay.Hashes.size()));
+    for (std::uint64_t hash : replay.Hashes) {
+        body.U64(hash);
+    }
     body.U32(static_cast<std::uint32_t>(replay.Runs.size()));
     for (const TReplayRun& run : replay.Runs) {
         body.Varint(run.Frames);
@@ -236,8 +294,9 @@ bool DecodeReplay(std::span<const std::uint8_t> bytes, TReplay& replay, std::str
         return Fail(error, "not a Pellmore replay");
     }
     const std::uint16_t format = r.U16();
-    if (!r.Short && format != ReplayFormat::Version) {
-        return Fail(error, "replay format " + std::to_string(format) + " is not the format " +
+    if (!r.Short && (format < ReplayFormat::OldestVersion || format > ReplayFormat::Version)) {
+        return Fail(error, "replay format " + std::to_string(format) + " is not a format from " +
+                               std::to_string(ReplayFormat::OldestVersion) + " to " +
                                std::to_string(ReplayFormat::Version) + " this game reads");
     }
     const std::uint8_t versionLength = r.U8();
@@ -263,7 +322,7 @@ bool DecodeReplay(std::span<const std::uint8_t> bytes, TReplay& replay, std::str
     }
     replay.GameVersion.assign(version.begin(), version.end());
     TReader b(body);
-    ReadStart(b, replay.Start);
+    ReadStart(b, replay.Start, format);
     replay.End = b.U8();
     replay.Frames = b.U32();
     if (b.Short) {
@@ -274,6 +333,9 @@ bool DecodeReplay(std::span<const std::uint8_t> bytes, TReplay& replay, std::str
     }
     if (replay.Frames > ReplayFormat::MaxFrames) {
         return Fail(error, "damaged replay: more frames than any round");
+    }
+    if (format >= 2 && !ReadMatch(b, replay, error)) {
+        return false;
     }
     return ReadRuns(b, replay, error);
 }

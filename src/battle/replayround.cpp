@@ -12,19 +12,26 @@ namespace {
 // Room for the runs and events of a long round, so that recording never allocates mid-round.
 constexpr std::size_t ReservedRuns = 16384;
 constexpr std::size_t ReservedEvents = 32768;
+// Half an hour of a match round's frame hashes.
+constexpr std::size_t ReservedHashes = 36 * 60 * 30;
 
 } // namespace
 
 TReplayRecorder::TReplayRecorder() {
     Replay.Runs.reserve(ReservedRuns);
     Replay.Events.reserve(ReservedEvents);
+    Replay.Hashes.reserve(ReservedHashes);
 }
 
 void TReplayRecorder::Begin(const TBattle& battle) {
     Replay.Start = battle.Start();
+    KeepsHashes = Replay.Start.Opponent == static_cast<std::uint8_t>(OpponentPlayer);
+    Replay.LeftName = KeepsHashes ? battle.Name(SidePlayer) : std::string();
+    Replay.RightName = KeepsHashes ? battle.Name(SideComputer) : std::string();
     Replay.Frames = 0;
     Replay.Runs.clear();
     Replay.Events.clear();
+    Replay.Hashes.clear();
     SlotCount = 0;
     Active = true;
 }
@@ -54,6 +61,12 @@ void TReplayRecorder::EndFrame(const TBattle& battle) {
     }
 }
 
+void TReplayRecorder::AfterFrame(const TBattle& battle) {
+    if (Active && KeepsHashes && Replay.Hashes.size() < Replay.Frames) {
+        Replay.Hashes.push_back(battle.Hash());
+    }
+}
+
 void TReplayRecorder::CloseSlot() {
     const std::span<const TReplayEvent> slot(Slot.data(), SlotCount);
     SlotCount = 0;
@@ -73,6 +86,9 @@ void TReplayRecorder::CloseSlot() {
 const TReplay& TReplayRecorder::Finish(TReplayEnd end, const std::string& gameVersion) {
     CloseSlot();
     Active = false;
+    if (Replay.Hashes.size() != Replay.Frames) {
+        Replay.Hashes.clear();
+    }
     Replay.End = end;
     Replay.GameVersion = gameVersion;
     return Replay;
@@ -80,6 +96,7 @@ const TReplay& TReplayRecorder::Finish(TReplayEnd end, const std::string& gameVe
 
 void TReplayPlayer::Begin(TBattle& battle) {
     battle.StartRound(Replay.Start);
+    battle.SetNames(Replay.LeftName, Replay.RightName);
     Run = 0;
     FrameInRun = 0;
     Played = 0;
@@ -147,26 +164,48 @@ TReplayOutcome TReplayPlayer::Outcome(const TBattle& battle) const {
     return outcome;
 }
 
-TReplayOutcome PlayReplay(std::shared_ptr<const TBattleArt> art, const TBattleLinks& links,
-                          const TReplay& replay,
-                          const std::function<void(const TBattle&)>& afterFrame) {
-    TPlayerProf scratch;
-    scratch.Stats.GameRound = replay.Start.GameRound;
+namespace {
+
+TBattleLinks HeadlessLinks(const TBattleLinks& links, const TPlayerProf& scratch) {
     TBattleLinks own = links;
     own.Player = &scratch;
     own.GameStarted = nullptr;
     own.RoundWon = nullptr;
-    TBattle battle(std::move(art), own, ReplayFormat::FieldWidth, ReplayFormat::FieldHeight);
-    TReplayPlayer player(replay);
-    player.Begin(battle);
-    while (player.BeforeFrame(battle)) {
-        battle.Step();
-        player.AfterFrame(battle);
+    return own;
+}
+
+} // namespace
+
+THeadlessReplay::THeadlessReplay(std::shared_ptr<const TBattleArt> art, const TBattleLinks& links,
+                                 const TReplay& replay)
+    : Scratch(std::make_unique<TPlayerProf>()), Player(replay) {
+    Scratch->Stats.GameRound = replay.Start.GameRound;
+    Round = std::make_unique<TBattle>(std::move(art), HeadlessLinks(links, *Scratch),
+                                      ReplayFormat::FieldWidth, ReplayFormat::FieldHeight);
+    Player.Begin(*Round);
+}
+
+THeadlessReplay::~THeadlessReplay() = default;
+
+bool THeadlessReplay::NextFrame() {
+    if (!Player.BeforeFrame(*Round)) {
+        return false;
+    }
+    Round->Step();
+    Player.AfterFrame(*Round);
+    return true;
+}
+
+TReplayOutcome PlayReplay(std::shared_ptr<const TBattleArt> art, const TBattleLinks& links,
+                          const TReplay& replay,
+                          const std::function<void(const TBattle&)>& afterFrame) {
+    THeadlessReplay headless(std::move(art), links, replay);
+    while (headless.NextFrame()) {
         if (afterFrame) {
-            afterFrame(battle);
+            afterFrame(headless.Battle());
         }
     }
-    return player.Outcome(battle);
+    return headless.Outcome();
 }
 
 std::string FormatOutcome(const TReplayOutcome& o) {

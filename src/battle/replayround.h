@@ -13,23 +13,32 @@
 #include <span>
 #include <string>
 
+class TPlayerProf;
+
 // Keeps the recording of the round in progress. Everything it needs is reserved when it is made:
-// a steady frame allocates nothing.
+// a steady frame allocates nothing. A match round also keeps the names and the battle's hash after
+// every frame.
 class TReplayRecorder {
 public:
     TReplayRecorder();
 
-    // Right after the round was started: its start is the battle's.
+    // Right after the round was started and named: its start and names are the battle's.
     void Begin(const TBattle& battle);
     bool Recording() const { return Active; }
     void Add(const TReplayEvent& event);
     // Right before each battle frame: the input gathered since the last frame belongs to it.
     void EndFrame(const TBattle& battle);
-    // The input after the last frame closes the recording, which then stops.
+    // Right after each battle frame: in a match round, the battle's hash after it.
+    void AfterFrame(const TBattle& battle);
+    // The input after the last frame closes the recording, which then stops. Hashes missing for
+    // any frame are all left out.
     const TReplay& Finish(TReplayEnd end, const std::string& gameVersion);
+    // In a match round, the hash after each frame played so far in the current round.
+    const std::vector<std::uint64_t>& FrameHashes() const { return Replay.Hashes; }
 
 private:
     TReplay Replay;
+    bool KeepsHashes = false;
     std::array<TReplayEvent, ReplayFormat::MaxEventsPerFrame> Slot{};
     std::size_t SlotCount = 0;
     bool Active = false;
@@ -82,10 +91,31 @@ private:
     void CountShots(const TBattleView& view);
 };
 
-// Plays the whole recording headless on a battle of its own, as fast as it goes: the world's step
-// of each battle frame, which alone changes the battle. Its player is a scratch one, never saved,
-// at the recorded game round; the links' fonts decide where the weapon panel takes clicks, and any
-// profile or round-won link is not used. afterFrame, when set, sees the battle after each frame.
+// A recording played headless on a battle of its own, frame by frame, as fast as it goes: the
+// world's step of each battle frame, which alone changes the battle. Its player is a scratch one,
+// never saved, at the recorded game round; the links' fonts decide where the weapon panel takes
+// clicks, and any profile or round-won link is not used. The replay must outlive it.
+class THeadlessReplay {
+public:
+    THeadlessReplay(std::shared_ptr<const TBattleArt> art, const TBattleLinks& links,
+                    const TReplay& replay);
+    ~THeadlessReplay();
+    THeadlessReplay(const THeadlessReplay&) = delete;
+    THeadlessReplay& operator=(const THeadlessReplay&) = delete;
+
+    // Plays the next frame; false once every frame has been played.
+    bool NextFrame();
+    const TBattle& Battle() const { return *Round; }
+    TReplayOutcome Outcome() const { return Player.Outcome(*Round); }
+
+private:
+    std::unique_ptr<TPlayerProf> Scratch;
+    std::unique_ptr<TBattle> Round;
+    TReplayPlayer Player;
+};
+
+// Plays the whole recording headless (see THeadlessReplay). afterFrame, when set, sees the battle
+// after each frame.
 TReplayOutcome PlayReplay(std::shared_ptr<const TBattleArt> art, const TBattleLinks& links,
                           const TReplay& replay,
                           const std::function<void(const TBattle&)>& afterFrame = {});

@@ -10,10 +10,12 @@
 #include <limits>
 
 // The values a start field may hold; anything outside them is not a round this game played, and
-// could index past a table or never end.
+// could index past a table or never end. Since: the first replay format that stores the field;
+// older files leave it at its default.
 struct TStartBounds {
     double Low = 0.0;
     double High = 0.0;
+    std::uint16_t Since = 1;
 };
 
 namespace StartBounds {
@@ -30,6 +32,13 @@ inline constexpr TStartBounds Weapon{0.0, 3.0};
 inline constexpr TStartBounds Opening{roPlayer, roUnknown};
 inline constexpr TStartBounds AiStage{0.0, 1.0};
 inline constexpr TStartBounds AiDriveDir{0.0, 2.0};
+// The computer or a second player.
+inline constexpr TStartBounds Opponent{0.0, 1.0};
+// The same bounds for a field that the given format first stored.
+constexpr TStartBounds Since(std::uint16_t format, TStartBounds bounds) {
+    bounds.Since = format;
+    return bounds;
+}
 } // namespace StartBounds
 
 // Calls visit(bounds, inStart, inBattle) for every field in stored order. inStart(start) is the
@@ -100,4 +109,15 @@ template <class TVisit> void EachStartField(TVisit&& visit) {
     visit(
         B::Counter, [](auto& s) -> auto& { return s.WindTimer; },
         [](auto& m) -> auto& { return m.WindTimer; });
+    visit(
+        B::Since(2, B::Opponent), [](auto& s) -> auto& { return s.Opponent; },
+        [](auto& m) -> auto& { return m.Opponent; });
+    for (std::size_t i = 0; i < 4; ++i) {
+        visit(
+            B::Since(2, B::Counter), [i](auto& s) -> auto& { return s.RightAmmo[i]; },
+            [i](auto& m) -> auto& { return m.RightWeapons[i].Ammo; });
+        visit(
+            B::Since(2, B::Flag), [i](auto& s) -> auto& { return s.RightAvailable[i]; },
+            [i](auto& m) -> auto& { return m.RightWeapons[i].Available; });
+    }
 }

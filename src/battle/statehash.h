@@ -1,10 +1,20 @@
-// statehash.h: one number for the whole state of a battle, to tell two runs of a round apart.
+// statehash.h: the state hash of a battle and its fields by name, both read from one list of
+// every value a frame depends on, so the two can never disagree.
 #pragma once
 
-#include <cstdint>
+#include "battle/battle.h"
 
+#include <cstdint>
+#include <vector>
+
+class TBT;
 class Tmanager;
 
-// FNV-1a over every field of the battle's state that a frame can change; the same state gives the
-// same number in every build.
+// 64-bit FNV-1a over every field of the list, a whole 64-bit word at a time: each step is a
+// one-to-one map of the running value, so a single field that differs always changes the result.
+// The same state gives the same number in every build; allocates nothing.
 std::uint64_t StateHash(const Tmanager& manager);
+// The same list, each field with its name ("Player.X", "Shells[2].Y", "Random.Draws").
+std::vector<TStateField> StateFields(const Tmanager& manager);
+// The digest of a ground mask that the hash takes in place of its pixels.
+std::uint64_t GroundDigestOf(const TBT& mask);

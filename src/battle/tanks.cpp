@@ -1,5 +1,5 @@
-// tanks.cpp: the player's controls, the choice of weapon, launching shells, and the drawing of
-// tanks and the weapon panel.
+// tanks.cpp: the controls of the tank on turn, the choice of weapon, launching shells, and the
+// drawing of tanks and the weapon panel.
 #include "battle/manager.h"
 
 #include "battle/ballistics.h"
@@ -33,12 +33,13 @@ std::int32_t PanelIcon(const TWeaponSlot& slot, std::int32_t weapon, bool select
 } // namespace
 
 bool Tmanager::PlayersTurn() const {
-    return Phase == PhaseBattle && Stage == StagePlay && Side == SidePlayer;
+    return Phase == PhaseBattle && Stage == StagePlay && (Side == SidePlayer || IsMatch());
 }
 
+// Left and right are the screen's for both tanks: backward runs to the left.
 void Tmanager::DrivePlayer(bool backward) {
     if (PlayersTurn()) {
-        DriveTank(Player, backward);
+        DriveTank(TankOnTurn(), backward);
     }
 }
 
@@ -52,24 +53,29 @@ void Tmanager::DriveTank(TTank& tank, bool backward) {
     tank.Y += d * std::sin(-tank.HullAngle);
 }
 
+// Angles grow counter-clockwise: a barrel facing left rises as its angle falls.
 void Tmanager::TurnBarrel(bool up) {
-    if (PlayersTurn()) {
-        Player.BarrelAngle += up ? Player.BarrelStep : -Player.BarrelStep;
+    if (!PlayersTurn()) {
+        return;
     }
+    TTank& tank = TankOnTurn();
+    const bool grow = up != tank.FacesLeft;
+    tank.BarrelAngle += grow ? tank.BarrelStep : -tank.BarrelStep;
 }
 
 void Tmanager::FirePlayer() {
     if (!PlayersTurn()) {
         return;
     }
-    TWeaponSlot& slot = Weapons[Player.Weapon];
+    TTank& tank = TankOnTurn();
+    TWeaponSlot& slot = TableOf(tank)[tank.Weapon];
     // Weapon 0 never runs dry; the others refuse silently and leave the turn running.
-    if (Player.Weapon != 0 && slot.Ammo < 1) {
+    if (tank.Weapon != 0 && slot.Ammo < 1) {
         return;
     }
-    if (LaunchShell(Player)) {
+    if (LaunchShell(tank)) {
         --slot.Ammo;
-        FallBackWeapon();
+        FallBackWeapon(tank);
     }
     EndTurn();
 }
@@ -85,8 +91,8 @@ void Tmanager::ClickBattle(std::int32_t x, std::int32_t y) {
     const std::int32_t base = PanelTop();
     for (std::int32_t i = 0; i < WeaponCount; ++i) {
         if (PointInRect(x, y, PanelPitch * i + 8, base + 6, PanelPitch * i + 45, base + 44)) {
-            SelectWeapon(Player, i);
-            FallBackWeapon();
+            SelectWeapon(TankOnTurn(), i);
+            FallBackWeapon(TankOnTurn());
             return;
         }
     }
@@ -96,7 +102,7 @@ void Tmanager::SelectWeapon(TTank& tank, std::int32_t weapon) {
     if (weapon < 0 || weapon >= WeaponCount) {
         return;
     }
-    const TWeaponSlot& slot = Weapons[static_cast<std::size_t>(weapon)];
+    const TWeaponSlot& slot = TableOf(tank)[static_cast<std::size_t>(weapon)];
     tank.Weapon = static_cast<std::uint8_t>(weapon);
     tank.ShotSpeed = slot.ShellSpeed;
     tank.ShotDamage = slot.Damage;
@@ -104,9 +110,9 @@ void Tmanager::SelectWeapon(TTank& tank, std::int32_t weapon) {
 }
 
 // A locked or emptied weapon hands over to weapon 0, which is never left by this rule.
-void Tmanager::FallBackWeapon() {
-    if (Player.Weapon != 0 && Weapons[Player.Weapon].Ammo <= 0) {
-        SelectWeapon(Player, 0);
+void Tmanager::FallBackWeapon(TTank& tank) {
+    if (tank.Weapon != 0 && TableOf(tank)[tank.Weapon].Ammo <= 0) {
+        SelectWeapon(tank, 0);
     }
 }
 
@@ -153,16 +159,18 @@ void Tmanager::DrawWeaponPanel(TBT& target) {
         return;
     }
     const std::int32_t base = PanelTop();
+    const TTank& tank = TankOnTurn();
+    const TWeaponTable& table = TableOf(tank);
     for (std::int32_t i = 0; i < WeaponCount; ++i) {
-        const TWeaponSlot& slot = Weapons[static_cast<std::size_t>(i)];
-        Art.WeaponIcons.GetItem(PanelIcon(slot, i, Player.Weapon == i))
+        const TWeaponSlot& slot = table[static_cast<std::size_t>(i)];
+        Art.WeaponIcons.GetItem(PanelIcon(slot, i, tank.Weapon == i))
             .Image.DrawAlpha(target, PanelPitch * i + 1, base);
     }
     if (!Links.LineFont2) {
         return;
     }
     for (std::int32_t i = 0; i < WeaponCount; ++i) {
-        const TWeaponSlot& slot = Weapons[static_cast<std::size_t>(i)];
+        const TWeaponSlot& slot = table[static_cast<std::size_t>(i)];
         if (!slot.Available) {
             continue;
         }

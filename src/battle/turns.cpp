@@ -51,8 +51,12 @@ void Tmanager::StepIntro() {
     }
     Stage = StageTurnBanner;
     StageTimer = BannerFrames;
-    Side = SidePlayer;
     Phase = PhaseBattle;
+    if (IsMatch()) {
+        Side = MatchOpener;
+        return;
+    }
+    Side = SidePlayer;
     if (GameRound() > RoundsAlwaysOpenedByPlayer && Random(2) == 1) {
         Side = SideComputer;
     }
@@ -84,7 +88,7 @@ void Tmanager::TurnStep() {
         EndTurn();
     } else {
         --TurnTimer;
-        if (Side == SideComputer) {
+        if (Side == SideComputer && !IsMatch()) {
             ComputerStep(Computer);
         }
     }
@@ -113,7 +117,8 @@ void Tmanager::PassTurn() {
 }
 
 // A won round is recorded at once; a lost game only when the game screens leave the battle. The
-// player at 0 loses even when the computer is at 0 too.
+// player at 0 loses even when the computer is at 0 too, and so does the left tank in a match. A
+// match round earns no points.
 void Tmanager::CheckRoundEnd() {
     if (Player.Health > 0 && Computer.Health > 0) {
         return;
@@ -123,7 +128,7 @@ void Tmanager::CheckRoundEnd() {
     if (Player.Health > 0) {
         Result = StagePlayerWon;
         Winner = WinnerPlayer;
-        if (Links.RoundWon) {
+        if (Links.RoundWon && !IsMatch()) {
             Links.RoundWon(Computer.Bounty);
         }
     } else {

@@ -45,7 +45,98 @@ TReplay Sample() {
     return r;
 }
 
+// A match round: both tables, the names and a hash for every frame.
+TReplay MatchSample() {
+    TReplay r = Sample();
+    r.Start.Opponent = static_cast<std::uint8_t>(OpponentPlayer);
+    r.Start.RightAmmo = {99, 7, 0, 0};
+    r.Start.RightAvailable = {1, 1, 0, 0};
+    r.LeftName = "Mira";
+    r.RightName = "\xCE\xEB\xE5\xE3"; // in Windows-1251
+    for (std::uint32_t frame = 0; frame < r.Frames; ++frame) {
+        r.Hashes.push_back(0x9E3779B97F4A7C15ull * (frame + 1));
+    }
+    return r;
+}
+
+// The file with its body's length and checksum made right again, as a hostile file would have it.
+TBytes Resealed(TBytes bytes) {
+    const auto length = static_cast<std::uint32_t>(bytes.size() - BodyAt);
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[BodyAt - 8 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    }
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = BodyAt; i < bytes.size(); ++i) {
+        c ^= bytes[i];
+        for (int k = 0; k < 8; ++k) {
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+    }
+    c ^= 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[BodyAt - 4 + i] = static_cast<std::uint8_t>(c >> (8 * i));
+    }
+    return bytes;
+}
+
+// Where the left name's length byte stands in a file of MatchSample.
+std::size_t LeftNameAt(const TBytes& bytes) {
+    const std::string text(bytes.begin(), bytes.end());
+    return text.find("Mira") - 1;
+}
+
 } // namespace
+
+TEST(ReplayFormat, AMatchRoundReadsBackWithItsTablesNamesAndHashes) {
+    TReplay r = MatchSample();
+    TReplay back;
+    std::string error;
+    ASSERT_TRUE(DecodeReplay(EncodeReplay(r), back, error)) << error;
+    EXPECT_EQ(back.Start.Opponent, r.Start.Opponent);
+    EXPECT_EQ(back.Start.RightAmmo, r.Start.RightAmmo);
+    EXPECT_EQ(back.Start.RightAvailable, r.Start.RightAvailable);
+    EXPECT_EQ(back.LeftName, r.LeftName);
+    EXPECT_EQ(back.RightName, r.RightName);
+    EXPECT_EQ(back.Hashes, r.Hashes);
+    EXPECT_EQ(back.Events, r.Events);
+    // A name longer than a profile's is cut as the profile cuts it.
+    r.LeftName = std::string(300, 'x');
+    ASSERT_TRUE(DecodeReplay(EncodeReplay(r), back, error)) << error;
+    EXPECT_EQ(back.LeftName, std::string(255, 'x'));
+}
+
+TEST(ReplayFormat, RefusesNamesAndHashesPastTheirBounds) {
+    const TBytes good = EncodeReplay(MatchSample());
+    const std::size_t name = LeftNameAt(good);
+    const std::size_t hashCount = name + 1 + 4 + 1 + 4;
+    struct TCase {
+        const char* What;
+        TBytes Bytes;
+    };
+    std::vector<TCase> cases;
+    TBytes longName = good;
+    longName[name] = 255;
+    longName.resize(name + 100);
+    cases.push_back({"a name past the body", Resealed(longName)});
+    TBytes shortHashes = good;
+    shortHashes.resize(hashCount + 4 + 16);
+    cases.push_back({"hashes past the body", Resealed(shortHashes)});
+    TBytes fewerHashes = good;
+    fewerHashes[hashCount] = 3;
+    fewerHashes[hashCount + 1] = 0;
+    cases.push_back({"fewer hashes than frames", Resealed(fewerHashes)});
+    TReplay opponent = MatchSample();
+    opponent.Start.Opponent = 2;
+    cases.push_back({"an unknown opponent", EncodeReplay(opponent)});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TReplay r;
+        std::string error;
+        EXPECT_FALSE(DecodeReplay(c.Bytes, r, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(r.Hashes.capacity() < 1000) << "nothing reserved beyond what the bytes hold";
+    }
+}
 
 TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
     const TReplay r = Sample();
@@ -80,7 +171,7 @@ TEST(ReplayFormat, RefusesDamagedForeignAndHostileFilesWithOneLine) {
     cases.push_back({"empty", {}});
     cases.push_back({"a PNG", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13}});
     TBytes format = good;
-    format[8] = 2;
+    format[8] = 3;
     cases.push_back({"a later format", format});
     TBytes flipped = good;
     flipped[BodyAt + 10] ^= 0x40;

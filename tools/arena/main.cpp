@@ -12,6 +12,7 @@
 #include "platform/bitmap.h"
 #include "platform/switches.h"
 #include "tools/arena/arena.h"
+#include "tools/arena/diff.h"
 #include "tools/arena/record.h"
 #include "tools/pack/pngimage.h"
 
@@ -57,6 +58,7 @@ int Usage() {
         "       pellmore-arena --games N [--seeds K] [--seed N]\n"
         "       pellmore-arena --replay FILE [--expect HASH] [--hashes 1]\n"
         "       pellmore-arena --record DIR\n"
+        "       pellmore-arena --diff A B\n"
         "Plays N computer turns (default 200) at each accuracy level 1 to 10 against a\n"
         "player tank that never acts, on terrain from seed N (default 1), and prints one\n"
         "row per level. The computer holds the weapon a game gives it at that level, or\n"
@@ -71,7 +73,10 @@ int Usage() {
         "of the battle's end; with --expect HASH it exits with 1 when the hash differs;\n"
         "--hashes 1 first prints the battle's hash after every frame, one per line.\n"
         "--record DIR records the golden rounds into DIR, with their outcomes in\n"
-        "DIR/outcomes.txt.\n");
+        "DIR/outcomes.txt.\n"
+        "--diff A B plays two replay files side by side and prints the first frame where\n"
+        "they differ and the first field that differs there (exit 1), or \"no difference\"\n"
+        "(exit 0); bad files or arguments exit with 2.\n");
     return 2;
 }
 
@@ -324,6 +329,25 @@ int Replay(const TOptions& options) {
     return 0;
 }
 
+// Fonts as for --replay; a file that cannot be read is an error of the arguments.
+int Diff(const std::string& first, const std::string& second) {
+    AppDir = ExecutableDir();
+    TReplay a;
+    TReplay b;
+    std::string error;
+    if (!LoadReplay(first, a, error) || !LoadReplay(second, b, error)) {
+        std::fprintf(stderr, "pellmore-arena: %s\n", error.c_str());
+        return 2;
+    }
+    TFonts fonts;
+    fonts.Load();
+    TBattleLinks links;
+    fonts.Lend(links);
+    const TDiffResult diff = DiffReplays(LoadBattleArt(AppPath(ResourceFile)), links, a, b);
+    std::printf("%s\n", diff.Line.c_str());
+    return static_cast<int>(diff.Verdict);
+}
+
 // Every level replays the same terrains: the landscape's own re-seeding follows the replay seed.
 int Run(const TOptions& options) {
     AppDir = ExecutableDir();
@@ -346,8 +370,20 @@ int Run(const TOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<TOptions> options =
-        ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--diff") {
+        if (args.size() != 3) {
+            std::fprintf(stderr, "pellmore-arena: --diff takes two replay files\n");
+            return 2;
+        }
+        try {
+            return Diff(args[1], args[2]);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "pellmore-arena: %s\n", error.what());
+            return 2;
+        }
+    }
+    const std::optional<TOptions> options = ParseOptions(args);
     if (!options) {
         return Usage();
     }

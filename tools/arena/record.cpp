@@ -22,12 +22,14 @@ constexpr std::int32_t FrameLimit = 200000;
 
 // The world angle, relative to the hull, of the first shot of a fan of 120 from base that passes
 // the target within 6 pixels in its first steps; the player's barrel turns only on key presses, so
-// it aims from here.
-std::optional<double> AimAt(const TBattle& b, TPointF target, double base, std::int32_t steps) {
+// it aims from here. The fan rises away from the target: counter-clockwise for a tank facing
+// right, clockwise for one facing left.
+std::optional<double> AimFrom(const TBattle& b, const TTankView& p, bool facesLeft, TPointF target,
+                              double base, std::int32_t steps) {
     const TBattleView view = b.View();
-    const TTankView& p = view.Player;
+    const double rise = facesLeft ? -1.0 : 1.0;
     for (std::int32_t i = 0; i < 120; ++i) {
-        const double angle = base + i * std::numbers::pi / 256.0;
+        const double angle = base + rise * i * std::numbers::pi / 256.0;
         for (std::int32_t step = 1; step < steps; ++step) {
             const TPointF s = FlightPosition(p.Muzzle, angle, p.ShotSpeed, step);
             if (s.Y > view.Height || b.IsGround(Round(s.X), Round(s.Y))) {
@@ -41,18 +43,28 @@ std::optional<double> AimAt(const TBattle& b, TPointF target, double base, std::
     return std::nullopt;
 }
 
-// Turns the barrel to the aim and fires; drives on when nothing reaches.
-void TurnAndFire(const TTankView& player, std::optional<double> aim, TEvents& events) {
+std::optional<double> AimAt(const TBattle& b, TPointF target, double base, std::int32_t steps) {
+    return AimFrom(b, b.View().Player, false, target, base, steps);
+}
+
+// Turns the barrel to the aim and fires; drives on towards the other side when nothing reaches. Up
+// turns a barrel facing left clockwise.
+void TurnTankAndFire(const TTankView& tank, bool facesLeft, std::optional<double> aim,
+                     TEvents& events) {
     if (!aim) {
-        events.push_back({raRight});
+        events.push_back({facesLeft ? raLeft : raRight});
         return;
     }
-    const double gap = *aim - player.BarrelAngle;
-    if (std::abs(gap) < player.BarrelStep) {
+    const double gap = *aim - tank.BarrelAngle;
+    if (std::abs(gap) < tank.BarrelStep) {
         events.push_back({raFire});
     } else {
-        events.push_back({gap > 0 ? raUp : raDown});
+        events.push_back({(gap > 0) != facesLeft ? raUp : raDown});
     }
+}
+
+void TurnAndFire(const TTankView& player, std::optional<double> aim, TEvents& events) {
+    TurnTankAndFire(player, false, aim, events);
 }
 
 void Marksman(const TBattle& b, TEvents& events) {
@@ -115,10 +127,46 @@ struct TRecording {
             }
             Recorder.EndFrame(B);
             B.Step();
+            Recorder.AfterFrame(B);
         }
         return Recorder.Finish(reRoundOver, PELLMORE_VERSION);
     }
 };
+
+// Both sides of a match as marksmen, each from its own tank; the right one takes weapon 1 at the
+// start of each of its turns, from its own table.
+TReplay Match(TBattle& b) {
+    TRecording r{b, {}};
+    b.StartMatch(TRandom(5).NextSeed());
+    b.NextMatchRound(TRandom(6).NextSeed());
+    b.NextMatchRound(TRandom(7).NextSeed());
+    b.SetNames("Mira", "Oleg");
+    r.Recorder.Begin(b);
+    bool chosen = false;
+    return r.Play([&](const TBattle& t, TEvents& events) {
+        const TBattleView v = t.View();
+        if (!v.Playing(v.Side)) {
+            chosen = false;
+            return;
+        }
+        const bool right = v.Side == SideComputer;
+        if (right && !chosen) {
+            chosen = true;
+            events.push_back(PanelClick(t, 1));
+            return;
+        }
+        const TTankView& shooter = right ? v.Computer : v.Player;
+        const TTankView& target = right ? v.Player : v.Computer;
+        if (shooter.HasFired) {
+            return;
+        }
+        const TPointF muzzle = shooter.Muzzle;
+        TurnTankAndFire(shooter, right,
+                        AimFrom(t, shooter, right, {target.X, target.Y},
+                                WorldAngle(muzzle.X, muzzle.Y, target.X, target.Y), 120),
+                        events);
+    });
+}
 
 void Passive(const TBattle&, TEvents&) {}
 
@@ -230,5 +278,6 @@ std::vector<TGoldenRound> RecordGoldenRounds(TBattle& m) {
         rounds.push_back({"quick-loss", r.Play(SelfShooter)});
     }
     rounds.push_back({"computer-in-a-pit", InAPit(m)});
+    rounds.push_back({"match-round", Match(m)});
     return rounds;
 }

@@ -1,0 +1,253 @@
+// match_test.cpp: a round of two people: the keys drive the tank on turn, the right one too, and
+// never the computer; the openers alternate; both arsenals grow as a game's does; nothing reaches
+// the profile; the names are shown and only shown; and a recorded match round plays again frame
+// by frame to the hashes it was recorded with.
+#include "battle/hud.h"
+#include "battle/replayround.h"
+#include "battle/statehash.h"
+#include "fixture.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t MatchSeed = 7321;
+
+// A battle with the game's artwork whose profile links count what reaches them.
+class Match : public testing::Test {
+protected:
+    void SetUp() override {
+        Art = LoadBattleArt(PELLMORE_GAME_DIR "/resource.txt");
+        TBattleLinks links;
+        links.Player = &Profile;
+        links.GameStarted = [this] { ++GamesStarted; };
+        links.RoundWon = [this](std::int32_t) { ++RoundsWon; };
+        Battle = std::make_unique<TBattle>(Art, links, ReplayFormat::FieldWidth,
+                                           ReplayFormat::FieldHeight);
+    }
+
+    // Frames until the side plays, with no banner up; false when it never comes.
+    bool StepUntilPlaying(TSide side) {
+        for (std::int32_t frame = 0; frame < 2000; ++frame) {
+            if (Battle->View().Playing(side)) {
+                return true;
+            }
+            Battle->Step();
+        }
+        return false;
+    }
+
+    // The right side's turn in the match's round 2, where weapon 1 is in both tables.
+    void RightsTurnInRoundTwo() {
+        Battle->StartMatch(MatchSeed);
+        Battle->NextMatchRound(MatchSeed + 1);
+        Battle->NextMatchRound(MatchSeed + 2);
+        ASSERT_TRUE(StepUntilPlaying(SidePlayer));
+        Battle->Pass();
+        ASSERT_TRUE(StepUntilPlaying(SideComputer));
+    }
+
+    TReplayEvent PanelClick(std::int32_t weapon) const {
+        return {raClick, static_cast<std::int16_t>(50 * weapon + 26),
+                static_cast<std::int16_t>(Battle->View().PanelTop + 25)};
+    }
+
+    std::shared_ptr<const TBattleArt> Art;
+    TPlayerProf Profile;
+    std::unique_ptr<TBattle> Battle;
+    std::int32_t GamesStarted = 0;
+    std::int32_t RoundsWon = 0;
+};
+
+} // namespace
+
+TEST_F(Match, TheKeysDriveTheRightTankOnItsTurnFromItsOwnTable) {
+    RightsTurnInRoundTwo();
+    const TBattleView before = Battle->View();
+    ASSERT_TRUE(before.Computer.OnGround);
+    struct TCase {
+        TReplayAction Key;
+        double Dx;     // sign of the right tank's move
+        double Dangle; // sign of its barrel's turn
+    };
+    // A barrel facing left rises as its angle falls.
+    const TCase cases[] = {{raLeft, -1, 0}, {raRight, 1, 0}, {raUp, 0, -1}, {raDown, 0, 1}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Key));
+        const TBattleView was = Battle->View();
+        Battle->Apply({c.Key});
+        const TBattleView now = Battle->View();
+        EXPECT_EQ(now.Computer.X > was.Computer.X, c.Dx > 0);
+        EXPECT_EQ(now.Computer.X < was.Computer.X, c.Dx < 0);
+        EXPECT_EQ(now.Computer.BarrelAngle > was.Computer.BarrelAngle, c.Dangle > 0);
+        EXPECT_EQ(now.Computer.BarrelAngle < was.Computer.BarrelAngle, c.Dangle < 0);
+        EXPECT_EQ(now.Player.X, was.Player.X);
+        EXPECT_EQ(now.Player.BarrelAngle, was.Player.BarrelAngle);
+    }
+    Battle->Apply(PanelClick(1));
+    EXPECT_EQ(Battle->View().Computer.Weapon, 1);
+    EXPECT_EQ(Battle->View().Player.Weapon, 0);
+    Battle->Apply({raFire});
+    EXPECT_TRUE(Battle->View().Computer.HasFired);
+    EXPECT_EQ(Battle->View().ShellsInFlight, 1);
+    const TRoundStart tables = Battle->Start();
+    EXPECT_EQ(tables.RightAmmo[1], 15) << "8 + 8, one fired";
+    EXPECT_EQ(tables.Ammo[1], 16);
+}
+
+TEST_F(Match, TheComputerNeverPlaysTheRightTank) {
+    RightsTurnInRoundTwo();
+    const TBattleView start = Battle->View();
+    // The computer would have aimed and fired long before its clock ran out.
+    while (Battle->View().Playing(SideComputer)) {
+        const TBattleView v = Battle->View();
+        ASSERT_EQ(v.Computer.X, start.Computer.X);
+        ASSERT_EQ(v.Computer.BarrelAngle, start.Computer.BarrelAngle);
+        ASSERT_FALSE(v.Computer.HasFired);
+        Battle->Step();
+    }
+    EXPECT_EQ(Battle->View().Side, SidePlayer) << "the clock ran out and the turn passed";
+}
+
+// From round 4 on a game against the computer draws its opener; a match never does.
+TEST_F(Match, OpenersAlternateAndARestoredRoundKeepsItsOpener) {
+    for (std::int32_t round = 0; round < 7; ++round) {
+        SCOPED_TRACE(round);
+        const std::uint32_t seed = MatchSeed + static_cast<std::uint32_t>(round);
+        if (round == 0) {
+            Battle->StartMatch(seed);
+        } else {
+            Battle->NextMatchRound(seed);
+        }
+        const TSide opener = round % 2 == 0 ? SidePlayer : SideComputer;
+        const TRoundStart start = Battle->Start();
+        EXPECT_EQ(start.GameRound, round);
+        EXPECT_EQ(start.Opening, opener == SidePlayer ? roPlayer : roComputer);
+        EXPECT_EQ(Battle->View().Round, round);
+        EXPECT_EQ(Battle->View().Opponent, OpponentPlayer);
+        ASSERT_TRUE(StepUntilPlaying(opener));
+        const std::uint64_t played = Battle->Hash();
+
+        TBattle restored(Art, {}, ReplayFormat::FieldWidth, ReplayFormat::FieldHeight);
+        restored.StartRound(start);
+        for (std::int32_t frame = 0; frame < 2000 && !restored.View().Playing(opener); ++frame) {
+            restored.Step();
+        }
+        EXPECT_EQ(restored.Hash(), played);
+    }
+}
+
+// Both tables follow a game's own tables round by round, each keeping what it did not fire.
+TEST_F(Match, BothArsenalsGrowAsAGamesDoesAndCarryTheirAmmo) {
+    TBattleLinks links;
+    links.Player = &Profile;
+    TBattle game(Art, links, ReplayFormat::FieldWidth, ReplayFormat::FieldHeight);
+    Profile.Stats.GameRound = 0;
+    game.StartGame(MatchSeed);
+    Battle->StartMatch(MatchSeed);
+    std::int32_t fired = 0;
+    for (std::int32_t round = 1; round < 11; ++round) {
+        SCOPED_TRACE(round);
+        Profile.Stats.GameRound = round;
+        game.NextRound(MatchSeed);
+        Battle->NextMatchRound(MatchSeed);
+        const TRoundStart single = game.Start();
+        const TRoundStart match = Battle->Start();
+        EXPECT_EQ(match.Available, single.Available);
+        EXPECT_EQ(match.RightAvailable, single.Available);
+        EXPECT_EQ(match.Ammo, single.Ammo);
+        std::array<std::int32_t, 4> right = single.Ammo;
+        right[1] -= fired;
+        EXPECT_EQ(match.RightAmmo, right);
+        if (round == 2) {
+            ASSERT_TRUE(StepUntilPlaying(SidePlayer));
+            Battle->Pass();
+            ASSERT_TRUE(StepUntilPlaying(SideComputer));
+            Battle->Apply(PanelClick(1));
+            Battle->Apply({raFire});
+            fired = 1;
+        }
+    }
+    EXPECT_EQ(GamesStarted, 0) << "a match starts no game of the profile";
+    EXPECT_EQ(RoundsWon, 0);
+}
+
+using MatchRules = WorldTest;
+
+TEST_F(MatchRules, EitherTankWinsWithoutAPointForTheProfile) {
+    const TProfileStats stats = Profile.Stats;
+    for (TWinner winner : {WinnerPlayer, WinnerComputer}) {
+        M->NewMatch();
+        M->ClearObjects();
+        M->Phase = PhaseBattle;
+        (winner == WinnerPlayer ? M->Computer : M->Player).Health = 0;
+        M->UpdateWorld();
+        EXPECT_EQ(M->Phase, PhaseOver);
+        EXPECT_EQ(M->Winner, winner);
+    }
+    EXPECT_EQ(Profile.Stats.TotalPoints, stats.TotalPoints);
+    EXPECT_EQ(Profile.Stats.GameWins, stats.GameWins);
+}
+
+// Drawing only: the names change what the banners say and never the state.
+TEST_F(MatchRules, TheNamesAreShownAndOnlyShown) {
+    Profile.Name = "Bob";
+    M->NewMatch();
+    const std::uint64_t unnamed = StateHash(*M);
+    M->LeftName = "Mira";
+    M->RightName = "Oleg";
+    EXPECT_EQ(StateHash(*M), unnamed);
+    M->Phase = PhaseBattle;
+    M->Stage = StageTurnBanner;
+    M->StageTimer = 10;
+    M->Side = SideComputer;
+    EXPECT_EQ(BannerItem(*M, 10)->Text, "Oleg step up");
+    M->Phase = PhaseOver;
+    M->Result = StagePlayerWon;
+    M->Winner = WinnerPlayer;
+    EXPECT_EQ(BannerItem(*M, 10)->Text, "Mira win!");
+    M->Winner = WinnerComputer;
+    EXPECT_EQ(BannerItem(*M, 10)->Text, "Oleg win!");
+    M->NewGame();
+    EXPECT_EQ(BannerItem(*M, 10)->Text, "New game") << "a game against the computer is as before";
+    M->Phase = PhaseOver;
+    M->Result = StageComputerWon;
+    M->StageTimer = 10;
+    EXPECT_EQ(BannerItem(*M, 10)->Text, "Computer Win!");
+}
+
+TEST_F(Match, ARecordedRoundPlaysAgainToItsHashesFrameByFrame) {
+    Battle->StartMatch(MatchSeed);
+    Battle->SetNames("Mira", "Oleg");
+    TReplayRecorder recorder;
+    recorder.Begin(*Battle);
+    std::uint32_t frames = 0;
+    for (; frames < 400; ++frames) {
+        const TBattleView v = Battle->View();
+        if (v.Playing(v.Side)) {
+            const TReplayEvent key{frames % 40 == 0 ? raFire : raUp};
+            recorder.Add(key);
+            Battle->Apply(key);
+        }
+        recorder.EndFrame(*Battle);
+        Battle->Step();
+        recorder.AfterFrame(*Battle);
+        ASSERT_EQ(recorder.FrameHashes().size(), frames + 1);
+        ASSERT_EQ(recorder.FrameHashes().back(), Battle->Hash());
+    }
+    TReplay back;
+    std::string error;
+    ASSERT_TRUE(DecodeReplay(EncodeReplay(recorder.Finish(reLeft, "test")), back, error)) << error;
+    EXPECT_EQ(back.LeftName, "Mira");
+    EXPECT_EQ(back.RightName, "Oleg");
+    ASSERT_EQ(back.Hashes.size(), frames);
+    std::size_t frame = 0;
+    const TReplayOutcome outcome = PlayReplay(Art, {}, back, [&](const TBattle& played) {
+        ASSERT_EQ(played.Hash(), back.Hashes[frame]) << "frame " << frame + 1;
+        ASSERT_EQ(played.Name(SideComputer), "Oleg");
+        ++frame;
+    });
+    EXPECT_EQ(outcome.Hash, Battle->Hash());
+    EXPECT_GT(outcome.PlayerShots + outcome.ComputerShots, 0);
+}

@@ -1,0 +1,89 @@
+// statehash_test.cpp: the state hash sees a change of any one field a frame depends on, names it,
+// agrees with the named fields, and leaves out what is only drawn; the fingerprint of a build is
+// the same every time.
+#include "battle/statehash.h"
+#include "fixture.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace {
+
+// The names of the fields whose bits differ.
+std::vector<std::string> Changed(const std::vector<TStateField>& before,
+                                 const std::vector<TStateField>& after) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
+        if (before[i].Bits != after[i].Bits) {
+            names.push_back(after[i].Name);
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+using StateHashTest = WorldTest;
+
+TEST_F(StateHashTest, AnyOneFieldChangesTheHashAndIsNamed) {
+    M->NewGame();
+    struct TCase {
+        const char* Field;
+        std::function<void(Tmanager&)> Change;
+    };
+    const TCase cases[] = {
+        {"Random.Draws", [](Tmanager& m) { m.Random(10); }},
+        {"Computer.AiPit", [](Tmanager& m) { m.Computer.AiPit = PitStuck; }},
+        {"Computer.AiApproachY", [](Tmanager& m) { m.Computer.AiApproachY += 0.5; }},
+        {"Computer.AiNearestAngle", [](Tmanager& m) { m.Computer.AiNearestAngle = 1e-9; }},
+        {"Ground",
+         [](Tmanager& m) {
+             m.GroundMask.PutPixel(7, 3, 1 - m.GroundMask.GetPixel(7, 3));
+             m.GroundChanged();
+         }},
+        {"Grass[5].Spin", [](Tmanager& m) { m.Grass[5]->Spin += 1.0; }},
+        {"Wreck[254].State", [](Tmanager& m) { m.Wreck[254]->State = 1; }},
+        {"RightWeapons[3].Ammo", [](Tmanager& m) { m.RightWeapons[3].Ammo = 1; }},
+        {"Opponent", [](Tmanager& m) { m.Opponent = OpponentPlayer; }},
+        {"MatchRound", [](Tmanager& m) { m.MatchRound = 3; }},
+        {"Result", [](Tmanager& m) { m.Result = StagePlayerWon; }},
+        {"Player.BarrelAngle", [](Tmanager& m) { m.Player.BarrelAngle = -0.0; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Field);
+        M->NewGame();
+        const std::uint64_t hash = StateHash(*M);
+        const std::vector<TStateField> before = StateFields(*M);
+        c.Change(*M);
+        EXPECT_NE(StateHash(*M), hash);
+        EXPECT_EQ(Changed(before, StateFields(*M)), std::vector<std::string>{c.Field});
+    }
+}
+
+// The hash is the named fields' bits, word by word, in their order.
+TEST_F(StateHashTest, TheHashIsTheNamedFieldsFoldedInTheirOrder) {
+    M->NewMatch();
+    for (std::int32_t frame = 0; frame < 150; ++frame) {
+        M->StepWorld();
+    }
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const TStateField& field : StateFields(*M)) {
+        hash = (hash ^ field.Bits) * 1099511628211ull;
+    }
+    EXPECT_EQ(StateHash(*M), hash);
+}
+
+TEST_F(StateHashTest, WhatIsOnlyDrawnOrHeardStaysOut) {
+    const std::uint64_t hash = StateHash(*M);
+    M->LeftName = "Mira";
+    M->EffectsRequested[3] = 9;
+    M->Aim.Landing = TPointF{3.0, 4.0};
+    EXPECT_EQ(StateHash(*M), hash);
+}
+
+TEST(Fingerprint, TheSameBuildGivesTheSameNumber) {
+    const auto art = LoadBattleArt(PELLMORE_GAME_DIR "/resource.txt");
+    const std::uint64_t first = Fingerprint(art);
+    EXPECT_EQ(Fingerprint(art), first);
+}
