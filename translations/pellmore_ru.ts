@@ -101,6 +101,14 @@
         <source>Help</source>
         <translation>Справка</translation>
     </message>
+    <message>
+        <source>Two players</source>
+        <translation>Два игрока</translation>
+    </message>
+    <message>
+        <source>Network game</source>
+        <translation>Игра по сети</translation>
+    </message>
 </context>
 <context>
     <name>THelp</name>
@@ -273,6 +281,142 @@
     <message>
         <source>F: normal speed</source>
         <translation>F: обычная скорость</translation>
+    </message>
+</context>
+<context>
+    <name>TMatch</name>
+    <message>
+        <source>%1 wins the match!</source>
+        <translation>%1 — победитель матча!</translation>
+    </message>
+    <message>
+        <source>%1 won round %2.</source>
+        <translation>Раунд %2 за игроком %1.</translation>
+    </message>
+    <message>
+        <source>First to %1 won rounds takes the match.</source>
+        <translation>Матч за тем, кто первым выиграет %1 раунда.</translation>
+    </message>
+    <message>
+        <source>R: watch this round again</source>
+        <translation>R: посмотреть этот раунд снова</translation>
+    </message>
+    <message>
+        <source>Esc: back to the menu</source>
+        <translation>Esc: назад в меню</translation>
+    </message>
+    <message>
+        <source>The next round starts in a moment.</source>
+        <translation>Следующий раунд сейчас начнётся.</translation>
+    </message>
+</context>
+<context>
+    <name>TNameDialog</name>
+    <message>
+        <source>Two players</source>
+        <translation>Два игрока</translation>
+    </message>
+    <message>
+        <source>The second player, on the right:</source>
+        <translation>Второй игрок, справа:</translation>
+    </message>
+    <message>
+        <source>Player 2</source>
+        <translation>Игрок 2</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>TNetwork</name>
+    <message>
+        <source>waiting for an opponent on port %1</source>
+        <translation>ждём соперника на порту %1</translation>
+    </message>
+    <message>
+        <source>connecting</source>
+        <translation>соединяемся</translation>
+    </message>
+    <message>
+        <source>connected to %1</source>
+        <translation>соединились с игроком %1</translation>
+    </message>
+    <message>
+        <source>the match is over</source>
+        <translation>матч окончен</translation>
+    </message>
+    <message>
+        <source>the opponent left the match</source>
+        <translation>соперник вышел из матча</translation>
+    </message>
+    <message>
+        <source>the opponent closed the connection or crashed</source>
+        <translation>соперник закрыл соединение, или его игра упала</translation>
+    </message>
+    <message>
+        <source>nothing arrived from the opponent for 10 seconds</source>
+        <translation>от соперника 10 секунд ничего не приходило</translation>
+    </message>
+    <message>
+        <source>the connection was refused</source>
+        <translation>в соединении отказано</translation>
+    </message>
+    <message>
+        <source>the port could not be opened</source>
+        <translation>порт не удалось открыть</translation>
+    </message>
+    <message>
+        <source>the opponent&apos;s game is another version</source>
+        <translation>у соперника другая версия игры</translation>
+    </message>
+    <message>
+        <source>the two builds compute rounds differently</source>
+        <translation>две сборки игры считают раунды по-разному</translation>
+    </message>
+    <message>
+        <source>the games went out of step</source>
+        <translation>игры разошлись</translation>
+    </message>
+    <message>
+        <source>the opponent sent a damaged message</source>
+        <translation>соперник прислал испорченное сообщение</translation>
+    </message>
+    <message>
+        <source>the host is already playing a match</source>
+        <translation>хозяин уже играет матч</translation>
+    </message>
+</context>
+<context>
+    <name>TNetDialog</name>
+    <message>
+        <source>Network game</source>
+        <translation>Игра по сети</translation>
+    </message>
+    <message>
+        <source>Address (to join):</source>
+        <translation>Адрес (для подключения):</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Порт:</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Ждать соперника</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>Подключиться</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 </TS>

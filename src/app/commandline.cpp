@@ -1,12 +1,15 @@
 // commandline.cpp: --help, --version and the refusal of every other argument.
 #include "app/commandline.h"
 
+#include <charconv>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
 constexpr std::string_view Usage =
-    "Usage: pellmore [--help | --version | --replay FILE | --play FILE]\n";
+    "Usage: pellmore [--help | --version | --replay FILE | --play FILE | --host [PORT] |\n"
+    "                 --join HOST[:PORT]]\n";
 
 constexpr std::string_view Help =
     "Pellmore, an artillery game: two tanks on a hilly landscape take ten-second turns.\n"
@@ -33,7 +36,9 @@ constexpr std::string_view Help =
     "                  (Esc leaves it)\n"
     "  --play FILE     play the recorded round FILE again as the player: its input stands in\n"
     "                  for the keys and the mouse, the round counts in the player's profile\n"
-    "                  and is kept in replays/ as a round played; the program exits at its end\n";
+    "                  and is kept in replays/ as a round played; the program exits at its end\n"
+    "  --host [PORT]   wait for an opponent of a network match on PORT (47600 without it)\n"
+    "  --join HOST[:PORT]  play a network match against the game waiting at HOST\n";
 
 } // namespace
 
@@ -41,6 +46,14 @@ std::optional<int> AnswerCommandLine(std::span<const char* const> arguments, std
                                      std::ostream& err) {
     if (arguments.empty() || ReplayArgument(arguments)) {
         return std::nullopt;
+    }
+    std::string netError;
+    if (NetArgument(arguments, netError)) {
+        return std::nullopt;
+    }
+    if (!netError.empty()) {
+        err << "pellmore: " << netError << "; try 'pellmore --help'\n";
+        return 2;
     }
     const std::string_view first = arguments.front();
     if (arguments.size() == 1 && first == "--help") {
@@ -68,6 +81,60 @@ std::optional<TReplayArgument> ReplayArgument(std::span<const char* const> argum
     }
     if (option == "--play") {
         return TReplayArgument{arguments[1], TReplayUse::Play};
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<std::uint16_t> PortNumber(std::string_view text) {
+    unsigned port = 0;
+    const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (fault != std::errc() || end != text.data() + text.size() || port < 1 || port > 65535) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(port);
+}
+
+std::optional<TNetArgument> JoinArgument(std::string_view address, std::string& error) {
+    TNetArgument join{false, std::string(address), DefaultMatchPort};
+    // The last colon parts the port from a name or an address of four numbers.
+    if (const auto colon = address.rfind(':'); colon != std::string_view::npos) {
+        const std::optional<std::uint16_t> port = PortNumber(address.substr(colon + 1));
+        join.Host = address.substr(0, colon);
+        if (!port) {
+            error = "'--join' takes HOST or HOST:PORT with a port from 1 to 65535";
+            return std::nullopt;
+        }
+        join.Port = *port;
+    }
+    if (join.Host.empty()) {
+        error = "'--join' needs the host to join";
+        return std::nullopt;
+    }
+    return join;
+}
+
+} // namespace
+
+std::optional<TNetArgument> NetArgument(std::span<const char* const> arguments,
+                                        std::string& error) {
+    const std::string_view option = arguments.empty() ? "" : arguments[0];
+    if (option == "--host" && arguments.size() <= 2) {
+        if (arguments.size() == 1) {
+            return TNetArgument{};
+        }
+        if (const std::optional<std::uint16_t> port = PortNumber(arguments[1])) {
+            return TNetArgument{true, {}, *port};
+        }
+        error = "'--host' takes a port from 1 to 65535";
+        return std::nullopt;
+    }
+    if (option == "--join" && arguments.size() == 2) {
+        return JoinArgument(arguments[1], error);
+    }
+    if (option == "--join" && arguments.size() == 1) {
+        error = "'--join' needs the host to join";
     }
     return std::nullopt;
 }

@@ -1,14 +1,15 @@
 // commandline.h: the few arguments the program answers without opening a window.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 
 // Answers --help and --version on out and refuses anything else on err, returning the exit code;
-// without arguments, or with --replay FILE or --play FILE, there is nothing to answer and the game
-// starts.
+// without arguments, with --replay FILE or --play FILE, or with a well-formed --host or --join,
+// there is nothing to answer and the game starts.
 std::optional<int> AnswerCommandLine(std::span<const char* const> arguments, std::ostream& out,
                                      std::ostream& err);
 // What the game does with a recorded round named on its command line: shows it (--replay), or plays
@@ -24,3 +25,19 @@ struct TReplayArgument {
 
 // The round the game shows or plays instead of starting on its settings panel.
 std::optional<TReplayArgument> ReplayArgument(std::span<const char* const> arguments);
+
+// A network match named on the command line: wait for an opponent on a port of this machine, or
+// join one at Host.
+inline constexpr std::uint16_t DefaultMatchPort = 47600;
+
+struct TNetArgument {
+    bool Hosting = true;
+    std::string Host; // joining only
+    std::uint16_t Port = DefaultMatchPort;
+
+    bool operator==(const TNetArgument&) const = default;
+};
+
+// --host [PORT] or --join HOST[:PORT]; nothing for any other arguments. error gets one line when
+// the option is there but its value is not a port from 1 to 65535 or a host.
+std::optional<TNetArgument> NetArgument(std::span<const char* const> arguments, std::string& error);

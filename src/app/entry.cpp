@@ -71,6 +71,8 @@ int main(int argc, char* argv[]) {
             return 2;
         }
     }
+    std::string netError;
+    const std::optional<TNetArgument> match = NetArgument(arguments, netError);
     TApplication application(argc, argv);
     QApplication::setApplicationName("Pellmore");
     std::unique_ptr<TMainForm> form;
@@ -83,6 +85,8 @@ int main(int argc, char* argv[]) {
     form->show();
     if (replay) {
         form->StartWithRound(std::move(*replay), round->Use);
+    } else if (match) {
+        form->StartWithMatch(*match);
     }
     // The settings panel waits here; its "OK" starts the frame loop on this message loop.
     QApplication::exec();

@@ -4,6 +4,8 @@
 #include "app/_fps.h"
 #include "app/frameloop.h"
 #include "app/keymap.h"
+#include "app/namedialog.h"
+#include "app/netdialog.h"
 #include "app/paintbox.h"
 #include "app/settingspanel.h"
 #include "app/zoom.h"
@@ -26,6 +28,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+#include <string>
 #include <utility>
 
 TMainForm::TMainForm()
@@ -58,6 +62,10 @@ void TMainForm::FormCreate() {
     Panel->LoadSettings();
     // The counter is made after the game, as at every start; the battle asks for it per frame.
     Game = std::make_unique<TGame>([] { return FPSCounter ? FPSCounter->GetFPS() : 0.0; });
+    Game->SetAskers({[this](std::function<void(std::string)> answer) {
+                         AskSecondName(*this, std::move(answer));
+                     },
+                     [this] { OpenNetDialog(*this, *Game, {.Port = DefaultMatchPort}); }});
     Panel->AttachSwitches(Game->Switches);
     Panel->AttachSound(*SoundManager);
     Running = false;
@@ -85,6 +93,18 @@ void TMainForm::StartWithRound(TReplay replay, TReplayUse use) {
     StartRound = std::make_unique<TReplay>(std::move(replay));
     StartRoundUse = use;
     QTimer::singleShot(0, this, [this] { Panel->StartGame(); });
+}
+
+void TMainForm::StartWithMatch(const TNetArgument& match) {
+    QTimer::singleShot(0, this, [this, match] {
+        Panel->StartGame();
+        using enum TNetDialogStart::TBegin;
+        TNetDialogStart start{.Port = match.Port, .Begin = match.Hosting ? Host : Join};
+        if (!match.Hosting) {
+            start.Address = match.Host;
+        }
+        OpenNetDialog(*this, *Game, start);
+    });
 }
 
 void TMainForm::Terminate() {

@@ -39,6 +39,9 @@ public:
     // Starts the game without its settings panel, as the player last saved it, showing or playing
     // the round; the program ends with it.
     void StartWithRound(TReplay replay, TReplayUse use);
+    // Starts the game without its settings panel, as the player last saved it, and hosts or joins
+    // the network match at once.
+    void StartWithMatch(const TNetArgument& match);
     // Asks the application to end: the frame loop stops after its current pass.
     void Terminate();
     bool Terminated() const { return FTerminated; }

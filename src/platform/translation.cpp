@@ -17,6 +17,14 @@ std::unique_ptr<QTranslator>& Installed() {
     return *translator;
 }
 
+// The place markers left, filled by the numbers in their order.
+std::string Filled(QString text, std::initializer_list<std::int64_t> numbers) {
+    for (std::int64_t number : numbers) {
+        text = text.arg(static_cast<qlonglong>(number));
+    }
+    return Utf8ToCp1251(text.toStdString());
+}
+
 } // namespace
 
 bool SelectLanguage(const std::string& folder, const std::string& localeName) {
@@ -50,9 +58,13 @@ std::string Translate(const char* context, const char* source) {
 
 std::string Translate(const char* context, const char* source,
                       std::initializer_list<std::int64_t> numbers) {
-    QString text = QCoreApplication::translate(context, source);
-    for (std::int64_t number : numbers) {
-        text = text.arg(static_cast<qlonglong>(number));
-    }
-    return Utf8ToCp1251(text.toStdString());
+    return Filled(QCoreApplication::translate(context, source), numbers);
+}
+
+std::string Translate(const char* context, const char* source, const std::string& name,
+                      std::optional<std::int64_t> number) {
+    const QString text = QCoreApplication::translate(context, source);
+    const QString filled = QString::fromStdString(Cp1251ToUtf8(name));
+    return Utf8ToCp1251(
+        (number ? text.arg(filled, QString::number(*number)) : text.arg(filled)).toStdString());
 }

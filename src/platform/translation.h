@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 // Installs the translation for the first of the locale's languages that has one; an empty locale
@@ -19,3 +20,7 @@ std::string Translate(const char* context, const char* source);
 // translation may move them.
 std::string Translate(const char* context, const char* source,
                       std::initializer_list<std::int64_t> numbers);
+// The same with a Windows-1251 name for %1 and a number for %2, filled in one pass, so that a name
+// that holds a place marker itself stays as typed.
+std::string Translate(const char* context, const char* source, const std::string& name,
+                      std::optional<std::int64_t> number = std::nullopt);

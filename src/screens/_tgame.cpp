@@ -11,6 +11,7 @@
 #include "graphics/gamefonts.h"
 #include "graphics/packlist.h"
 #include "graphics/tbt.h"
+#include "net/session.h"
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -19,6 +20,7 @@
 #include "profile/profile.h"
 #include "screens/buttons.h"
 #include "screens/help.h"
+#include "screens/match.h"
 #include "screens/notes.h"
 #include "screens/standin.h"
 #include "screens/watching.h"
@@ -190,6 +192,79 @@ void TGame::StartRound(bool nextRound) {
     Recorder->Begin(*LiveBattle);
 }
 
+void TGame::AskForLocalMatch() {
+    if (Askers.SecondName) {
+        Askers.SecondName([this](std::string second) { StartLocalMatch(std::move(second)); });
+    }
+}
+
+// The answer may come frames later: only from the title does it start a match.
+void TGame::StartLocalMatch(std::string second) {
+    if (Screen != gsMenu || Watching() || StandIn) {
+        return;
+    }
+    CurrentMatch = std::make_unique<TMatch>(PlayerProf->Name, std::move(second));
+    LiveBattle->SetNames(CurrentMatch->LeftName(), CurrentMatch->RightName());
+    StartMatchRound();
+}
+
+// The first round starts the match's weapons; every later one goes on from the round before.
+void TGame::StartMatchRound() {
+    EnterMatchRound();
+    const std::uint32_t seed = RoundSeeds.NextSeed();
+    if (CurrentMatch->Rounds() == 0) {
+        LiveBattle->StartMatch(seed);
+    } else {
+        LiveBattle->NextMatchRound(seed);
+    }
+    Recorder->Begin(*LiveBattle);
+    if (Net) {
+        Net->Match()->HostRound();
+    }
+}
+
+void TGame::EnterMatchRound() {
+    Screen = gsBattle;
+    BattlePaused = false;
+    SoundManager->PlayBattleSong();
+}
+
+void TGame::MatchRoundOver(const TBattleView& view) {
+    CurrentMatch->RoundEnded(view.Winner);
+    ResultTexts = CurrentMatch->Page();
+    Screen = gsMatch;
+    MatchPageLeft = CurrentMatch->Over() ? 0 : MatchPageFrames;
+}
+
+// The page between rounds runs out by itself: both players watch it, neither has to click.
+void TGame::StepMatchPage() {
+    if (Screen != gsMatch || CurrentMatch->Over()) {
+        return;
+    }
+    if (MatchPageLeft > 0) {
+        --MatchPageLeft;
+    } else {
+        NextMatchRound();
+    }
+}
+
+void TGame::NextMatchRound() {
+    if (Net && !Net->IsHost()) {
+        JoinNetRound();
+    } else {
+        StartMatchRound();
+    }
+}
+
+void TGame::LeaveMatch() {
+    if (Screen == gsBattle) {
+        FinishRecording(reLeft);
+    }
+    CurrentMatch.reset();
+    CancelNetwork();
+    ShowMenu();
+}
+
 void TGame::FinishRecording(TReplayEnd end) {
     if (Recorder->Recording()) {
         LastRound = std::make_unique<TReplay>(Recorder->Finish(end, PELLMORE_VERSION));
@@ -284,7 +359,8 @@ void TGame::EndOfWatch() {
     WatchedRound->Finish();
     const TBattleView view = WatchedRound->View();
     const bool over = view.Phase == PhaseOver && view.Result == StageFinished;
-    if (!over) {
+    // A match's round watched again goes back to the match's page, whoever won it.
+    if (!over || WatchedRound->Back == gsMatch) {
         StopWatching(WatchedRound->Back);
         return;
     }
@@ -304,6 +380,7 @@ void TGame::Click(std::int32_t x, std::int32_t y) {
     if (StandIn || QuitHold > 0) {
         return;
     }
+    NetNote.clear();
     // A click anywhere closes the help, and does nothing else.
     if (ShowingHelp) {
         ShowingHelp = false;
@@ -316,6 +393,17 @@ void TGame::Click(std::int32_t x, std::int32_t y) {
     case bcGame:
         Screen = gsBattle;
         StartRound(false);
+        break;
+    case bcTwoPlayers:
+        AskForLocalMatch();
+        break;
+    case bcNetwork:
+        if (Askers.Network) {
+            Askers.Network();
+        }
+        break;
+    case bcMatchBack:
+        LeaveMatch();
         break;
     case bcExit:
         QuitRequested = true;
@@ -352,7 +440,9 @@ void TGame::KeyDown(std::uint16_t key) {
     if (StandIn || QuitHold > 0 || HelpKey(key)) {
         return;
     }
-    if (Screen == gsBattle && (key == vkP || key == vkPause)) {
+    NetNote.clear();
+    // A network match cannot wait for one of its two players.
+    if (Screen == gsBattle && (key == vkP || key == vkPause) && !NetMatch()) {
         BattlePaused = !BattlePaused;
         return;
     }
@@ -360,8 +450,15 @@ void TGame::KeyDown(std::uint16_t key) {
         WatchKey(key);
         return;
     }
-    if ((Screen == gsRoundWon || Screen == gsGameOver) && key == vkR && LastRound) {
+    if ((Screen == gsRoundWon || Screen == gsGameOver || (Screen == gsMatch && !Net)) &&
+        key == vkR && LastRound) {
         Watch(*LastRound, false);
+        return;
+    }
+    if (Screen == gsMatch) {
+        if (key == vkEscape) {
+            LeaveMatch();
+        }
         return;
     }
     if (Screen == gsGameOver || Screen == gsRecords) {
@@ -411,16 +508,26 @@ void TGame::BattleKey(std::uint16_t key) {
 }
 
 void TGame::FocusLost() {
-    if (Screen == gsBattle && !StandIn) {
+    if (Screen == gsBattle && !StandIn && !NetMatch()) {
         BattlePaused = true;
     }
 }
 
 void TGame::BattleAction(const TReplayEvent& event) {
+    // Over the network the lock-step gives the battle its input, on the frame it belongs to.
+    if (NetMatch()) {
+        if (event.Action == raEscape) {
+            LeaveMatch();
+        } else {
+            Net->Match()->AddLocal(event);
+        }
+        return;
+    }
     BattleInput(event);
     if (event.Action == raEscape) {
         // The battle is abandoned: the profile hears nothing of it.
         FinishRecording(reLeft);
+        CurrentMatch.reset();
         ShowMenu();
     }
 }
@@ -437,6 +544,10 @@ void TGame::CheckBattleOver() {
         return;
     }
     FinishRecording(reRoundOver);
+    if (CurrentMatch) {
+        MatchRoundOver(view);
+        return;
+    }
     const TProfileStats& stats = PlayerProf->Stats;
     TRoundResult result;
     result.Won = view.Winner == WinnerPlayer;
@@ -460,22 +571,27 @@ void TGame::CheckBattleOver() {
 void TGame::ClearFrame() {
     TCanvas& frame = FrameBitmap->Canvas();
     frame.BrushColor = 0xFFFFFF;
-    if (Screen == gsGameOver || Screen == gsRoundWon) {
+    if (Screen == gsGameOver || Screen == gsRoundWon || Screen == gsMatch) {
         frame.FillRect(frame.ClipRect());
     }
 }
 
 bool TGame::Compose(TCanvas& canvas) {
+    StepNetwork();
     GiveStandInInput();
     CheckBattleOver();
     EndOfStandIn();
     CountDownQuit();
+    StepMatchPage();
     ClearFrame();
     std::int32_t battleFrames = 0;
     switch (Screen) {
     case gsMenu:
         TitleImage->CopyToBitmapFast(*FrameBitmap);
         Buttons->DrawButtons(*FrameBitmap, gsMenu);
+        if (!NetNote.empty()) {
+            DrawNote(*FrameBitmap, GameFrameWidth / 2, BottomNoteTop, std::span(&NetNote, 1), true);
+        }
         break;
     case gsBattle:
         battleFrames = ComposeBattle();
@@ -490,6 +606,7 @@ bool TGame::Compose(TCanvas& canvas) {
         break;
     case gsGameOver:
     case gsRoundWon:
+    case gsMatch:
         DrawResultPage(*FrameBitmap, ResultTexts);
         Buttons->DrawButtons(*FrameBitmap, Screen);
         break;
@@ -514,6 +631,10 @@ bool TGame::Compose(TCanvas& canvas) {
 // The one place that decides whether the battle steps: not while the help is open or the battle
 // is paused, when the picture keeps the last frame; four frames at once for a round watched fast.
 std::int32_t TGame::ComposeBattle() {
+    // The network's frames run whatever this end looks at: the other player goes on.
+    if (NetMatch() && !Watching()) {
+        return Net->Frame(BattleImage.get());
+    }
     std::int32_t frames = 1;
     if (ShowingHelp || BattlePaused) {
         frames = 0;

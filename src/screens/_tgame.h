@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TBitmap;
@@ -23,7 +24,10 @@ class THelpCard;
 class TGSystemFont;
 class TBattle;
 class TBattleArt;
+struct TBattleView;
 class TPackListTBT;
+class TMatch;
+class TNetSession;
 class TPlayerProf;
 class TReplayRecorder;
 class TStandIn;
@@ -32,6 +36,15 @@ struct TReplay;
 struct TReplayEvent;
 enum TReplayEnd : std::uint8_t;
 class TSoundManager;
+
+// What the window asks the player on the game's behalf, in dialogs of its own.
+struct TAskers {
+    // Asks for the second player's name and, once given (Windows-1251, a profile name's
+    // characters), hands it to answer; a player who thinks better of the match gives none.
+    std::function<void(std::function<void(std::string)> answer)> SecondName;
+    // Opens the dialog of a network match, which calls HostMatch, JoinMatch and CancelNetwork.
+    std::function<void()> Network;
+};
 
 class TGame {
 public:
@@ -77,6 +90,25 @@ public:
     void PlayRecorded(const TReplay& replay, bool quitAtEnd);
     // The live battle, as the screens see it; a watched round is not this one.
     const TBattle& Battle() const { return *LiveBattle; }
+    void SetAskers(TAskers askers) { Askers = std::move(askers); }
+    // The two-player match under way, if any.
+    const TMatch* Match() const { return CurrentMatch.get(); }
+    // Frames the page between a match's rounds stays before the next round starts.
+    static constexpr std::int32_t MatchPageFrames = 108;
+
+    // A network match (netmatch.cpp): wait for an opponent on port, or join the game waiting at
+    // host; either ends what the last one began. The match starts by itself once connected.
+    void HostMatch(std::uint16_t port);
+    void JoinMatch(const std::string& host, std::uint16_t port);
+    // The player gave up waiting or connecting.
+    void CancelNetwork();
+    // Waiting for an opponent, connecting or greeting.
+    bool NetworkBusy() const;
+    // A match of either kind is under way.
+    bool MatchRunning() const { return CurrentMatch != nullptr; }
+    // What the dialog says of the network, in the player's language: how it goes, or how the
+    // last network match ended.
+    std::string NetworkStatus() const;
 
 private:
     // The process-wide instances reached through globals; declared first so that they outlive
@@ -125,6 +157,13 @@ private:
     std::array<std::string, 1> HelpHintNote;
     std::array<std::string, 2> ReplayNote;
     std::array<std::string, 2> FastReplayNote;
+    TAskers Askers;
+    std::unique_ptr<TMatch> CurrentMatch;
+    // Frames left of the page between a match's rounds.
+    std::int32_t MatchPageLeft = 0;
+    std::unique_ptr<TNetSession> Net;
+    // How the last network match ended, shown over the title until the next click or key.
+    std::string NetNote;
 
     void Create(std::function<double()> frameRate);
     TBattleLinks BattleLinks(std::function<double()> frameRate);
@@ -149,6 +188,28 @@ private:
     // The battle hears of a key or click only through here, so the recording misses nothing.
     void BattleInput(const TReplayEvent& event);
     void StartRound(bool nextRound);
+    // Two players on this keyboard: the second is asked for a name, and the match starts with it.
+    void AskForLocalMatch();
+    void StartLocalMatch(std::string second);
+    void StartMatchRound();
+    // The battle screen and its song, for a match's round about to start.
+    void EnterMatchRound();
+    // The round of a match is over: the score moves on and the match's page comes.
+    void MatchRoundOver(const TBattleView& view);
+    void StepMatchPage();
+    // Esc or "Back": the match ends where it stands, and the title comes.
+    void LeaveMatch();
+    // The next round once the page between rounds has run out: the host or a local match starts
+    // it, a joiner takes the host's.
+    void NextMatchRound();
+
+    // The network match (netmatch.cpp), once a composed frame before anything else.
+    void StepNetwork();
+    void StartNetMatch();
+    void JoinNetRound();
+    // The session ended: the round so far is kept, the reason shows over the title.
+    void EndNetMatch();
+    bool NetMatch() const { return Net != nullptr && CurrentMatch != nullptr; }
     // Writes the round's replay when one is being recorded.
     void FinishRecording(TReplayEnd end);
     void StopWatching(TGameScreen next);

@@ -17,9 +17,13 @@ constexpr std::int32_t FocusWidth = 2; // the ring itself
 constexpr std::int32_t ButtonWidth = 128;
 constexpr std::int32_t ButtonHeight = 32;
 // Below "Exit", one gap apart, as the fourth button of the title's three-button column.
-constexpr std::int32_t HelpLeft = (GameFrameWidth - ButtonWidth) / 2;
+constexpr std::int32_t ColumnLeft = (GameFrameWidth - ButtonWidth) / 2;
 constexpr std::int32_t HelpTop =
     (GameFrameHeight + 3 * ButtonHeight + 2 * ButtonGap) / 2 + ButtonGap;
+// The two-player games flank "Game", the first button of that column.
+constexpr std::int32_t GameTop = (GameFrameHeight - 3 * ButtonHeight - 2 * ButtonGap) / 2;
+constexpr std::int32_t TwoPlayersLeft = ColumnLeft - ButtonGap - ButtonWidth;
+constexpr std::int32_t NetworkLeft = ColumnLeft + ButtonWidth + ButtonGap;
 
 } // namespace
 
@@ -32,13 +36,16 @@ TGButtons::TGButtons() {
         std::int32_t Top = AutoTop;
     } table[] = {
         {gsMenu, bcGame, "Game"},
+        {gsMenu, bcTwoPlayers, "Two players", TwoPlayersLeft, GameTop},
+        {gsMenu, bcNetwork, "Network game", NetworkLeft, GameTop},
         {gsMenu, bcContinue, "Continue"},
         {gsMenu, bcRecords, "Records"},
         {gsMenu, bcExit, "Exit"},
-        {gsMenu, bcHelp, "Help", HelpLeft, HelpTop},
+        {gsMenu, bcHelp, "Help", ColumnLeft, HelpTop},
         {gsGameOver, bcGameOverExit, "Back"},
         {gsRoundWon, bcNextRound, "Next round"},
         {gsRoundWon, bcRoundWonExit, "Back"},
+        {gsMatch, bcMatchBack, "Back"},
     };
     // In the player's language, as the window shows its other texts.
     for (const auto& row : table) {

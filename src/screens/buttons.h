@@ -23,6 +23,9 @@ enum class TButtonCode : std::int16_t {
     bcRoundWonExit = 5,
     bcRecords = 6,
     bcHelp = 7,
+    bcTwoPlayers = 8,
+    bcNetwork = 9,
+    bcMatchBack = 10,
 };
 using enum TButtonCode;
 

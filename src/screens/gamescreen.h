@@ -1,4 +1,4 @@
-// gamescreen.h: TGameScreen, the five screens of the game, and the size of the frame they fill;
+// gamescreen.h: TGameScreen, the six screens of the game, and the size of the frame they fill;
 // the buttons, TGame and the window share them.
 #pragma once
 
@@ -10,6 +10,8 @@ enum class TGameScreen : std::uint8_t {
     gsGameOver = 2,
     gsRoundWon = 3,
     gsRecords = 4,
+    // Between the rounds of a two-player match, and at its end.
+    gsMatch = 5,
 };
 using enum TGameScreen;
 

@@ -20,7 +20,7 @@ constexpr std::pair<TPadButton, std::uint16_t> Arrows[] = {
     {pbUp, vkUp}, {pbDown, vkDown}, {pbLeft, vkLeft}, {pbRight, vkRight}};
 
 bool HasButtons(TGameScreen screen) {
-    return screen == gsMenu || screen == gsGameOver || screen == gsRoundWon;
+    return screen == gsMenu || screen == gsGameOver || screen == gsRoundWon || screen == gsMatch;
 }
 
 std::optional<std::uint16_t> ArrowOf(TPadButton direction) {

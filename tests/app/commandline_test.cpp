@@ -65,7 +65,16 @@ TEST(CommandLine, EveryOtherArgumentIsRefusedOnOneLine) {
                                                          {"--replay"},
                                                          {"--replay", "a.pmr", "b.pmr"},
                                                          {"a.pmr", "--replay"},
-                                                         {"--play", "a.pmr", "--replay"}};
+                                                         {"--play", "a.pmr", "--replay"},
+                                                         {"--host", "0"},
+                                                         {"--host", "70000"},
+                                                         {"--host", "8x"},
+                                                         {"--host", "1", "2"},
+                                                         {"--join"},
+                                                         {"--join", ":47600"},
+                                                         {"--join", "example.org:"},
+                                                         {"--join", "example.org:0"},
+                                                         {"--join", "a", "b"}};
     for (const auto& arguments : cases) {
         TAnswer answer = Answer(arguments);
         EXPECT_EQ(answer.Code, 2) << arguments.front();
@@ -86,4 +95,22 @@ TEST(CommandLine, ReplayAndPlayNameTheRoundAndStartTheGame) {
     EXPECT_EQ(ReplayArgument(play), (TReplayArgument{"round.pmr", TReplayUse::Play}));
     EXPECT_FALSE(ReplayArgument(std::vector<const char*>{"--help"}));
     EXPECT_FALSE(ReplayArgument(std::vector<const char*>{}));
+}
+
+TEST(CommandLine, HostAndJoinStartTheGameWithTheirPort) {
+    const struct {
+        std::vector<const char*> Arguments;
+        TNetArgument Expected;
+    } cases[] = {
+        {{"--host"}, {true, "", DefaultMatchPort}},
+        {{"--host", "5000"}, {true, "", 5000}},
+        {{"--join", "192.168.1.20"}, {false, "192.168.1.20", DefaultMatchPort}},
+        {{"--join", "example.org:65535"}, {false, "example.org", 65535}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Answer(c.Arguments).Code) << c.Arguments.back();
+        std::string error;
+        EXPECT_EQ(NetArgument(c.Arguments, error), c.Expected) << c.Arguments.back();
+        EXPECT_TRUE(error.empty());
+    }
 }

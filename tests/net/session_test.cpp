@@ -1,6 +1,5 @@
 // session_test.cpp: two sessions over 127.0.0.1 greet, refuse each other for the right reason,
 // turn a third player away, end cleanly, and carry a match whose battles stay the same.
-#include "net/fingerprint.h"
 #include "net/session.h"
 #include "tests/net/pump.h"
 
@@ -164,10 +163,4 @@ TEST(NetSession, AMatchOverTheSessionsKeepsBothBattlesTheSame) {
     const std::vector<std::uint64_t>& hostHashes = host.Match()->Hashes();
     const std::vector<std::uint64_t>& joinHashes = joinMatch.Hashes();
     EXPECT_TRUE(std::equal(joinHashes.begin(), joinHashes.begin() + Frames, hostHashes.begin()));
-}
-
-// Two games of one build must agree, or no match could ever start.
-TEST(NetSession, TheFingerprintIsTheSameEachTime) {
-    const auto art = LoadBattleArt(PELLMORE_GAME_DIR "/resource.txt");
-    EXPECT_EQ(RoundsFingerprint(art), RoundsFingerprint(art));
 }

@@ -1,0 +1,114 @@
+// netdialog.cpp: host or join a network match, and follow how it goes until the match starts.
+#include "app/netdialog.h"
+
+#include "platform/cp1251.h"
+#include "screens/_tgame.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace {
+
+// Often enough that "connected" shows before the first banner is gone.
+constexpr int StatusPollMs = 100;
+
+QString Text(const char* source) {
+    return QCoreApplication::translate("TNetDialog", source);
+}
+
+class TNetDialog : public QDialog {
+public:
+    TNetDialog(QWidget& parent, TGame& game, const TNetDialogStart& start)
+        : QDialog(&parent), Game(game) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(Text("Network game"));
+        auto* form = new QFormLayout(this);
+        Address = new QLineEdit(QString::fromStdString(start.Address), this);
+        Address->setObjectName("address");
+        Address->setMaxLength(255);
+        form->addRow(Text("Address (to join):"), Address);
+        Port = new QSpinBox(this);
+        Port->setObjectName("port");
+        Port->setRange(1, 65535);
+        Port->setValue(start.Port);
+        form->addRow(Text("Port:"), Port);
+        Status = new QLabel(this);
+        Status->setObjectName("status");
+        Status->setWordWrap(true);
+        Status->setMinimumWidth(320);
+        form->addRow(Status);
+        MakeButtons(*form);
+        connect(&Poll, &QTimer::timeout, this, [this] { ShowStatus(); });
+        Poll.start(StatusPollMs);
+        if (start.Begin == TNetDialogStart::TBegin::Host) {
+            HostPressed();
+        } else if (start.Begin == TNetDialogStart::TBegin::Join) {
+            JoinPressed();
+        }
+        ShowStatus();
+    }
+
+protected:
+    // Closing the dialog while it waits or connects takes back what it began.
+    void reject() override {
+        if (!Game.MatchRunning()) {
+            Game.CancelNetwork();
+        }
+        QDialog::reject();
+    }
+
+private:
+    TGame& Game;
+    QLineEdit* Address = nullptr;
+    QSpinBox* Port = nullptr;
+    QLabel* Status = nullptr;
+    QPushButton* Host = nullptr;
+    QPushButton* Join = nullptr;
+    QTimer Poll;
+
+    void MakeButtons(QFormLayout& form) {
+        auto* buttons = new QDialogButtonBox(this);
+        Host = buttons->addButton(Text("Host"), QDialogButtonBox::ActionRole);
+        Host->setObjectName("host");
+        Join = buttons->addButton(Text("Join"), QDialogButtonBox::ActionRole);
+        Join->setObjectName("join");
+        buttons->addButton(Text("Cancel"), QDialogButtonBox::RejectRole)->setObjectName("cancel");
+        connect(Host, &QPushButton::clicked, this, [this] { HostPressed(); });
+        connect(Join, &QPushButton::clicked, this, [this] { JoinPressed(); });
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        form.addRow(buttons);
+    }
+
+    void HostPressed() { Game.HostMatch(static_cast<std::uint16_t>(Port->value())); }
+
+    void JoinPressed() {
+        Game.JoinMatch(Address->text().trimmed().toStdString(),
+                       static_cast<std::uint16_t>(Port->value()));
+    }
+
+    void ShowStatus() {
+        if (Game.MatchRunning()) {
+            accept();
+            return;
+        }
+        const bool busy = Game.NetworkBusy();
+        Host->setEnabled(!busy);
+        Join->setEnabled(!busy);
+        Address->setEnabled(!busy);
+        Port->setEnabled(!busy);
+        Status->setText(QString::fromStdString(Cp1251ToUtf8(Game.NetworkStatus())));
+    }
+};
+
+} // namespace
+
+void OpenNetDialog(QWidget& parent, TGame& game, const TNetDialogStart& start) {
+    (new TNetDialog(parent, game, start))->open();
+}

@@ -1,0 +1,38 @@
+// match.cpp: the score of a two-player match and the texts of its page.
+#include "screens/match.h"
+
+#include "platform/translation.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+const char* const Context = "TMatch";
+} // namespace
+
+TMatch::TMatch(std::string left, std::string right) : Names{std::move(left), std::move(right)} {}
+
+void TMatch::RoundEnded(TWinner winner) {
+    ++Score[Index(winner)];
+    ++Played;
+    LastWinner = winner;
+}
+
+bool TMatch::Over() const {
+    return std::ranges::max(Score) >= WinsNeeded;
+}
+
+TResultPage TMatch::Page() const {
+    TResultPage page;
+    const std::string& winner = Name(LastWinner);
+    page.Above.push_back(Over() ? Translate(Context, "%1 wins the match!", winner)
+                                : Translate(Context, "%1 won round %2.", winner, Played));
+    page.Above.push_back(Names[0] + "  " + std::to_string(Score[0]) + " : " +
+                         std::to_string(Score[1]) + "  " + Names[1]);
+    page.Above.push_back(
+        Translate(Context, "First to %1 won rounds takes the match.", {WinsNeeded}));
+    page.Below.push_back(Translate(Context, "R: watch this round again"));
+    page.Below.push_back(Over() ? Translate(Context, "Esc: back to the menu")
+                                : Translate(Context, "The next round starts in a moment."));
+    return page;
+}
