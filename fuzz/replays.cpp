@@ -14,7 +14,9 @@ void FuzzReplay(const std::uint8_t* data, std::size_t size) {
     }
     TReplay again;
     if (!DecodeReplay(EncodeReplay(replay), again, error) || again.Frames != replay.Frames ||
-        again.Runs.size() != replay.Runs.size() || again.Events != replay.Events) {
+        again.Runs.size() != replay.Runs.size() || again.Events != replay.Events ||
+        again.LeftName != replay.LeftName || again.RightName != replay.RightName ||
+        again.Hashes != replay.Hashes) {
         std::abort();
     }
 }

@@ -161,6 +161,22 @@ void WriteNetSeeds(const std::filesystem::path& dir) {
           NetStream(1, {TRefuse{TRefuseReason::MatchRunning}, TBye{TNetFault::OutOfStep}}));
 }
 
+// The same input as a match round: the right tank's table, two names and a hash per frame.
+TBytes MatchReplay(TBytes shortReplay) {
+    TReplay replay;
+    std::string error;
+    DecodeReplay(shortReplay, replay, error);
+    replay.Start.Opponent = static_cast<std::uint8_t>(OpponentPlayer);
+    replay.Start.RightAmmo = {99, 8, 0, 0};
+    replay.Start.RightAvailable = {1, 1, 0, 0};
+    replay.LeftName = "left";
+    replay.RightName = "right";
+    for (std::uint32_t frame = 1; frame <= replay.Frames; ++frame) {
+        replay.Hashes.push_back(0x100000001B3ull * frame);
+    }
+    return EncodeReplay(replay);
+}
+
 void WriteSeeds(const std::filesystem::path& root) {
     const TBytes plain = ImageRecord(Picture(3, 2), false);
     const TBytes packed = ImageRecord(Picture(4, 4), true);
@@ -197,6 +213,7 @@ void WriteSeeds(const std::filesystem::path& root) {
 
     Write(root / "replay", "short", ShortReplay());
     WriteNetSeeds(root / "net");
+    Write(root / "replay", "match", MatchReplay(ShortReplay()));
 }
 
 } // namespace

@@ -122,12 +122,13 @@ void DrawAngle(const Tmanager& m, TBT& target) {
     if (!font) {
         return;
     }
-    const std::string text = std::to_string(AimDegrees(m.Player));
-    const std::int32_t centre = Round(m.Player.X);
+    // In a match round either tank may be on turn.
+    const TTank& tank = m.TankOnTurn();
+    const std::string text = std::to_string(AimDegrees(tank));
+    const std::int32_t centre = Round(tank.X);
     // Above the tank, unless that reaches into the text at the top of the battle.
-    const std::int32_t above = Round(m.Player.Y) - TextAboveHull - font->LineHeight;
-    const std::int32_t top =
-        above >= HudBottom(m.Links) ? above : Round(m.Player.Y) + TextBelowHull;
+    const std::int32_t above = Round(tank.Y) - TextAboveHull - font->LineHeight;
+    const std::int32_t top = above >= HudBottom(m.Links) ? above : Round(tank.Y) + TextBelowHull;
     font->DrawTextCentered(target, centre, top, text);
     const std::int32_t width = font->TextWidth(text);
     Paint(target, centre - width / 2 + width, top + DigitTop, DegreeSign, White);
@@ -165,7 +166,8 @@ void Tmanager::DrawAim(TBT& target) {
     }
     if (PlayersTurn()) {
         DrawAngle(*this, target);
-        if (Aim.Landing) {
+        // The mark follows the left tank's shells only.
+        if (Aim.Landing && Side == SidePlayer) {
             PaintCentred(target, *Aim.Landing, LandingMark);
         }
     }

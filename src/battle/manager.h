@@ -57,8 +57,8 @@ public:
     std::int32_t StageTimer = 0;         // frames left of the current banner
     TSide Side = SidePlayer;             // the side to act
     TWinner Winner = WinnerComputer;     // once the round is over
-    TWeaponTable Weapons =
-        CreationWeapons; // the left tank's; in a round against the computer, both
+    // The left tank's table; in a round against the computer, both tanks fire from it.
+    TWeaponTable Weapons = CreationWeapons;
     // The right tank's own table, played by only in a match round.
     TWeaponTable RightWeapons = NewGameWeapons;
     TOpponent Opponent = OpponentComputer;

@@ -250,30 +250,38 @@ bool ReadRuns(TReader& r, TReplay& replay, std::string& error) {
 
 } // namespace
 
+// The hashes go in only whole, and only while the body stays within what a reader takes: the
+// input alone plays the round again.
 std::vector<std::uint8_t> EncodeReplay(const TReplay& replay) {
+    TWriter input;
+    input.U32(static_cast<std::uint32_t>(replay.Runs.size()));
+    for (const TReplayRun& run : replay.Runs) {
+        input.Varint(run.Frames);
+        input.U8(run.Count);
+        for (std::uint32_t i = run.First; i < run.First + run.Count; ++i) {
+            const TReplayEvent& event = replay.Events[i];
+            input.U8(event.Action);
+            if (event.Action == raClick) {
+                input.I16(event.X);
+                input.I16(event.Y);
+            }
+        }
+    }
     TWriter body;
     WriteStart(body, replay.Start);
     body.U8(replay.End);
     body.U32(replay.Frames);
     body.Name(replay.LeftName);
     body.Name(replay.RightName);
-    body.U32(static_cast<std::uint32_t>(replay.Hashes.size()));
-    for (std::uint64_t hash : replay.Hashes) {
-        body.U64(hash);
+    const std::size_t hashBytes = 8 * replay.Hashes.size();
+    const bool hashes =
+        replay.Hashes.size() == replay.Frames &&
+        body.Bytes.size() + 4 + hashBytes + input.Bytes.size() <= ReplayFormat::MaxBody;
+    body.U32(hashes ? static_cast<std::uint32_t>(replay.Hashes.size()) : 0);
+    for (std::size_t i = 0; hashes && i < replay.Hashes.size(); ++i) {
+        body.U64(replay.Hashes[i]);
     }
-    body.U32(static_cast<std::uint32_t>(replay.Runs.size()));
-    for (const TReplayRun& run : replay.Runs) {
-        body.Varint(run.Frames);
-        body.U8(run.Count);
-        for (std::uint32_t i = run.First; i < run.First + run.Count; ++i) {
-            const TReplayEvent& event = replay.Events[i];
-            body.U8(event.Action);
-            if (event.Action == raClick) {
-                body.I16(event.X);
-                body.I16(event.Y);
-            }
-        }
-    }
+    body.Bytes.insert(body.Bytes.end(), input.Bytes.begin(), input.Bytes.end());
     TWriter file;
     file.Bytes.assign(ReplayFormat::Magic.begin(), ReplayFormat::Magic.end());
     file.U16(ReplayFormat::Version);

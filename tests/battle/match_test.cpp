@@ -85,6 +85,8 @@ TEST_F(Match, TheKeysDriveTheRightTankOnItsTurnFromItsOwnTable) {
         EXPECT_EQ(now.Player.X, was.Player.X);
         EXPECT_EQ(now.Player.BarrelAngle, was.Player.BarrelAngle);
     }
+    Battle->Apply(PanelClick(2));
+    EXPECT_EQ(Battle->View().Computer.Weapon, 0) << "weapon 2 is locked: back to weapon 0";
     Battle->Apply(PanelClick(1));
     EXPECT_EQ(Battle->View().Computer.Weapon, 1);
     EXPECT_EQ(Battle->View().Player.Weapon, 0);

@@ -105,6 +105,24 @@ TEST(ReplayFormat, AMatchRoundReadsBackWithItsTablesNamesAndHashes) {
     EXPECT_EQ(back.LeftName, std::string(255, 'x'));
 }
 
+// What is written always reads: hashes that miss a frame, or would take the body past what a
+// reader takes, are left out, and the input alone still plays the round.
+TEST(ReplayFormat, HashesGoInOnlyWholeAndWithinTheBodysBound) {
+    TReplay partial = MatchSample();
+    partial.Hashes.pop_back();
+    TReplay longRound = MatchSample();
+    longRound.Frames = 600000;
+    longRound.Runs = {{longRound.Frames + 1, 0, 0}};
+    longRound.Hashes.assign(longRound.Frames, 7);
+    for (const TReplay* r : {&partial, &longRound}) {
+        TReplay back;
+        std::string error;
+        ASSERT_TRUE(DecodeReplay(EncodeReplay(*r), back, error)) << error;
+        EXPECT_TRUE(back.Hashes.empty());
+        EXPECT_EQ(back.Frames, r->Frames);
+    }
+}
+
 TEST(ReplayFormat, RefusesNamesAndHashesPastTheirBounds) {
     const TBytes good = EncodeReplay(MatchSample());
     const std::size_t name = LeftNameAt(good);

@@ -1,6 +1,8 @@
 // frame_alloc_test.cpp: a steady frame of any screen takes nothing from the heap, counted by
 // replacing the allocation functions of this test program.
 #include "battle/battle.h"
+#include "battle/replayround.h"
+#include "graphics/tbt.h"
 #include "platform/bitmap.h"
 #include "screens/_tgame.h"
 #include "tests/support/endround.h"
@@ -184,6 +186,37 @@ TEST_F(FrameAllocations, NoneInASteadyFrameOfAnyScreen) {
                     bytesPerFrame);
         EXPECT_EQ(Allocations, 0) << c.Name;
     }
+}
+
+// A match round as the network plays it: each frame recorded with its input and compared by its
+// state hash. No shot is fired: a shell and what it sets off are records of their own.
+TEST(MatchFrameAllocations, NoneInARecordedFrameWithItsHash) {
+    FrameThread = true;
+    TBattle battle(LoadBattleArt(PELLMORE_GAME_DIR "/resource.txt"), {}, 684, 320);
+    battle.StartMatch(11);
+    battle.SetNames("Mira", "Oleg");
+    TReplayRecorder recorder;
+    recorder.Begin(battle);
+    TBT frame;
+    frame.SetSize(684, 320);
+    std::uint64_t hashes = 0;
+    Allocations = 0;
+    for (int i = 0; i < 400; ++i) {
+        Counting = i >= WarmFrames;
+        const TBattleView view = battle.View();
+        if (view.Playing(view.Side)) {
+            recorder.Add({raUp});
+            battle.Apply({raUp});
+        }
+        recorder.EndFrame(battle);
+        battle.Frame(frame);
+        recorder.AfterFrame(battle);
+        hashes ^= battle.Hash();
+    }
+    Counting = false;
+    EXPECT_NE(hashes, 0u);
+    EXPECT_EQ(recorder.FrameHashes().size(), 400u);
+    EXPECT_EQ(Allocations, 0);
 }
 
 } // namespace
