@@ -187,6 +187,9 @@ void TLockStep::PlayFrame(TBT* target) {
     } else {
         Battle.Step();
     }
+    if (Recorder != nullptr && Recorder->Recording()) {
+        Recorder->AfterFrame(Battle);
+    }
     const std::uint64_t hash = Battle.Hash();
     Current.Owners.push_back(owner);
     Current.Hashes.push_back(hash);

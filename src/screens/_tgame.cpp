@@ -646,6 +646,7 @@ std::int32_t TGame::ComposeBattle() {
         if (!Watching()) {
             Recorder->EndFrame(*LiveBattle);
             LiveBattle->Frame(*BattleImage);
+            Recorder->AfterFrame(*LiveBattle);
         } else if (!WatchedRound->Finished()) {
             WatchedRound->Frame(*BattleImage);
         } else {

@@ -36,9 +36,9 @@ TGButtons::TGButtons() {
         std::int32_t Top = AutoTop;
     } table[] = {
         {gsMenu, bcGame, "Game"},
+        {gsMenu, bcContinue, "Continue"},
         {gsMenu, bcTwoPlayers, "Two players", TwoPlayersLeft, GameTop},
         {gsMenu, bcNetwork, "Network game", NetworkLeft, GameTop},
-        {gsMenu, bcContinue, "Continue"},
         {gsMenu, bcRecords, "Records"},
         {gsMenu, bcExit, "Exit"},
         {gsMenu, bcHelp, "Help", ColumnLeft, HelpTop},

@@ -38,7 +38,9 @@ TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
     TAnswer help = Answer({"--help"});
     EXPECT_EQ(help.Code, 0);
     EXPECT_EQ(
-        help.Out.rfind("Usage: pellmore [--help | --version | --replay FILE | --play FILE]\n", 0),
+        help.Out.rfind(
+            "Usage: pellmore [--help | --version | --replay FILE | --play FILE | --host [PORT] |\n",
+            0),
         0u)
         << help.Out;
     EXPECT_TRUE(help.Err.empty());

@@ -21,6 +21,7 @@ struct TPlaced {
     TGameScreen Screen;
     TButtonCode Code;
     int Top;
+    int Left = 278; // the column's
 };
 
 std::vector<TPlaced> VisiblePlacement(const TGButtons& buttons) {
@@ -29,10 +30,9 @@ std::vector<TPlaced> VisiblePlacement(const TGButtons& buttons) {
         const TButtons& b = buttons.Items[i];
         if (b.Visible) {
             const TRect r = buttons.ButtonRect(i, FrameW, FrameH);
-            EXPECT_EQ(r.Left, 278) << "code " << static_cast<int>(b.Code);
             EXPECT_EQ(r.Width(), 128);
             EXPECT_EQ(r.Height(), 32);
-            placed.push_back({b.Screen, b.Code, r.Top});
+            placed.push_back({b.Screen, b.Code, r.Top, r.Left});
         }
     }
     return placed;
@@ -44,12 +44,15 @@ TEST(ButtonPlacement, ColumnsAreCentredWithHiddenContinueTakingNoRoomAndHelpBelo
     const TGButtons buttons;
     const std::vector<TPlaced> expected = {
         {gsMenu, bcGame, 104},
+        {gsMenu, bcTwoPlayers, 104, 142}, // flanking "Game"
+        {gsMenu, bcNetwork, 104, 414},
         {gsMenu, bcRecords, 144},
         {gsMenu, bcExit, 184},
         {gsMenu, bcHelp, 224}, // below the column, which keeps its place
         {gsGameOver, bcGameOverExit, 144},
         {gsRoundWon, bcNextRound, 124},
         {gsRoundWon, bcRoundWonExit, 164},
+        {gsMatch, bcMatchBack, 144},
     };
     const std::vector<TPlaced> placed = VisiblePlacement(buttons);
     ASSERT_EQ(placed.size(), expected.size());
@@ -57,6 +60,8 @@ TEST(ButtonPlacement, ColumnsAreCentredWithHiddenContinueTakingNoRoomAndHelpBelo
         EXPECT_EQ(placed[i].Screen, expected[i].Screen) << i;
         EXPECT_EQ(placed[i].Code, expected[i].Code) << i;
         EXPECT_EQ(placed[i].Top, expected[i].Top) << "code " << static_cast<int>(expected[i].Code);
+        EXPECT_EQ(placed[i].Left, expected[i].Left)
+            << "code " << static_cast<int>(expected[i].Code);
     }
 }
 
@@ -67,9 +72,14 @@ TEST(ButtonPlacement, CaptionsAreWindows1251InThePlayersLanguage) {
     };
     const TCase cases[] = {
         {"ru_RU",
-         {"Game", "Продолжить", "Рекорды", "Exit", "Справка", "Выход", "Следующий раунд", "Выход"}},
-        {"en_US", {"Game", "Continue", "Records", "Exit", "Help", "Back", "Next round", "Back"}},
-        {"de_DE", {"Game", "Continue", "Records", "Exit", "Help", "Back", "Next round", "Back"}},
+         {"Game", "Продолжить", "Два игрока", "Игра по сети", "Рекорды", "Exit", "Справка", "Выход",
+          "Следующий раунд", "Выход", "Выход"}},
+        {"en_US",
+         {"Game", "Continue", "Two players", "Network game", "Records", "Exit", "Help", "Back",
+          "Next round", "Back", "Back"}},
+        {"de_DE",
+         {"Game", "Continue", "Two players", "Network game", "Records", "Exit", "Help", "Back",
+          "Next round", "Back", "Back"}},
     };
     MakeGuiApplicationIfMissing();
     const std::string folder = std::string(PELLMORE_GAME_DIR) + "/translations/";
@@ -188,8 +198,9 @@ TEST(ButtonFocus, WalksTheColumnStopsAtItsEndsAndStartsAtTheTopOfAnotherScreen) 
     };
     EXPECT_FALSE(buttons.FocusVisible());
     EXPECT_EQ(focusedCode(gsMenu), bcGame);
-    // The hidden "Continue" is skipped; "Help", placed below the column, comes last.
-    const TButtonCode down[] = {bcRecords, bcExit, bcHelp, bcHelp};
+    // The hidden "Continue" is skipped; the two-player games beside "Game" come next, and "Help",
+    // placed below the column, comes last.
+    const TButtonCode down[] = {bcTwoPlayers, bcNetwork, bcRecords, bcExit, bcHelp, bcHelp};
     for (TButtonCode expected : down) {
         buttons.MoveFocus(gsMenu, 1);
         EXPECT_EQ(focusedCode(gsMenu), expected);

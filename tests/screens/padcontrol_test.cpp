@@ -46,7 +46,8 @@ TEST_F(PadControl, TitleButtonsAreWalkedAndPressedAndTheFocusShowsOnlyOnceUsed) 
     Game->Click(10, 10);
     EXPECT_EQ(Frame(), untouched);
 
-    Press({pbDown});
+    // Past "Two players" and "Network game" beside "Game".
+    Press({pbDown, pbDown, pbDown});
     const std::vector<std::uint8_t> focused = Frame();
     EXPECT_NE(focused, untouched);
     Press({pbA});
@@ -58,7 +59,7 @@ TEST_F(PadControl, TitleButtonsAreWalkedAndPressedAndTheFocusShowsOnlyOnceUsed) 
     Press({pbDown, pbStart});
     EXPECT_TRUE(QuitRequested);
     QuitRequested = false;
-    Press({pbUp, pbUp, pbUp, pbA});
+    Press({pbUp, pbUp, pbUp, pbUp, pbUp, pbA});
     EXPECT_EQ(Game->CurrentScreen(), gsBattle);
 }
 
