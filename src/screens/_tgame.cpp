@@ -295,7 +295,7 @@ void TGame::StopWatching(TGameScreen next) {
 
 // A result screen stays up for a moment, so the viewer sees how the round ended.
 void TGame::QuitAfterRound() {
-    if (Screen == gsRoundWon || Screen == gsGameOver) {
+    if (Screen == gsRoundWon || Screen == gsGameOver || Screen == gsMatch) {
         QuitHold = ResultHoldFrames;
     } else {
         QuitRequested = true;
@@ -314,10 +314,16 @@ void TGame::PlayRecorded(const TReplay& replay, bool quitAtEnd) {
     StandIn = std::make_unique<TStandIn>(replay, quitAtEnd);
     SoundManager->PlayBattleSong();
     const TRoundStart& start = StandIn->Start();
-    if (start.GameRound == 0) {
-        PlayerProf->ResetGame();
+    // A match's round starts a match of the same two, which the profile never hears of.
+    if (start.Opponent == static_cast<std::uint8_t>(OpponentPlayer)) {
+        CurrentMatch = std::make_unique<TMatch>(replay.LeftName, replay.RightName);
+        LiveBattle->SetNames(replay.LeftName, replay.RightName);
+    } else {
+        if (start.GameRound == 0) {
+            PlayerProf->ResetGame();
+        }
+        PlayerProf->Stats.GameRound = start.GameRound;
     }
-    PlayerProf->Stats.GameRound = start.GameRound;
     LiveBattle->StartRound(start);
     Recorder->Begin(*LiveBattle);
     Screen = gsBattle;
