@@ -3,8 +3,10 @@
 # PulseAudio with a null sink, the game on its title and battle screens with music on and with
 # music off, and with music off and a game controller plugged in (a virtual one, which SDL reads as
 # it reads a real pad: PELLMORE_VIRTUAL_PAD), beside the bare Qt program (bench/bareframe.cpp)
-# paced by a precise QTimer and by the old 1 ms polling loop. Prints CPU seconds per second and context switches (voluntary and
-# nonvoluntary) per second, in total and per thread, as Markdown tables.
+# paced by a precise QTimer and by the old 1 ms polling loop; last the host of a network match in
+# battle, music off, with its opponent on the same machine. Prints CPU seconds per second and
+# context switches (voluntary and nonvoluntary) per second, in total and per thread, as Markdown
+# tables.
 # Usage: bench/framecpu.sh DISPLAY_NUMBER [GAME_DIR] [SECONDS]
 #   GAME_DIR defaults to build/game, SECONDS (per screen) to 20; bareframe is taken from the bench/
 #   folder beside GAME_DIR.
@@ -124,9 +126,35 @@ run_game() {
     wait "$game_pid" 2>/dev/null || true
 }
 
+# A network match on this machine, music off: the host is measured in battle while the joiner,
+# from a copy of its own beside it, plays the other end over 127.0.0.1.
+run_match() {
+    for side in host join; do
+        copy="$scratch/game-$side"
+        cp -r "$game_dir"/. "$copy"
+        rm -rf "$copy/profiles"
+        printf '[default]\nuse_music=0\nuse_sound=1\nname=%s\n' "$side" >"$copy/cfg.txt"
+    done
+    port=$((20000 + $$ % 20000))
+    "$scratch/game-host/pellmore" --host "$port" 2>>"$scratch/game.log" &
+    game_pid=$!
+    host_window=$(window_of Pellmore)
+    "$scratch/game-join/pellmore" --join "127.0.0.1:$port" 2>>"$scratch/game.log" &
+    join_pid=$!
+    sleep 2
+    for window in $(xdotool search --name '^Pellmore$'); do
+        [ "$window" = "$host_window" ] || xdotool windowmove "$window" 700 0
+    done
+    sleep 3
+    measure match 0 none
+    kill "$game_pid" "$join_pid"
+    wait "$game_pid" "$join_pid" 2>/dev/null || true
+}
+
 run_game 1 none
 run_game 0 none
 run_game 0 pad
+run_match
 
 label() {
     case $1 in
