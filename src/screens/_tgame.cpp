@@ -238,7 +238,8 @@ void TGame::MatchRoundOver(const TBattleView& view) {
 
 // The page between rounds runs out by itself: both players watch it, neither has to click.
 void TGame::StepMatchPage() {
-    if (Screen != gsMatch || CurrentMatch->Over()) {
+    // A match's round watched from the command line shows the page with no match behind it.
+    if (Screen != gsMatch || !CurrentMatch || CurrentMatch->Over()) {
         return;
     }
     if (MatchPageLeft > 0) {
@@ -368,6 +369,14 @@ void TGame::EndOfWatch() {
     // A match's round watched again goes back to the match's page, whoever won it.
     if (!over || WatchedRound->Back == gsMatch) {
         StopWatching(WatchedRound->Back);
+        return;
+    }
+    // A match's round from the command line ends on a match page of its own two players.
+    if (view.Opponent == OpponentPlayer) {
+        TMatch shown(WatchedRound->Name(SidePlayer), WatchedRound->Name(SideComputer));
+        shown.RoundEnded(view.Winner);
+        ResultTexts = shown.Page();
+        StopWatching(gsMatch);
         return;
     }
     const bool won = view.Winner == WinnerPlayer;

@@ -10,6 +10,7 @@
 #include "screens/gamescreen.h"
 
 #include <memory>
+#include <string>
 
 class TBT;
 
@@ -30,6 +31,8 @@ public:
     TBattleView View() const { return Battle->View(); }
     // The round of its game, counted from 1.
     std::int32_t Round() const { return Replay.Start.GameRound + 1; }
+    // The name of a match's side; empty for a single player's round.
+    std::string Name(TSide side) const { return Battle->Name(side); }
 
     const TGameScreen Back;
     const bool QuitAtEnd;

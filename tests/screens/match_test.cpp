@@ -136,3 +136,13 @@ TEST(MatchScore, FirstToThreeTakesTheMatch) {
     EXPECT_EQ(match.Rounds(), 5);
     EXPECT_EQ(match.Page().Above.front(), "Bob wins the match!");
 }
+
+TEST_F(TwoPlayers, AMatchRoundWatchedFromTheCommandLineEndsOnItsPageAndThenTheProgram) {
+    const TReplay round = GoldenRound("match-round");
+    Game->Watch(round, true);
+    FramesUntil([&] { return Game->CurrentScreen() != gsBattle; }, 2000);
+    EXPECT_EQ(Game->CurrentScreen(), gsMatch);
+    EXPECT_EQ(Game->Match(), nullptr) << "watching starts no match";
+    FramesUntil([&] { return QuitRequested; }, TGame::ResultHoldFrames + 1);
+    EXPECT_EQ(Game->CurrentScreen(), gsMatch);
+}
