@@ -5,6 +5,7 @@
 #include "battle/replay.h"
 
 #include "battle/startfields.h"
+#include "platform/bytestream.h"
 #include "profile/profile.h"
 
 #include <algorithm>
@@ -18,61 +19,21 @@ static_assert(ReplayFormat::MaxName == TPlayerProf::MaxNameLength,
               "a replay holds every name a profile holds");
 static_assert(ReplayFormat::MaxName <= 0xFF, "a name's length takes one byte");
 
-class TWriter {
+// The start's fields, each written and read in the width of its type.
+class TWriter : public TByteWriter {
 public:
-    std::vector<std::uint8_t> Bytes;
-
-    void U8(std::uint8_t v) { Bytes.push_back(v); }
-    void U16(std::uint16_t v) { Unsigned(v, 2); }
-    void U32(std::uint32_t v) { Unsigned(v, 4); }
-    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
-    void I16(std::int16_t v) { U16(static_cast<std::uint16_t>(v)); }
-    void F64(double v) { Unsigned(std::bit_cast<std::uint64_t>(v), 8); }
-    void U64(std::uint64_t v) { Unsigned(v, 8); }
     // A length byte, then the text cut to what the byte can count.
-    void Name(const std::string& text) {
-        const std::string cut = text.substr(0, ReplayFormat::MaxName);
-        U8(static_cast<std::uint8_t>(cut.size()));
-        Bytes.insert(Bytes.end(), cut.begin(), cut.end());
-    }
-    // The start's fields, each written in the width of its type.
+    void Name(const std::string& text) { ShortText(text, ReplayFormat::MaxName); }
     void Put(std::uint8_t v) { U8(v); }
     void Put(std::uint32_t v) { U32(v); }
     void Put(std::int32_t v) { I32(v); }
     void Put(double v) { F64(v); }
-    // Seven bits a byte, low first; the top bit says another byte follows.
-    void Varint(std::uint32_t v) {
-        while (v >= 0x80) {
-            U8(static_cast<std::uint8_t>(v | 0x80));
-            v >>= 7;
-        }
-        U8(static_cast<std::uint8_t>(v));
-    }
-
-private:
-    void Unsigned(std::uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            U8(static_cast<std::uint8_t>(v >> (8 * i)));
-        }
-    }
 };
 
-// Every read past the end yields 0 and marks the reader short, so decoding runs straight through
-// and asks once at the end.
-class TReader {
+class TReader : public TByteReader {
 public:
-    explicit TReader(std::span<const std::uint8_t> bytes) : Bytes(bytes) {}
+    using TByteReader::TByteReader;
 
-    bool Short = false;
-
-    std::size_t Left() const { return Bytes.size() - Pos; }
-    std::uint8_t U8() { return static_cast<std::uint8_t>(Unsigned(1)); }
-    std::uint16_t U16() { return static_cast<std::uint16_t>(Unsigned(2)); }
-    std::uint32_t U32() { return static_cast<std::uint32_t>(Unsigned(4)); }
-    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
-    std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
-    double F64() { return std::bit_cast<double>(Unsigned(8)); }
-    std::uint64_t U64() { return Unsigned(8); }
     std::string Name() {
         const std::span<const std::uint8_t> text = Take(U8());
         return {text.begin(), text.end()};
@@ -81,48 +42,6 @@ public:
     void Get(std::uint32_t& v) { v = U32(); }
     void Get(std::int32_t& v) { v = I32(); }
     void Get(double& v) { v = F64(); }
-    // At most five bytes; a longer or overflowing number reads as 0 and marks the reader bad.
-    std::uint32_t Varint() {
-        std::uint64_t v = 0;
-        for (int shift = 0; shift < 35; shift += 7) {
-            const std::uint8_t b = U8();
-            v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
-            if ((b & 0x80) == 0) {
-                if (v > 0xFFFFFFFFu) {
-                    break;
-                }
-                return static_cast<std::uint32_t>(v);
-            }
-        }
-        Short = true;
-        return 0;
-    }
-    std::span<const std::uint8_t> Take(std::size_t n) {
-        if (n > Left()) {
-            Short = true;
-            Pos = Bytes.size();
-            return {};
-        }
-        Pos += n;
-        return Bytes.subspan(Pos - n, n);
-    }
-
-private:
-    std::span<const std::uint8_t> Bytes;
-    std::size_t Pos = 0;
-
-    std::uint64_t Unsigned(int bytes) {
-        if (Left() < static_cast<std::size_t>(bytes)) {
-            Short = true;
-            Pos = Bytes.size();
-            return 0;
-        }
-        std::uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i) {
-            v |= static_cast<std::uint64_t>(Bytes[Pos++]) << (8 * i);
-        }
-        return v;
-    }
 };
 
 // CRC-32 as zip and PNG have it (reflected, polynomial 0xEDB88320).

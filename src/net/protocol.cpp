@@ -2,6 +2,7 @@
 // and every field is checked against its bounds as it is read, so a hostile peer costs nothing.
 #include "net/protocol.h"
 
+#include "platform/bytestream.h"
 #include "profile/profilerec.h"
 
 #include <algorithm>
@@ -9,59 +10,19 @@
 
 namespace {
 
-class TWriter {
+using TWriter = TByteWriter;
+
+class TReader : public TByteReader {
 public:
-    std::vector<std::uint8_t> Bytes;
+    using TByteReader::TByteReader;
 
-    void U8(std::uint8_t v) { Bytes.push_back(v); }
-    void Unsigned(std::uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            U8(static_cast<std::uint8_t>(v >> (8 * i)));
-        }
-    }
-    void Text(const std::string& text) {
-        U8(static_cast<std::uint8_t>(text.size()));
-        Bytes.insert(Bytes.end(), text.begin(), text.end());
-    }
-};
-
-// A read past the end yields 0 and marks the reader short; the decoder asks before it trusts a
-// value.
-class TReader {
-public:
-    explicit TReader(std::span<const std::uint8_t> bytes) : Bytes(bytes) {}
-
-    bool Short = false;
-
-    std::size_t Left() const { return Bytes.size() - Pos; }
-    std::uint64_t Unsigned(int bytes) {
-        if (Left() < static_cast<std::size_t>(bytes)) {
-            Short = true;
-            Pos = Bytes.size();
-            return 0;
-        }
-        std::uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i) {
-            v |= static_cast<std::uint64_t>(Bytes[Pos++]) << (8 * i);
-        }
-        return v;
-    }
-    std::uint8_t U8() { return static_cast<std::uint8_t>(Unsigned(1)); }
-    std::uint16_t U16() { return static_cast<std::uint16_t>(Unsigned(2)); }
-    std::uint32_t U32() { return static_cast<std::uint32_t>(Unsigned(4)); }
-    std::span<const std::uint8_t> Rest() {
-        const std::span<const std::uint8_t> rest = Bytes.subspan(Pos);
-        Pos = Bytes.size();
-        return rest;
-    }
     // A length byte and that many characters, each of them printable.
     bool Text(std::string& text, std::size_t maxLength) {
         const std::size_t length = U8();
         if (Short || length == 0 || length > maxLength || length > Left()) {
             return false;
         }
-        const std::span<const std::uint8_t> chars = Bytes.subspan(Pos, length);
-        Pos += length;
+        const std::span<const std::uint8_t> chars = Take(length);
         if (std::any_of(chars.begin(), chars.end(),
                         [](std::uint8_t c) { return c < 32 || c == 127; })) {
             return false;
@@ -69,10 +30,6 @@ public:
         text.assign(chars.begin(), chars.end());
         return true;
     }
-
-private:
-    std::span<const std::uint8_t> Bytes;
-    std::size_t Pos = 0;
 };
 
 bool Fail(std::string& error, const std::string& why) {
@@ -81,11 +38,11 @@ bool Fail(std::string& error, const std::string& why) {
 }
 
 void Write(TWriter& w, const THello& m) {
-    w.Unsigned(m.Protocol, 2);
-    w.Text(m.GameVersion.substr(0, ReplayFormat::MaxGameVersion));
-    w.Unsigned(m.ReplayFormat, 2);
-    w.Text(m.Name.substr(0, TProfileRec::NameCapacity));
-    w.Unsigned(m.Fingerprint, 8);
+    w.U16(m.Protocol);
+    w.ShortText(m.GameVersion, ReplayFormat::MaxGameVersion);
+    w.U16(m.ReplayFormat);
+    w.ShortText(m.Name, TProfileRec::NameCapacity);
+    w.U64(m.Fingerprint);
 }
 
 void Write(TWriter& w, const TRefuse& m) {
@@ -93,9 +50,9 @@ void Write(TWriter& w, const TRefuse& m) {
 }
 
 void Write(TWriter& w, const TRoundStartMessage& m) {
-    w.Unsigned(m.Round, 4);
+    w.U32(m.Round);
     const std::vector<std::uint8_t> replay = EncodeReplay(m.Start);
-    w.Bytes.insert(w.Bytes.end(), replay.begin(), replay.end());
+    w.Append(replay);
 }
 
 void WriteEvents(TWriter& w, const TFrameEvents& events) {
@@ -103,22 +60,22 @@ void WriteEvents(TWriter& w, const TFrameEvents& events) {
     for (const TReplayEvent& event : events.View()) {
         w.U8(event.Action);
         if (event.Action == raClick) {
-            w.Unsigned(static_cast<std::uint16_t>(event.X), 2);
-            w.Unsigned(static_cast<std::uint16_t>(event.Y), 2);
+            w.I16(event.X);
+            w.I16(event.Y);
         }
     }
 }
 
 void Write(TWriter& w, const TInput& m) {
-    w.Unsigned(m.Round, 4);
-    w.Unsigned(m.Frame, 4);
+    w.U32(m.Round);
+    w.U32(m.Frame);
     WriteEvents(w, m.Events);
 }
 
 void Write(TWriter& w, const THashMessage& m) {
-    w.Unsigned(m.Round, 4);
-    w.Unsigned(m.Frame, 4);
-    w.Unsigned(m.Hash, 8);
+    w.U32(m.Round);
+    w.U32(m.Frame);
+    w.U64(m.Hash);
 }
 
 void Write(TWriter& w, const TBye& m) {
@@ -143,7 +100,7 @@ bool Read(TReader& r, THello& m, std::string& error) {
     if (!r.Text(m.Name, TProfileRec::NameCapacity)) {
         return Fail(error, "damaged hello: bad player name");
     }
-    m.Fingerprint = r.Unsigned(8);
+    m.Fingerprint = r.U64();
     return !r.Short || Fail(error, "damaged hello: it breaks off");
 }
 
@@ -205,7 +162,7 @@ bool Read(TReader& r, TInput& m, std::string& error) {
 bool Read(TReader& r, THashMessage& m, std::string& error) {
     m.Round = r.U32();
     m.Frame = r.U32();
-    m.Hash = r.Unsigned(8);
+    m.Hash = r.U64();
     if (r.Short || m.Round == 0) {
         return Fail(error, "damaged hash: bad round or short");
     }
