@@ -216,6 +216,10 @@
         <source>F1 or Esc: close the help; the battle waits meanwhile</source>
         <translation>F1 или Esc: закрыть справку; бой тем временем ждёт</translation>
     </message>
+    <message>
+        <source>Two players share these keys, each on their own turn; three won rounds take a match.</source>
+        <translation>Двое играют этими же клавишами, каждый в свой ход; матч до трёх выигранных раундов.</translation>
+    </message>
 </context>
 <context>
     <name>TResults</name>

@@ -56,6 +56,8 @@ std::vector<std::string> RuleLines(const TRuleFacts& rules) {
     }
     lines.push_back(Translate(Context, "A won round: %1 points. A lost round ends the game.",
                               {rules.PointsPerRound}));
+    lines.push_back(Translate(Context, "Two players share these keys, each on their own turn; "
+                                       "three won rounds take a match."));
     return lines;
 }
 

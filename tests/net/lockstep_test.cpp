@@ -3,6 +3,7 @@
 #include "battle/replayround.h"
 #include "net/lockstep.h"
 #include "platform/random.h"
+#include "tools/arena/diff.h"
 
 #include <gtest/gtest.h>
 
@@ -175,11 +176,14 @@ TEST_F(LockStepMatch, AJoinerThatStartsLateCatchesUpDuringTheBanners) {
               Banners + Delay + Jitter + TLockStep::PlayoutFrames + 2);
 }
 
-TEST_F(LockStepMatch, OneExtraEventOnOneSideIsCaughtAtTheNextHash) {
+// The extra event goes where a key would: into the host's recording, so that the two sides'
+// replays tell where they parted.
+TEST_F(LockStepMatch, OneExtraEventOnOneSideIsCaughtAtTheNextHashAndNamedByTheReplays) {
     std::uint32_t perturbed = 0;
     while (!AnyFault() && Now < 36 * 60 * 20) {
         if (perturbed == 0 && HostBattle.View().Playing(SidePlayer) && Host.Played() > 100) {
             perturbed = Host.Played();
+            HostRecorder.Add({raUp});
             HostBattle.Apply({raUp});
         }
         Tick();
@@ -190,6 +194,12 @@ TEST_F(LockStepMatch, OneExtraEventOnOneSideIsCaughtAtTheNextHash) {
     // Within the next hash's frame, then the way back and the watcher's buffer.
     EXPECT_LE(Host.Played(),
               perturbed + NetProtocol::HashEvery + 2 * (Delay + Jitter) + TLockStep::PlayoutFrames);
+    const TDiffResult diff = DiffReplays(Art(), {}, HostRecorder.Finish(reClosed, "test"),
+                                         JoinRecorder.Finish(reClosed, "test"));
+    EXPECT_EQ(diff.Verdict, DiffApart);
+    EXPECT_EQ(diff.Line.rfind("frame " + std::to_string(perturbed + 1) + ": Player.BarrelAngle", 0),
+              0u)
+        << diff.Line;
 }
 
 TEST(LockStep, SilenceEndsTheMatchAfterTenSecondsOfFrames) {
