@@ -81,9 +81,14 @@ differ=$(compare -metric AE "$WORK/1-host-battle-ground.png" "$WORK/1-join-battl
 [ "${differ%% *}" -lt 2000 ] || fail "the two windows show other landscapes ($differ pixels differ)"
 echo "same landscape: $differ of 24000 ground pixels differ (grass and dirt in motion)"
 
+# One shell a turn: pressed until the host's turn has surely come, the first press of it fires and
+# the rest do nothing, also on a machine so busy that the match began late.
 xdotool windowfocus --sync "$HOST_WINDOW"
-xdotool key Up Up Up Up Up Up space
-sleep 1.5
+xdotool key Up Up Up Up Up Up
+for _ in $(seq 8); do
+    xdotool key space
+    sleep 0.4
+done
 shot 2-host-shot "$HOST_WINDOW"
 shot 2-join-shot "$JOIN_WINDOW"
 
@@ -93,7 +98,7 @@ shot 3-host-cut "$HOST_WINDOW"
 shot 3-join-cut "$JOIN_WINDOW"
 # The message lies in the same box at the bottom of both titles.
 for file in 3-host-cut 3-join-cut; do
-    convert "$SHOT_DIR/$file.png" -crop 280x24+202+282 +repage "$WORK/$file-note.png"
+    convert "$SHOT_DIR/$file.png" -crop 260x18+212+286 +repage "$WORK/$file-note.png"
 done
 notes=$(compare -metric AE "$WORK/3-host-cut-note.png" "$WORK/3-join-cut-note.png" null: 2>&1) || true
 [ "${notes%% *}" = "0" ] || fail "the two games tell of the cut link differently ($notes pixels)"
