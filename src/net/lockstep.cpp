@@ -44,7 +44,8 @@ void TLockStep::Fail(TNetFault fault, std::string detail) {
 
 void TLockStep::HostRound() {
     BeginRound();
-    Outgoing.push_back(TRoundStartMessage{FRound, ZeroFrameReplay(Battle.Start(), GameVersion)});
+    Outgoing.emplace_back(std::in_place_type<TRoundStartMessage>, FRound,
+                          ZeroFrameReplay(Battle.Start(), GameVersion));
 }
 
 bool TLockStep::RoundWaiting() const {
@@ -193,9 +194,9 @@ void TLockStep::PlayFrame(TBT* target) {
     const std::uint64_t hash = Battle.Hash();
     Current.Owners.push_back(owner);
     Current.Hashes.push_back(hash);
-    Outgoing.push_back(sent);
+    Outgoing.emplace_back(std::in_place_type<TInput>, sent);
     if (Played() % NetProtocol::HashEvery == 0) {
-        Outgoing.push_back(THashMessage{FRound, Played() - 1, hash});
+        Outgoing.emplace_back(std::in_place_type<THashMessage>, FRound, Played() - 1, hash);
     }
     CheckHashes();
 }
