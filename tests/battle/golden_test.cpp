@@ -4,12 +4,8 @@
 #include "battle/manager.h"
 #include "battle/replayfiles.h"
 #include "battle/replayround.h"
-#include "graphics/fonts.h"
-#include "graphics/gamefiles.h"
-#include "graphics/gamefonts.h"
-#include "graphics/packlist.h"
-#include "graphics/tbt.h"
-#include "platform/appdir.h"
+
+#include "tests/support/fontlinks.h"
 
 #include <gtest/gtest.h>
 
@@ -28,24 +24,11 @@ const fs::path GoldenDir = fs::path(PELLMORE_SOURCE_DIR) / "tests" / "data" / "r
 // The game's fonts: where the weapon panel lies, and so what a click selects, follows them.
 class GoldenRounds : public testing::Test {
 protected:
-    void SetUp() override {
-        AppDir = PELLMORE_GAME_DIR "/";
-        TPackListTBT pack;
-        TBT logo;
-        LoadGameFonts(pack, AppPath(FontsFile), System, Line, Line2, logo);
-        Links.SystemFont = &System;
-        Links.LineFont = &Line;
-        Links.LineFont2 = &Line2;
-        Art = LoadBattleArt(AppPath(ResourceFile));
-    }
-
     TReplayOutcome Play(const TReplay& replay) const { return PlayReplay(Art, Links, replay); }
 
-    TGSystemFont System;
-    TGLineFont Line;
-    TGLineFont Line2;
-    TBattleLinks Links;
-    std::shared_ptr<const TBattleArt> Art;
+    TGameFontLinks Fonts;
+    const TBattleLinks& Links = Fonts.Links;
+    const std::shared_ptr<const TBattleArt>& Art = Fonts.Art;
 };
 
 } // namespace

@@ -43,6 +43,15 @@ shot() {
     echo "$1: $(identify -format '%wx%h, %k colours' "$SHOT_DIR/$1.png")"
 }
 
+# How many pixels differ between the same region (a geometry) of two screenshots.
+pixels_apart() {
+    for file in "$2" "$3"; do
+        convert "$SHOT_DIR/$file.png" -crop "$1" +repage "$WORK/$file-region.png"
+    done
+    apart=$(compare -metric AE "$WORK/$2-region.png" "$WORK/$3-region.png" null: 2>&1) || true
+    echo "${apart%% *}"
+}
+
 # Apart, so that xdotool does not look again at a window the click has just closed.
 click() {
     xdotool mousemove --window "$1" "$2" "$3"
@@ -74,11 +83,8 @@ sleep 3.8
 shot 1-host-battle "$HOST_WINDOW"
 shot 1-join-battle "$JOIN_WINDOW"
 # The ground below the sky and the texts: the same landscape, whatever moves above it.
-for file in 1-host-battle 1-join-battle; do
-    convert "$SHOT_DIR/$file.png" -crop 400x60+200+260 +repage "$WORK/$file-ground.png"
-done
-differ=$(compare -metric AE "$WORK/1-host-battle-ground.png" "$WORK/1-join-battle-ground.png" null: 2>&1) || true
-[ "${differ%% *}" -lt 2000 ] || fail "the two windows show other landscapes ($differ pixels differ)"
+differ=$(pixels_apart 400x60+200+260 1-host-battle 1-join-battle)
+[ "$differ" -lt 2000 ] || fail "the two windows show other landscapes ($differ pixels differ)"
 echo "same landscape: $differ of 24000 ground pixels differ (grass and dirt in motion)"
 
 # One shell a turn: pressed until the host's turn has surely come, the first press of it fires and
@@ -96,13 +102,10 @@ kill -USR1 "$RELAY_PID"
 sleep 2
 shot 3-host-cut "$HOST_WINDOW"
 shot 3-join-cut "$JOIN_WINDOW"
-# The message lies in the same box at the bottom of both titles.
-for file in 3-host-cut 3-join-cut; do
-    convert "$SHOT_DIR/$file.png" -crop 260x18+212+286 +repage "$WORK/$file-note.png"
-done
-notes=$(compare -metric AE "$WORK/3-host-cut-note.png" "$WORK/3-join-cut-note.png" null: 2>&1) || true
-[ "${notes%% *}" = "0" ] || fail "the two games tell of the cut link differently ($notes pixels)"
-white=$(convert "$WORK/3-host-cut-note.png" -fill black +opaque white -format '%[fx:mean]' info:)
+# The message lies in the same box at the bottom of both titles (their pictures differ).
+notes=$(pixels_apart 260x18+212+286 3-host-cut 3-join-cut)
+[ "$notes" = "0" ] || fail "the two games tell of the cut link differently ($notes pixels)"
+white=$(convert "$WORK/3-host-cut-region.png" -fill black +opaque white -format '%[fx:mean]' info:)
 echo "cut link: the same note on both titles ($white of it white)"
 
 click "$HOST_WINDOW" 341 199 # "Exit"

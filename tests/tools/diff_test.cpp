@@ -2,13 +2,9 @@
 // which record is the odd one when only the recorded hashes part.
 #include "battle/replayfiles.h"
 #include "battle/replayround.h"
-#include "graphics/fonts.h"
-#include "graphics/gamefiles.h"
-#include "graphics/gamefonts.h"
-#include "graphics/packlist.h"
-#include "graphics/tbt.h"
-#include "platform/appdir.h"
 #include "tools/arena/diff.h"
+
+#include "tests/support/fontlinks.h"
 
 #include <gtest/gtest.h>
 
@@ -49,14 +45,6 @@ void SetSlots(TReplay& replay, const std::vector<TSlot>& slots) {
 class ArenaDiff : public testing::Test {
 protected:
     void SetUp() override {
-        AppDir = PELLMORE_GAME_DIR "/";
-        TPackListTBT pack;
-        TBT logo;
-        LoadGameFonts(pack, AppPath(FontsFile), System, Line, Line2, logo);
-        Links.SystemFont = &System;
-        Links.LineFont = &Line;
-        Links.LineFont2 = &Line2;
-        Art = LoadBattleArt(AppPath(ResourceFile));
         std::string error;
         ASSERT_TRUE(
             LoadReplay(PELLMORE_SOURCE_DIR "/tests/data/replays/match-round.pmr", Round, error))
@@ -68,11 +56,9 @@ protected:
         return DiffReplays(Art, Links, a, b);
     }
 
-    TGSystemFont System;
-    TGLineFont Line;
-    TGLineFont Line2;
-    TBattleLinks Links;
-    std::shared_ptr<const TBattleArt> Art;
+    TGameFontLinks Fonts;
+    const TBattleLinks& Links = Fonts.Links;
+    const std::shared_ptr<const TBattleArt>& Art = Fonts.Art;
     TReplay Round;
 };
 
