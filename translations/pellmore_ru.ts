@@ -313,6 +313,10 @@
         <source>The next round starts in a moment.</source>
         <translation>Следующий раунд сейчас начнётся.</translation>
     </message>
+    <message>
+        <source>Watching a round counts nothing.</source>
+        <translation>Просмотр раунда ничего не засчитывает.</translation>
+    </message>
 </context>
 <context>
     <name>TNameDialog</name>

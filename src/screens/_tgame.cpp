@@ -299,9 +299,8 @@ void TGame::EndOfWatch() {
     }
     // A match's round from the command line ends on a match page of its own two players.
     if (view.Opponent == OpponentPlayer) {
-        TMatch shown(WatchedRound->Name(SidePlayer), WatchedRound->Name(SideComputer));
-        shown.RoundEnded(view.Winner);
-        ResultTexts = shown.Page();
+        const TSide winner = view.Winner == WinnerPlayer ? SidePlayer : SideComputer;
+        ResultTexts = WatchedMatchPage(WatchedRound->Name(winner), WatchedRound->Round());
         StopWatching(gsMatch);
         return;
     }

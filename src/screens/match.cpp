@@ -36,3 +36,9 @@ TResultPage TMatch::Page() const {
                                 : Translate(Context, "The next round starts in a moment."));
     return page;
 }
+
+TResultPage WatchedMatchPage(const std::string& winner, std::int32_t round) {
+    return {{Translate(Context, "%1 won round %2.", winner, round),
+             Translate(Context, "Watching a round counts nothing.")},
+            {}};
+}

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <string>
 
+// The page after a match's round watched from its recording: who won which round of that match,
+// and that watching counts nothing.
+TResultPage WatchedMatchPage(const std::string& winner, std::int32_t round);
+
 class TMatch {
 public:
     static constexpr std::int32_t WinsNeeded = 3;
