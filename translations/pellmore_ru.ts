@@ -302,20 +302,8 @@
         <translation>Матч за тем, кто первым выиграет %1 раунда.</translation>
     </message>
     <message>
-        <source>R: watch this round again</source>
-        <translation>R: посмотреть этот раунд снова</translation>
-    </message>
-    <message>
-        <source>Esc: back to the menu</source>
-        <translation>Esc: назад в меню</translation>
-    </message>
-    <message>
         <source>The next round starts in a moment.</source>
         <translation>Следующий раунд сейчас начнётся.</translation>
-    </message>
-    <message>
-        <source>Watching a round counts nothing.</source>
-        <translation>Просмотр раунда ничего не засчитывает.</translation>
     </message>
 </context>
 <context>

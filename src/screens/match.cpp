@@ -31,14 +31,12 @@ TResultPage TMatch::Page() const {
                          std::to_string(Score[1]) + "  " + Names[1]);
     page.Above.push_back(
         Translate(Context, "First to %1 won rounds takes the match.", {WinsNeeded}));
-    page.Below.push_back(Translate(Context, "R: watch this round again"));
-    page.Below.push_back(Over() ? Translate(Context, "Esc: back to the menu")
+    page.Below.push_back(WatchAgainLine());
+    page.Below.push_back(Over() ? BackToMenuLine()
                                 : Translate(Context, "The next round starts in a moment."));
     return page;
 }
 
 TResultPage WatchedMatchPage(const std::string& winner, std::int32_t round) {
-    return {{Translate(Context, "%1 won round %2.", winner, round),
-             Translate(Context, "Watching a round counts nothing.")},
-            {}};
+    return {{Translate(Context, "%1 won round %2.", winner, round), CountsNothingLine()}, {}};
 }

@@ -19,7 +19,7 @@ constexpr std::int32_t LinePitch = 18;
 std::vector<std::string> WonLines(const TRoundResult& r) {
     std::vector<std::string> lines = {Translate(Context, "Round %1 won!", {r.Round})};
     if (!r.Counted) {
-        lines.push_back(Translate(Context, "Watching a round counts nothing."));
+        lines.push_back(CountsNothingLine());
         return lines;
     }
     lines.push_back(Translate(Context, "+%1 points: %2 in this game, %3 in all.",
@@ -33,7 +33,7 @@ std::vector<std::string> LostLines(const TRoundResult& r) {
         Translate(Context, "One lost round ends the game."),
     };
     if (!r.Counted) {
-        lines.push_back(Translate(Context, "Watching a round counts nothing."));
+        lines.push_back(CountsNothingLine());
         return lines;
     }
     lines.push_back(Translate(Context, "This game: %1 rounds won, %2 points. In all: %3 points.",
@@ -53,12 +53,24 @@ void DrawLines(TCanvas& canvas, std::int32_t top, const std::vector<std::string>
 
 } // namespace
 
+std::string WatchAgainLine() {
+    return Translate(Context, "R: watch this round again");
+}
+
+std::string BackToMenuLine() {
+    return Translate(Context, "Esc: back to the menu");
+}
+
+std::string CountsNothingLine() {
+    return Translate(Context, "Watching a round counts nothing.");
+}
+
 TResultPage ResultPage(const TRoundResult& result) {
     TResultPage page;
     page.Above = result.Won ? WonLines(result) : LostLines(result);
-    page.Below.push_back(Translate(Context, "R: watch this round again"));
+    page.Below.push_back(WatchAgainLine());
     if (!result.Won) {
-        page.Below.push_back(Translate(Context, "Esc: back to the menu"));
+        page.Below.push_back(BackToMenuLine());
     }
     return page;
 }

@@ -24,6 +24,11 @@ struct TResultPage {
     std::vector<std::string> Below;
 };
 
+// The lines a match's page shares with the result pages, in the player's language.
+std::string WatchAgainLine();
+std::string BackToMenuLine();
+std::string CountsNothingLine();
+
 // Windows-1251 lines for the result, made when the screen comes, so a frame only draws them.
 TResultPage ResultPage(const TRoundResult& result);
 // On the white frame, around the buttons of the result screens.
