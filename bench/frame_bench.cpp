@@ -4,7 +4,7 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/guiapp.h"
-#include "screens/_tgame.h"
+#include "screens/game.h"
 
 #include "memcpybaseline.h"
 

@@ -1,7 +1,7 @@
 // main.cpp: the main window: start-up, input routing and the frame loop.
 #include "app/main.h"
 
-#include "app/_fps.h"
+#include "app/fps.h"
 #include "app/frameloop.h"
 #include "app/keymap.h"
 #include "app/namedialog.h"
@@ -17,7 +17,7 @@
 #include "platform/keys.h"
 #include "platform/translation.h"
 #include "profile/profile.h"
-#include "screens/_tgame.h"
+#include "screens/game.h"
 #include "screens/gamescreen.h"
 #include "screens/padcontrol.h"
 

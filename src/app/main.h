@@ -1,8 +1,8 @@
 // main.h: TMainForm, the program's only window: it owns the game and runs the frame loop.
 #pragma once
 
-#include "app/_fps.h"
 #include "app/commandline.h"
+#include "app/fps.h"
 #include "app/keymap.h"
 #include "app/zoom.h"
 #include "platform/eventwait.h"

@@ -2,7 +2,7 @@
 #include "app/netdialog.h"
 
 #include "platform/cp1251.h"
-#include "screens/_tgame.h"
+#include "screens/game.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -8,7 +8,7 @@
 #include "platform/atomicfile.h"
 #include "platform/fileread.h"
 #include "platform/memstream.h"
-#include "profile/_MD5.h"
+#include "profile/md5.h"
 
 #include <filesystem>
 

@@ -1,86 +1,78 @@
-// matchflow.cpp: the rounds of a two-player match on the screens: the second name asked, each
-// round started, the page between rounds that runs out by itself, and leaving the match.
-#include "screens/_tgame.h"
+// matchflow.cpp: a two-player match's rounds from screen to screen.
+#include "screens/matchflow.h"
 
 #include "audio/_sound.h"
 #include "battle/battle.h"
-#include "battle/replayround.h"
 #include "net/session.h"
 #include "profile/profile.h"
+#include "screens/battlescreen.h"
+#include "screens/context.h"
 #include "screens/match.h"
+#include "screens/matchpage.h"
+#include "screens/netmatch.h"
+#include "screens/rounds.h"
 
+#include <memory>
 #include <utility>
 
-void TGame::AskForLocalMatch() {
-    if (Askers.SecondName) {
-        Askers.SecondName([this](std::string second) { StartLocalMatch(std::move(second)); });
+void AskForLocalMatch(TScreenContext& ctx) {
+    if (ctx.Askers.SecondName) {
+        ctx.Askers.SecondName(
+            [&ctx](std::string second) { StartLocalMatch(ctx, std::move(second)); });
     }
 }
 
-// The answer may come frames later: only from the title does it start a match.
-void TGame::StartLocalMatch(std::string second) {
-    if (Screen != gsMenu || Watching() || StandIn) {
+void StartLocalMatch(TScreenContext& ctx, std::string second) {
+    if (ctx.Screens.Covered()->Kind() != gsMenu) {
         return;
     }
-    CurrentMatch = std::make_unique<TMatch>(PlayerProf->Name, std::move(second));
-    LiveBattle->SetNames(CurrentMatch->LeftName(), CurrentMatch->RightName());
-    StartMatchRound();
+    ctx.Play.Match = std::make_unique<TMatch>(ctx.Profile.Name, std::move(second));
+    ctx.Battle.SetNames(ctx.Play.Match->LeftName(), ctx.Play.Match->RightName());
+    StartMatchRound(ctx, nullptr);
 }
 
-// The first round starts the match's weapons; every later one goes on from the round before.
-void TGame::StartMatchRound() {
-    EnterMatchRound();
-    const std::uint32_t seed = RoundSeeds.NextSeed();
-    if (CurrentMatch->Rounds() == 0) {
-        LiveBattle->StartMatch(seed);
+void StartMatchRound(TScreenContext& ctx, const TScreen* from) {
+    ctx.Sound.PlayBattleSong();
+    const std::uint32_t seed = ctx.RoundSeeds.NextSeed();
+    if (ctx.Play.Match->Rounds() == 0) {
+        ctx.Battle.StartMatch(seed);
     } else {
-        LiveBattle->NextMatchRound(seed);
+        ctx.Battle.NextMatchRound(seed);
     }
-    Recorder->Begin(*LiveBattle);
-    if (Net) {
-        Net->Match()->HostRound();
-    }
-}
-
-void TGame::EnterMatchRound() {
-    Screen = gsBattle;
-    BattlePaused = false;
-    SoundManager->PlayBattleSong();
-}
-
-void TGame::MatchRoundOver(const TBattleView& view) {
-    CurrentMatch->RoundEnded(view.Winner);
-    ResultTexts = CurrentMatch->Page();
-    Screen = gsMatch;
-    MatchPageLeft = CurrentMatch->Over() ? 0 : MatchPageFrames;
-}
-
-// The page between rounds runs out by itself: both players watch it, neither has to click.
-void TGame::StepMatchPage() {
-    // A match's round watched from the command line shows the page with no match behind it.
-    if (Screen != gsMatch || !CurrentMatch || CurrentMatch->Over()) {
-        return;
-    }
-    if (MatchPageLeft > 0) {
-        --MatchPageLeft;
+    ctx.Recording.Recorder.Begin(ctx.Battle);
+    std::unique_ptr<TBattleSource> source;
+    if (ctx.Play.Net) {
+        ctx.Play.Net->Match()->HostRound();
+        source = std::make_unique<TNetRound>(ctx);
     } else {
-        NextMatchRound();
+        source = std::make_unique<TPlayedRound>(ctx);
     }
-}
-
-void TGame::NextMatchRound() {
-    if (Net && !Net->IsHost()) {
-        JoinNetRound();
+    auto screen = std::make_unique<TBattleScreen>(ctx, std::move(source));
+    if (from != nullptr) {
+        ctx.Screens.Replace(*from, std::move(screen));
     } else {
-        StartMatchRound();
+        ctx.Screens.Push(std::move(screen));
     }
 }
 
-void TGame::LeaveMatch() {
-    if (Screen == gsBattle) {
-        FinishRecording(reLeft);
+void MatchRoundOver(TScreenContext& ctx, const TScreen& battle, const TBattleView& view) {
+    TMatch& match = *ctx.Play.Match;
+    match.RoundEnded(view.Winner);
+    const std::int32_t frames = match.Over() ? 0 : TMatchPageScreen::PageFrames;
+    ctx.Screens.Replace(battle, std::make_unique<TMatchPageScreen>(ctx, match.Page(), frames));
+}
+
+void NextMatchRound(TScreenContext& ctx, const TScreen& page) {
+    if (ctx.Play.Net && !ctx.Play.Net->IsHost()) {
+        JoinNetRound(ctx, page);
+    } else {
+        StartMatchRound(ctx, &page);
     }
-    CurrentMatch.reset();
-    CancelNetwork();
-    ShowMenu();
+}
+
+void LeaveMatch(TScreenContext& ctx) {
+    FinishRecording(ctx, reLeft);
+    ctx.Play.Match.reset();
+    CancelNetwork(ctx);
+    ShowTitle(ctx);
 }

@@ -1,13 +1,21 @@
-// netmatch.cpp: the game screens' side of a network match: hosting and joining from the dialog,
-// the match's start and rounds on the session's lock-step, and how it ends.
-#include "screens/_tgame.h"
+// netmatch.cpp: a network match on the screens.
+#include "screens/netmatch.h"
 
+#include "audio/_sound.h"
 #include "battle/battle.h"
 #include "battle/replayround.h"
+#include "net/lockstep.h"
 #include "net/session.h"
 #include "platform/translation.h"
 #include "profile/profile.h"
+#include "screens/battlescreen.h"
+#include "screens/context.h"
 #include "screens/match.h"
+#include "screens/matchflow.h"
+#include "screens/matchpage.h"
+#include "screens/rounds.h"
+
+#include <memory>
 
 namespace {
 
@@ -36,97 +44,101 @@ std::string StatusText(const TNetSession& net) {
     return Translate(Context, DescribeFault(net.Fault()).c_str());
 }
 
+std::unique_ptr<TNetSession> NewSession(const TScreenContext& ctx) {
+    return std::make_unique<TNetSession>(
+        TNetIdentity{PELLMORE_VERSION, ctx.Profile.Name, OwnFingerprint(ctx.Art)});
+}
+
+// The host plays the left tank and deals every round; the joiner waits for the host's first.
+void StartNetMatch(TScreenContext& ctx) {
+    TNetSession& net = *ctx.Play.Net;
+    const bool host = net.IsHost();
+    ctx.Play.Match = std::make_unique<TMatch>(host ? ctx.Profile.Name : net.PeerName(),
+                                              host ? net.PeerName() : ctx.Profile.Name);
+    ctx.Battle.SetNames(ctx.Play.Match->LeftName(), ctx.Play.Match->RightName());
+    net.StartMatch(ctx.Battle, &ctx.Recording.Recorder);
+    // The help goes: the match does not wait for anyone to read it.
+    ctx.Screens.PopToBottom();
+    if (host) {
+        StartMatchRound(ctx, nullptr);
+    } else {
+        TResultPage page{{Translate(Context, "connected to %1", net.PeerName())}, {}};
+        ctx.Screens.Push(std::make_unique<TMatchPageScreen>(ctx, std::move(page), 0));
+    }
+}
+
+// The session ended: the round so far is kept, the reason shows over the title.
+void EndNetMatch(TScreenContext& ctx) {
+    const bool over = ctx.Play.Match->Over();
+    FinishRecording(ctx, reClosed);
+    // A match played to its end needs no word on how the link went afterwards.
+    ctx.Play.NetNote = over ? std::string() : StatusText(*ctx.Play.Net);
+    ctx.Play.Net.reset();
+    ctx.Play.Match.reset();
+    ShowTitle(ctx);
+}
+
 } // namespace
 
-void TGame::HostMatch(std::uint16_t port) {
-    CancelNetwork();
-    Net = std::make_unique<TNetSession>(
-        TNetIdentity{PELLMORE_VERSION, PlayerProf->Name, OwnFingerprint(BattleArt)});
-    Net->Host(port);
+void HostMatch(TScreenContext& ctx, std::uint16_t port) {
+    CancelNetwork(ctx);
+    ctx.Play.Net = NewSession(ctx);
+    ctx.Play.Net->Host(port);
 }
 
-void TGame::JoinMatch(const std::string& host, std::uint16_t port) {
-    CancelNetwork();
-    Net = std::make_unique<TNetSession>(
-        TNetIdentity{PELLMORE_VERSION, PlayerProf->Name, OwnFingerprint(BattleArt)});
-    Net->Join(host, port);
+void JoinMatch(TScreenContext& ctx, const std::string& host, std::uint16_t port) {
+    CancelNetwork(ctx);
+    ctx.Play.Net = NewSession(ctx);
+    ctx.Play.Net->Join(host, port);
 }
 
-void TGame::CancelNetwork() {
-    if (Net) {
-        Net->Leave();
-        Net.reset();
+void CancelNetwork(TScreenContext& ctx) {
+    if (ctx.Play.Net) {
+        ctx.Play.Net->Leave();
+        ctx.Play.Net.reset();
     }
-    NetNote.clear();
+    ctx.Play.NetNote.clear();
 }
 
-bool TGame::NetworkBusy() const {
-    if (!Net) {
+bool NetworkBusy(const TScreenContext& ctx) {
+    if (!ctx.Play.Net) {
         return false;
     }
-    const TNetState state = Net->State();
+    const TNetState state = ctx.Play.Net->State();
     return state == TNetState::Waiting || state == TNetState::Connecting ||
            state == TNetState::Greeting;
 }
 
-std::string TGame::NetworkStatus() const {
-    return Net ? StatusText(*Net) : NetNote;
+std::string NetworkStatus(const TScreenContext& ctx) {
+    return ctx.Play.Net ? StatusText(*ctx.Play.Net) : ctx.Play.NetNote;
 }
 
-// The battle screen steps the match itself (ComposeBattle); every other screen keeps the link.
-void TGame::StepNetwork() {
-    if (!Net) {
+void StepNetwork(TScreenContext& ctx) {
+    if (!ctx.Play.Net) {
         return;
     }
-    if (Screen != gsBattle || Watching()) {
-        Net->Frame(nullptr);
+    const auto* battle = dynamic_cast<const TBattleScreen*>(ctx.Screens.Covered());
+    if (battle == nullptr || !battle->Source().RunsNetwork()) {
+        ctx.Play.Net->Frame(nullptr);
     }
-    if (Net->State() == TNetState::Connected && !CurrentMatch && Screen == gsMenu) {
-        StartNetMatch();
+    const TNetState state = ctx.Play.Net->State();
+    if (state == TNetState::Connected && !ctx.Play.Match &&
+        ctx.Screens.Covered()->Kind() == gsMenu) {
+        StartNetMatch(ctx);
     }
-    if (Net->State() == TNetState::Ended && CurrentMatch) {
-        EndNetMatch();
-    }
-}
-
-// The host plays the left tank and deals every round; the joiner waits for the host's first.
-void TGame::StartNetMatch() {
-    const bool host = Net->IsHost();
-    CurrentMatch = std::make_unique<TMatch>(host ? PlayerProf->Name : Net->PeerName(),
-                                            host ? Net->PeerName() : PlayerProf->Name);
-    LiveBattle->SetNames(CurrentMatch->LeftName(), CurrentMatch->RightName());
-    Net->StartMatch(*LiveBattle, Recorder.get());
-    ShowingHelp = false;
-    if (host) {
-        StartMatchRound();
-    } else {
-        ResultTexts = {{Translate(Context, "connected to %1", Net->PeerName())}, {}};
-        Screen = gsMatch;
-        MatchPageLeft = 0;
+    if (state == TNetState::Ended && ctx.Play.Match) {
+        EndNetMatch(ctx);
     }
 }
 
-void TGame::JoinNetRound() {
-    TLockStep* lock = Net->Match();
+void JoinNetRound(TScreenContext& ctx, const TScreen& page) {
+    TLockStep* lock = ctx.Play.Net->Match();
     if (lock == nullptr || !lock->RoundWaiting()) {
         return;
     }
-    EnterMatchRound();
+    ctx.Sound.PlayBattleSong();
     lock->JoinRound();
-    Recorder->Begin(*LiveBattle);
-}
-
-void TGame::EndNetMatch() {
-    const bool over = CurrentMatch->Over();
-    if (Screen == gsBattle && !Watching()) {
-        FinishRecording(reClosed);
-    }
-    // A match played to its end needs no word on how the link went afterwards.
-    NetNote = over ? std::string() : StatusText(*Net);
-    Net.reset();
-    CurrentMatch.reset();
-    if (Watching()) {
-        StopWatching(gsMenu);
-    }
-    ShowMenu();
+    ctx.Recording.Recorder.Begin(ctx.Battle);
+    ctx.Screens.Replace(page,
+                        std::make_unique<TBattleScreen>(ctx, std::make_unique<TNetRound>(ctx)));
 }

@@ -3,8 +3,8 @@
 
 #include "battle/battle.h"
 #include "platform/keys.h"
-#include "screens/_tgame.h"
 #include "screens/buttons.h"
+#include "screens/game.h"
 
 #include <optional>
 #include <utility>

@@ -4,8 +4,8 @@
 #include <utility>
 
 TWatch::TWatch(std::shared_ptr<const TBattleArt> art, const TBattleLinks& links,
-               const TReplay& replay, TGameScreen back, bool quitAtEnd)
-    : Back(back), QuitAtEnd(quitAtEnd), Replay(replay), Player(Replay) {
+               const TReplay& replay)
+    : Replay(replay), Player(Replay) {
     Scratch.Stats.GameRound = Replay.Start.GameRound;
     if (links.Player) {
         Scratch.Name = links.Player->Name;

@@ -7,7 +7,6 @@
 #include "battle/replay.h"
 #include "battle/replayround.h"
 #include "profile/profile.h"
-#include "screens/gamescreen.h"
 
 #include <memory>
 #include <string>
@@ -16,10 +15,8 @@ class TBT;
 
 class TWatch {
 public:
-    // links: the live battle's, whose player the watched round does not touch. back: where Esc
-    // returns to; quitAtEnd: the program ends with the round.
-    TWatch(std::shared_ptr<const TBattleArt> art, const TBattleLinks& links, const TReplay& replay,
-           TGameScreen back, bool quitAtEnd);
+    // links: the live battle's, whose player the watched round does not touch.
+    TWatch(std::shared_ptr<const TBattleArt> art, const TBattleLinks& links, const TReplay& replay);
     TWatch(const TWatch&) = delete;
     TWatch& operator=(const TWatch&) = delete;
 
@@ -33,9 +30,6 @@ public:
     std::int32_t Round() const { return Replay.Start.GameRound + 1; }
     // The name of a match's side; empty for a single player's round.
     std::string Name(TSide side) const { return Battle->Name(side); }
-
-    const TGameScreen Back;
-    const bool QuitAtEnd;
 
 private:
     TReplay Replay;

@@ -1,5 +1,5 @@
 // fps_test.cpp: the frames-per-second counter against a hand-driven clock.
-#include "app/_fps.h"
+#include "app/fps.h"
 
 #include <gtest/gtest.h>
 

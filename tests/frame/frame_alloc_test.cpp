@@ -4,7 +4,7 @@
 #include "battle/replayround.h"
 #include "graphics/tbt.h"
 #include "platform/bitmap.h"
-#include "screens/_tgame.h"
+#include "screens/game.h"
 #include "tests/support/endround.h"
 #include "tests/support/tempappdir.h"
 

@@ -1,5 +1,5 @@
 // md5_test.cpp: the profile digest against the RFC 1321 suite and the padding boundaries.
-#include "profile/_MD5.h"
+#include "profile/md5.h"
 
 #include <gtest/gtest.h>
 

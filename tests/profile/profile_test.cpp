@@ -2,7 +2,7 @@
 // hostile files, saves that fail, and the player's files that a save must not clobber.
 #include "graphics/packstream.h"
 #include "platform/memstream.h"
-#include "profile/_MD5.h"
+#include "profile/md5.h"
 #include "profile/profile.h"
 #include "tests/support/otheruser.h"
 #include "tests/support/readonlyfolder.h"

@@ -13,7 +13,7 @@
 #include "platform/keys.h"
 #include "platform/translation.h"
 #include "profile/profile.h"
-#include "screens/_tgame.h"
+#include "screens/game.h"
 #include "screens/results.h"
 #include "tests/support/endround.h"
 #include "tests/support/gamescreens.h"

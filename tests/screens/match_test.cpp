@@ -2,6 +2,8 @@
 // driven by the same keys on its own turns, the match's page between rounds and the profile never
 // touched; and the score of a match, first to three.
 #include "screens/match.h"
+#include "screens/matchpage.h"
+#include "screens/rounds.h"
 #include "tests/support/endround.h"
 #include "tests/support/gamescreens.h"
 
@@ -114,7 +116,7 @@ TEST_F(TwoPlayers, ARoundEndsOnTheMatchPageAndTheNextStartsByItselfWithoutTouchi
     EXPECT_EQ(Game->Match()->Wins(WinnerComputer), 1);
     EXPECT_EQ(Game->Match()->Wins(WinnerPlayer), 0);
 
-    for (int frame = 0; frame < TGame::MatchPageFrames; ++frame) {
+    for (int frame = 0; frame < TMatchPageScreen::PageFrames; ++frame) {
         Compose();
     }
     EXPECT_EQ(Game->CurrentScreen(), gsBattle) << "the next round comes by itself";
@@ -143,6 +145,6 @@ TEST_F(TwoPlayers, AMatchRoundWatchedFromTheCommandLineEndsOnItsPageAndThenThePr
     FramesUntil([&] { return Game->CurrentScreen() != gsBattle; }, 2000);
     EXPECT_EQ(Game->CurrentScreen(), gsMatch);
     EXPECT_EQ(Game->Match(), nullptr) << "watching starts no match";
-    FramesUntil([&] { return QuitRequested; }, TGame::ResultHoldFrames + 1);
+    FramesUntil([&] { return QuitRequested; }, ResultHoldFrames + 1);
     EXPECT_EQ(Game->CurrentScreen(), gsMatch);
 }

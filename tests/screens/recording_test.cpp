@@ -9,7 +9,8 @@
 #include "platform/bitmap.h"
 #include "platform/keys.h"
 #include "profile/profile.h"
-#include "screens/_tgame.h"
+#include "screens/game.h"
+#include "screens/rounds.h"
 #include "tests/support/endround.h"
 #include "tests/support/gamescreens.h"
 
@@ -142,7 +143,7 @@ TEST_F(Recording, WatchedRoundEndsOnItsResultScreenWhereRShowsTheLastRoundPlayed
     EXPECT_EQ(frames, replay.Frames + 1) << "the result screen comes on the frame after the last";
     EXPECT_EQ(Game->Battle().Hash(), played);
     // The frame that brought the result screen is the first of those it is held for.
-    for (std::int32_t f = 1; f < TGame::ResultHoldFrames; ++f) {
+    for (std::int32_t f = 1; f < ResultHoldFrames; ++f) {
         EXPECT_FALSE(QuitRequested) << "the result stays up, frame " << f;
         Game->Compose(Surface.Canvas());
     }
@@ -212,7 +213,7 @@ TEST_F(Recording, PlayedRecordedRoundCountsInTheProfileAndIsRecordedAgain) {
         EXPECT_EQ(again.Events, recorded.Events);
         EXPECT_EQ(again.Runs.size(), recorded.Runs.size());
         EXPECT_EQ(Replayed(again).Hash, expected);
-        for (std::int32_t f = 1; f < TGame::ResultHoldFrames; ++f) {
+        for (std::int32_t f = 1; f < ResultHoldFrames; ++f) {
             Game->Compose(Surface.Canvas());
         }
         EXPECT_TRUE(QuitRequested);

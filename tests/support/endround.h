@@ -6,7 +6,7 @@
 #include "battle/battle.h"
 #include "battle/replayfiles.h"
 #include "platform/canvas.h"
-#include "screens/_tgame.h"
+#include "screens/game.h"
 
 #include <gtest/gtest.h>
 

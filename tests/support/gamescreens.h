@@ -9,7 +9,7 @@
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
 #include "profile/profile.h"
-#include "screens/_tgame.h"
+#include "screens/game.h"
 #include "tests/support/tempappdir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // profilecheck_test.cpp: the profile tool's verdict on healthy, copied and damaged files.
 #include "graphics/packstream.h"
 #include "platform/memstream.h"
-#include "profile/_MD5.h"
+#include "profile/md5.h"
 #include "tests/support/tempfolder.h"
 #include "tools/profile/profilecheck.h"
 

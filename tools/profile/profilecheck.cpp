@@ -5,7 +5,7 @@
 #include "graphics/packstream.h"
 #include "platform/fileread.h"
 #include "platform/memstream.h"
-#include "profile/_MD5.h"
+#include "profile/md5.h"
 #include "profile/profile.h"
 
 #include <filesystem>

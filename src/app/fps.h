@@ -1,4 +1,4 @@
-// _fps.h: TFPS, the frames-per-second counter the frame loop feeds and the debug overlay reads.
+// fps.h: TFPS, the frames-per-second counter the frame loop feeds and the debug overlay reads.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// _MD5.h: the MD5 digest (RFC 1321) of a string as 32 upper-case hexadecimal digits.
+// md5.h: the MD5 digest (RFC 1321) of a string as 32 upper-case hexadecimal digits.
 #pragma once
 
 #include <string>

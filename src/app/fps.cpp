@@ -1,5 +1,5 @@
-// _fps.cpp: the frames-per-second counter.
-#include "app/_fps.h"
+// fps.cpp: the frames-per-second counter.
+#include "app/fps.h"
 
 #include "platform/clock.h"
 

@@ -1,5 +1,5 @@
-// _MD5.cpp: our own RFC 1321 MD5, giving the digest that names and guards the profile files.
-#include "profile/_MD5.h"
+// md5.cpp: our own RFC 1321 MD5, giving the digest that names and guards the profile files.
+#include "profile/md5.h"
 
 #include <array>
 #include <bit>
