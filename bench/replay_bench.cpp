@@ -58,15 +58,11 @@ void PlayFrames(benchmark::State& state, bool recorded, bool match = false) {
         }
         const TReplayEvent key = KeyOf(f++);
         if (recorded) {
-            b.Recorder.Add(key);
-        }
-        b.Battle->Apply(key);
-        if (recorded) {
-            b.Recorder.EndFrame(*b.Battle);
-        }
-        b.Battle->Frame(b.Frame);
-        if (recorded) {
-            b.Recorder.AfterFrame(*b.Battle);
+            b.Recorder.Apply(*b.Battle, key);
+            b.Recorder.Frame(*b.Battle, &b.Frame);
+        } else {
+            b.Battle->Apply(key);
+            b.Battle->Frame(b.Frame);
         }
         benchmark::DoNotOptimize(b.Frame.Pixels.data());
     }

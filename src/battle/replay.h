@@ -2,6 +2,8 @@
 // the versioned binary form it is stored in.
 #pragma once
 
+#include "graphics/framesize.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -110,8 +112,8 @@ inline constexpr std::size_t MaxName = 255;
 inline constexpr std::size_t FixedHeader = 8 + 2 + 1 + 4 + 4;
 inline constexpr std::size_t MaxFile = FixedHeader + MaxGameVersion + MaxBody;
 // Every recorded round was played on the game's field of this size.
-inline constexpr std::int32_t FieldWidth = 684;
-inline constexpr std::int32_t FieldHeight = 320;
+inline constexpr std::int32_t FieldWidth = GameFrameWidth;
+inline constexpr std::int32_t FieldHeight = GameFrameHeight;
 } // namespace ReplayFormat
 
 std::vector<std::uint8_t> EncodeReplay(const TReplay& replay);

@@ -61,10 +61,27 @@ void TReplayRecorder::EndFrame(const TBattle& battle) {
     }
 }
 
-void TReplayRecorder::AfterFrame(const TBattle& battle) {
-    if (Active && KeepsHashes && Replay.Hashes.size() < Replay.Frames) {
-        Replay.Hashes.push_back(battle.Hash());
+void TReplayRecorder::Apply(TBattle& battle, const TReplayEvent& event) {
+    Add(event);
+    battle.Apply(event);
+}
+
+std::uint64_t TReplayRecorder::Frame(TBattle& battle, TBT* target, bool hash) {
+    EndFrame(battle);
+    if (target != nullptr) {
+        battle.Frame(*target);
+    } else {
+        battle.Step();
     }
+    const bool kept = Active && KeepsHashes && Replay.Hashes.size() < Replay.Frames;
+    if (!hash && !kept) {
+        return 0;
+    }
+    const std::uint64_t after = battle.Hash();
+    if (kept) {
+        Replay.Hashes.push_back(after);
+    }
+    return after;
 }
 
 void TReplayRecorder::CloseSlot() {

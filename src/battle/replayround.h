@@ -18,6 +18,8 @@ class TPlayerProf;
 // Keeps the recording of the round in progress. Everything it needs is reserved when it is made:
 // a steady frame allocates nothing. A match round also keeps the names and the battle's hash after
 // every frame.
+class TBT;
+
 class TReplayRecorder {
 public:
     TReplayRecorder();
@@ -25,11 +27,14 @@ public:
     // Right after the round was started and named: its start and names are the battle's.
     void Begin(const TBattle& battle);
     bool Recording() const { return Active; }
-    void Add(const TReplayEvent& event);
-    // Right before each battle frame: the input gathered since the last frame belongs to it.
-    void EndFrame(const TBattle& battle);
-    // Right after each battle frame: in a match round, the battle's hash after it.
-    void AfterFrame(const TBattle& battle);
+    // Every way a battle is played (the screens, the network match, the arena) gives it its
+    // input and runs its frames through these two, so the recording misses nothing; neither
+    // records anything while no recording runs.
+    // A key or click: recorded, then applied.
+    void Apply(TBattle& battle, const TReplayEvent& event);
+    // One battle frame: drawn into target, or the step alone without one. The state hash after
+    // it is computed once, when asked for or kept (in a match round), and returned; else 0.
+    std::uint64_t Frame(TBattle& battle, TBT* target, bool hash = false);
     // The input after the last frame closes the recording, which then stops. Hashes missing for
     // any frame are all left out.
     const TReplay& Finish(TReplayEnd end, const std::string& gameVersion);
@@ -43,6 +48,9 @@ private:
     std::size_t SlotCount = 0;
     bool Active = false;
 
+    void Add(const TReplayEvent& event);
+    // Right before each battle frame: the input gathered since the last frame belongs to it.
+    void EndFrame(const TBattle& battle);
     void CloseSlot();
 };
 

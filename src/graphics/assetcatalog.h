@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/assetlayout.h"
+#include "graphics/framesize.h"
 #include "graphics/packformat.h"
 
 #include <cstdint>
@@ -113,7 +114,7 @@ inline constexpr TImageRole FontCatalogue[] = {
     {"system font, 7 x 7 cells", 224, AnySize, 28, AnySize, TPixelRole::MagentaKey},
     {"LineFont strip", 2, AnySize, 8, 23, TPixelRole::Strip},
     {"LineFont2 strip", 2, AnySize, 8, 23, TPixelRole::Strip},
-    Free("logo", 684, 320, TPixelRole::Alpha),
+    Free("logo", GameFrameWidth, GameFrameHeight, TPixelRole::Alpha),
 };
 
 constexpr const TImageRole& Entry(std::int32_t index) {

@@ -27,7 +27,8 @@ TLockStep::TLockStep(TBattle& battle, TLockRole role, std::string gameVersion,
     : Battle(battle), Role(role),
       Local(role == TLockRole::Host ? TFrameOwner::Left : TFrameOwner::Right),
       Peer(role == TLockRole::Host ? TFrameOwner::Right : TFrameOwner::Left),
-      GameVersion(std::move(gameVersion)), Recorder(recorder), Inputs(Window) {
+      GameVersion(std::move(gameVersion)), Recorder(recorder == nullptr ? &NoRecording : recorder),
+      Inputs(Window) {
     for (TRoundLog* log : {&Current, &Previous}) {
         log->Owners.reserve(ReservedFrames);
         log->Hashes.reserve(ReservedFrames);
@@ -79,7 +80,6 @@ void TLockStep::BeginRound() {
 }
 
 void TLockStep::Receive(const TMessage& message) {
-    Silence.Heard();
     if (const auto* input = std::get_if<TInput>(&message)) {
         OnInput(*input);
     } else if (const auto* hash = std::get_if<THashMessage>(&message)) {
@@ -99,11 +99,6 @@ void TLockStep::AddLocal(const TReplayEvent& event) {
 
 std::int32_t TLockStep::Tick(TBT* target) {
     if (FFault != TNetFault::None) {
-        return 0;
-    }
-    if (Silence.Tick()) {
-        Fail(TNetFault::Silence,
-             "nothing from the peer for " + std::to_string(NetProtocol::SilenceFrames) + " frames");
         return 0;
     }
     ++SinceInput;
@@ -180,18 +175,7 @@ void TLockStep::PlayFrame(TBT* target) {
         --InputCount;
     }
     Apply(sent.Events);
-    if (Recorder != nullptr && Recorder->Recording()) {
-        Recorder->EndFrame(Battle);
-    }
-    if (target != nullptr) {
-        Battle.Frame(*target);
-    } else {
-        Battle.Step();
-    }
-    if (Recorder != nullptr && Recorder->Recording()) {
-        Recorder->AfterFrame(Battle);
-    }
-    const std::uint64_t hash = Battle.Hash();
+    const std::uint64_t hash = Recorder->Frame(Battle, target, true);
     Current.Owners.push_back(owner);
     Current.Hashes.push_back(hash);
     Outgoing.emplace_back(std::in_place_type<TInput>, sent);
@@ -203,10 +187,7 @@ void TLockStep::PlayFrame(TBT* target) {
 
 void TLockStep::Apply(const TFrameEvents& events) {
     for (const TReplayEvent& event : events.View()) {
-        Battle.Apply(event);
-        if (Recorder != nullptr && Recorder->Recording()) {
-            Recorder->Add(event);
-        }
+        Recorder->Apply(Battle, event);
     }
 }
 
@@ -261,6 +242,12 @@ void TLockStep::OnHash(const THashMessage& hash) {
 void TLockStep::OnRoundStart(const TRoundStartMessage& start) {
     if (Role == TLockRole::Host || Waiting || start.Round != FRound + 1) {
         return Fail(TNetFault::ProtocolFault, "an unexpected round start");
+    }
+    // Anything but the match's next round would count in this player's profile or skip the score.
+    const TRoundStart& round = start.Start.Start;
+    if (round.Opponent != static_cast<std::uint8_t>(OpponentPlayer) ||
+        round.GameRound != static_cast<std::int32_t>(FRound)) {
+        return Fail(TNetFault::ProtocolFault, "a round start that is not the match's next round");
     }
     Waiting = start;
 }

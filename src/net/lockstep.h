@@ -4,6 +4,7 @@
 
 #include "battle/battle.h"
 #include "battle/replay.h"
+#include "battle/replayround.h"
 #include "net/protocol.h"
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <vector>
 
 class TBT;
-class TReplayRecorder;
 
 // The host plays the left tank and sends every round's start; the joiner plays the right tank.
 enum class TLockRole : std::uint8_t { Host, Joiner };
@@ -20,17 +20,6 @@ enum class TLockRole : std::uint8_t { Host, Joiner };
 // Who may give input to a frame: the side on turn while it plays, nobody during the banners.
 enum class TFrameOwner : std::uint8_t { Nobody = 0, Left = 1, Right = 2 };
 TFrameOwner OwnerOf(const TBattleView& view);
-
-// Counts the caller's frames since anything came from the peer.
-class TSilenceWatch {
-public:
-    void Heard() { Quiet = 0; }
-    // One more frame; true once the peer has been silent too long.
-    bool Tick() { return ++Quiet >= NetProtocol::SilenceFrames; }
-
-private:
-    std::int32_t Quiet = 0;
-};
 
 // Pure logic over one battle, which it steps; time is the caller's frame ticks. Messages come in
 // through Receive and go out through TakeOutgoing; a fault stops it for good.
@@ -46,6 +35,8 @@ public:
     // begun and finished by the caller.
     TLockStep(TBattle& battle, TLockRole role, std::string gameVersion,
               TReplayRecorder* recorder = nullptr);
+    TLockStep(const TLockStep&) = delete;
+    TLockStep& operator=(const TLockStep&) = delete;
 
     // Host: the battle has just been started on the next round; its start goes to the peer.
     void HostRound();
@@ -88,6 +79,8 @@ private:
     TFrameOwner Local;
     TFrameOwner Peer;
     std::string GameVersion;
+    // Without the caller's, one that never records: the frames run through a recorder either way.
+    TReplayRecorder NoRecording;
     TReplayRecorder* Recorder;
     std::uint32_t FRound = 0;
     bool Active = false;
@@ -102,7 +95,6 @@ private:
     std::uint32_t PeerNext = 0;
     std::vector<THashMessage> PeerHashes;
     std::optional<TRoundStartMessage> Waiting;
-    TSilenceWatch Silence;
     std::uint32_t SinceInput = 0;
     bool Refilling = true;
     std::vector<TMessage> Outgoing;

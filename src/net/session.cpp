@@ -148,23 +148,6 @@ void TNetSession::Leave() {
     End(TNetFault::None, {});
 }
 
-std::string TNetSession::Status() const {
-    switch (FState) {
-    case TNetState::Idle:
-        return {};
-    case TNetState::Waiting:
-        return "waiting for an opponent on port " + std::to_string(Port());
-    case TNetState::Connecting:
-    case TNetState::Greeting:
-        return "connecting";
-    case TNetState::Connected:
-        return "connected to " + FPeerName;
-    case TNetState::Ended:
-        break;
-    }
-    return DescribeFault(FFault);
-}
-
 std::uint16_t TNetSession::Port() const {
     return Link->ListeningPort();
 }

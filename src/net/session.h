@@ -34,6 +34,17 @@ struct TNetIdentity {
 // The English sentence for a fault, as the title dialog shows it.
 std::string DescribeFault(TNetFault fault);
 
+// Counts the caller's frames since anything came from the peer.
+class TSilenceWatch {
+public:
+    void Heard() { Quiet = 0; }
+    // One more frame; true once the peer has been silent too long.
+    bool Tick() { return ++Quiet >= NetProtocol::SilenceFrames; }
+
+private:
+    std::int32_t Quiet = 0;
+};
+
 // Owned by the screens; polled once a composed frame by Frame, which never blocks.
 class TNetSession {
 public:
@@ -65,9 +76,6 @@ public:
     // The port the host waits on, or 0.
     std::uint16_t Port() const;
     const std::string& PeerName() const { return FPeerName; }
-    // The line the title dialog shows: "waiting for an opponent on port 4242", "connecting",
-    // "connected to NAME", or the fault.
-    std::string Status() const;
     // Whether a further opponent was turned away since the last call; the match goes on.
     bool TakeTurnedAway();
 

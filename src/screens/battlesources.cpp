@@ -67,8 +67,7 @@ TBattleView TPlayedRound::View() const {
 // The battle hears of a key or click only through here, so the recording misses nothing.
 void TPlayedRound::Act(TBattleScreen& screen, const TReplayEvent& event) {
     (void)screen;
-    Ctx.Recording.Recorder.Add(event);
-    Ctx.Battle.Apply(event);
+    Ctx.Recording.Recorder.Apply(Ctx.Battle, event);
     if (event.Action == raEscape) {
         // The battle is abandoned: the profile hears nothing of it.
         FinishRecording(Ctx, reLeft);
@@ -115,10 +114,7 @@ std::int32_t TPlayedRound::Frames(TBT& target, bool held) {
     if (held) {
         return 0;
     }
-    TReplayRecorder& recorder = Ctx.Recording.Recorder;
-    recorder.EndFrame(Ctx.Battle);
-    Ctx.Battle.Frame(target);
-    recorder.AfterFrame(Ctx.Battle);
+    Ctx.Recording.Recorder.Frame(Ctx.Battle, &target);
     return 1;
 }
 

@@ -1,6 +1,8 @@
-// gamescreen.h: TGameScreen, the six screens of the game, and the size of the frame they fill;
-// the buttons, TGame and the window share them.
+// gamescreen.h: TGameScreen, the six screens of the game, which the buttons, the screens and the
+// window share; the frame they fill is graphics/framesize.h.
 #pragma once
+
+#include "graphics/framesize.h"
 
 #include <cstdint>
 
@@ -14,7 +16,3 @@ enum class TGameScreen : std::uint8_t {
     gsMatch = 5,
 };
 using enum TGameScreen;
-
-// Every screen is composed into a frame of this size, and the window shows it unscaled.
-constexpr std::int32_t GameFrameWidth = 684;
-constexpr std::int32_t GameFrameHeight = 320;

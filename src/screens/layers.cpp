@@ -40,7 +40,8 @@ bool TPauseLayer::Key(std::uint16_t key) {
         Ctx.Screens.Remove(*this);
         return true;
     }
-    return key != vkEscape;
+    // Esc leaves the battle, and F1 opens the help over the pause.
+    return key != vkEscape && key != vkF1;
 }
 
 bool TPauseLayer::Click(std::int32_t x, std::int32_t y) {

@@ -25,7 +25,7 @@ private:
 };
 
 // A paused battle hears nothing but Esc, so its recording holds no input the round did not see;
-// P goes on.
+// P goes on, F1 still opens the help.
 class TPauseLayer : public TScreen {
 public:
     TPauseLayer(TScreenContext& ctx, const TScreen& battle) : Ctx(ctx), Battle(battle) {}

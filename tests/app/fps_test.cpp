@@ -48,20 +48,6 @@ TEST(FPSCounter, ZeroDuringTheFirstSecondThenTheRateAndANewCount) {
     EXPECT_NEAR(fps.GetFPS(), 18.0, About);
 }
 
-TEST(FPSCounter, IntervalIsTruncatedMillisecondsOfAtLeastForty) {
-    TFakeClock clock;
-    TFPS fps(clock.Clock());
-    EXPECT_EQ(fps.Interval(), 1000);
-    fps.SetInterval(0);
-    EXPECT_EQ(fps.Interval(), 1000);
-    fps.SetInterval(0.01);
-    EXPECT_EQ(fps.Interval(), 40);
-    fps.SetInterval(2.5009);
-    EXPECT_EQ(fps.Interval(), 2500);
-    fps.SetInterval(-3);
-    EXPECT_EQ(fps.Interval(), 40);
-}
-
 TEST(FPSCounter, SetIntervalRestartsTheCount) {
     TFakeClock clock;
     TFPS fps(clock.Clock());

@@ -229,12 +229,9 @@ TEST_F(Match, ARecordedRoundPlaysAgainToItsHashesFrameByFrame) {
         const TBattleView v = Battle->View();
         if (v.Playing(v.Side)) {
             const TReplayEvent key{frames % 40 == 0 ? raFire : raUp};
-            recorder.Add(key);
-            Battle->Apply(key);
+            recorder.Apply(*Battle, key);
         }
-        recorder.EndFrame(*Battle);
-        Battle->Step();
-        recorder.AfterFrame(*Battle);
+        recorder.Frame(*Battle, nullptr);
         ASSERT_EQ(recorder.FrameHashes().size(), frames + 1);
         ASSERT_EQ(recorder.FrameHashes().back(), Battle->Hash());
     }

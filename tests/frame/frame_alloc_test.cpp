@@ -205,12 +205,9 @@ TEST(MatchFrameAllocations, NoneInARecordedFrameWithItsHash) {
         Counting = i >= WarmFrames;
         const TBattleView view = battle.View();
         if (view.Playing(view.Side)) {
-            recorder.Add({raUp});
-            battle.Apply({raUp});
+            recorder.Apply(battle, {raUp});
         }
-        recorder.EndFrame(battle);
-        battle.Frame(frame);
-        recorder.AfterFrame(battle);
+        recorder.Frame(battle, &frame);
         hashes ^= battle.Hash();
     }
     Counting = false;

@@ -58,6 +58,12 @@ private:
 
 // A host and a joiner, each with its own battle, joined by two pipes. The host's player turns
 // and fires on a fixed rhythm; the computer plays the right tank.
+// How far the right tank drives towards the left one, then how often its Up is pressed.
+struct TAim {
+    std::int32_t Drive = 0;
+    std::int32_t Presses = 0;
+};
+
 class LockStepMatch : public testing::Test {
 protected:
     static constexpr std::int32_t Delay = 5;
@@ -73,6 +79,9 @@ protected:
     TPipe ToHost{Delay, Jitter, 2};
     std::int32_t Now = 0;
     std::int32_t OwnerStalls = 0;
+    TAim Aim;
+    std::int32_t Driven = 0;
+    std::int32_t Raised = 0;
     // The tick from which the joiner starts the rounds that came.
     std::int32_t JoinFrom = 0;
     // The joiner's first round, as it was when it joined the second.
@@ -80,9 +89,47 @@ protected:
     TReplay JoinerReplay;
 
     void SetUp() override {
-        HostBattle.StartGame(Seed);
+        HostBattle.StartMatch(Seed);
+        Aim = AimToHit(HostBattle.Start());
         HostRecorder.Begin(HostBattle);
         Host.HostRound();
+    }
+
+    // How far the right tank drives towards the left one and how often its Up is pressed for
+    // its first shell to hit, tried on battles of their own: the ground never changes and the
+    // left tank never drives.
+    static TAim AimToHit(const TRoundStart& start) {
+        for (std::int32_t drive = 0; drive <= 300; drive += 60) {
+            for (std::int32_t presses = 0; presses < 60; presses += 2) {
+                if (Hits(start, {drive, presses})) {
+                    return {drive, presses};
+                }
+            }
+        }
+        ADD_FAILURE() << "the right tank finds no shot that hits the left one";
+        return {};
+    }
+    static bool Hits(const TRoundStart& start, TAim aim) {
+        TBattle trial(Art(), {}, 684, 320);
+        trial.StartRound(start);
+        for (std::int32_t frame = 0; frame < 2000 && !trial.View().Playing(SideComputer); ++frame) {
+            if (trial.View().Playing(SidePlayer)) {
+                trial.Pass();
+            }
+            trial.Step();
+        }
+        for (std::int32_t frame = 0; frame < aim.Drive; ++frame) {
+            trial.Apply({raLeft});
+            trial.Step();
+        }
+        for (std::int32_t press = 0; press < aim.Presses; ++press) {
+            trial.Apply({raUp});
+        }
+        trial.Apply({raFire});
+        for (std::int32_t frame = 0; frame < 400 && trial.View().ShellsInFlight > 0; ++frame) {
+            trial.Step();
+        }
+        return trial.View().Player.Health < 100;
     }
 
     // One tick of both clocks; the side on turn must play its frame every tick.
@@ -110,7 +157,21 @@ protected:
         if (Now % 90 == 0) {
             Host.AddLocal({raFire});
         }
-        Joiner.AddLocal({raLeft});
+        // The right tank turns its barrel to the angle that hits the left one, which never
+        // drives, and fires on every turn: the round ends without a marksman.
+        const TBattleView view = JoinBattle.View();
+        if (!view.Playing(SideComputer)) {
+            return;
+        }
+        if (Driven < Aim.Drive) {
+            Joiner.AddLocal({raLeft});
+            ++Driven;
+        } else if (Raised < Aim.Presses) {
+            Joiner.AddLocal({raUp});
+            ++Raised;
+        } else if (!view.Computer.HasFired) {
+            Joiner.AddLocal({raFire});
+        }
     }
 
     void TickSide(TLockStep& side, TBattle& battle, TFrameOwner own, TPipe& out) {
@@ -145,7 +206,7 @@ TEST_F(LockStepMatch, RoundsHaveTheSameHashEveryFrameOnBothEndsAndTheSideOnTurnN
     ASSERT_TRUE(HostBattle.View().Finished()) << Host.FaultDetail() << Joiner.FaultDetail();
     const std::vector<std::uint64_t> hostFirst = Host.Hashes();
     const TReplay hostReplay = HostRecorder.Finish(reRoundOver, "test");
-    HostBattle.NextRound(Seed + 1);
+    HostBattle.NextMatchRound(Seed + 1);
     Host.HostRound();
     // The joiner lingers on its result: the next round's messages wait for it.
     JoinFrom = Now + 30;
@@ -183,8 +244,7 @@ TEST_F(LockStepMatch, OneExtraEventOnOneSideIsCaughtAtTheNextHashAndNamedByTheRe
     while (!AnyFault() && Now < 36 * 60 * 20) {
         if (perturbed == 0 && HostBattle.View().Playing(SidePlayer) && Host.Played() > 100) {
             perturbed = Host.Played();
-            HostRecorder.Add({raUp});
-            HostBattle.Apply({raUp});
+            HostRecorder.Apply(HostBattle, {raUp});
         }
         Tick();
     }
@@ -200,23 +260,6 @@ TEST_F(LockStepMatch, OneExtraEventOnOneSideIsCaughtAtTheNextHashAndNamedByTheRe
     EXPECT_EQ(diff.Line.rfind("frame " + std::to_string(perturbed + 1) + ": Player.BarrelAngle", 0),
               0u)
         << diff.Line;
-}
-
-TEST(LockStep, SilenceEndsTheMatchAfterTenSecondsOfFrames) {
-    TBattle battle(Art(), {}, 684, 320);
-    battle.StartGame(Seed);
-    TLockStep host(battle, TLockRole::Host, "test");
-    host.HostRound();
-    for (std::int32_t tick = 0; tick < 200; ++tick) {
-        host.Tick(nullptr);
-    }
-    host.Receive(TAlive{});
-    for (std::int32_t tick = 1; tick < NetProtocol::SilenceFrames; ++tick) {
-        host.Tick(nullptr);
-    }
-    EXPECT_EQ(host.Fault(), TNetFault::None);
-    EXPECT_EQ(host.Tick(nullptr), 0);
-    EXPECT_EQ(host.Fault(), TNetFault::Silence);
 }
 
 TEST(LockStep, ALostLinkEndsTheMatch) {
@@ -274,5 +317,34 @@ TEST(LockStep, WhatNoHonestPeerSendsIsAFault) {
         }
         host.Tick(nullptr);
         EXPECT_EQ(host.Fault(), c.Fault) << host.FaultDetail();
+    }
+}
+
+// A joiner plays only the match round it expects from the host: a round against the computer
+// would count in its player's profile, another round's number would skip the score.
+TEST(LockStep, AJoinerRefusesARoundStartThatIsNotTheNextMatchRound) {
+    TBattle dealer(Art(), {}, 684, 320);
+    dealer.StartGame(Seed);
+    const TReplay computerRound = ZeroFrameReplay(dealer.Start(), "test");
+    dealer.StartMatch(Seed);
+    const TReplay firstMatchRound = ZeroFrameReplay(dealer.Start(), "test");
+    dealer.NextMatchRound(Seed);
+    const TReplay secondMatchRound = ZeroFrameReplay(dealer.Start(), "test");
+    const struct {
+        const char* Name;
+        TReplay Start;
+        TNetFault Fault;
+    } cases[] = {
+        {"the first match round", firstMatchRound, TNetFault::None},
+        {"a round against the computer", computerRound, TNetFault::ProtocolFault},
+        {"a later match round", secondMatchRound, TNetFault::ProtocolFault},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBattle battle(Art(), {}, 684, 320);
+        TLockStep joiner(battle, TLockRole::Joiner, "test");
+        joiner.Receive(TRoundStartMessage{1, c.Start});
+        EXPECT_EQ(joiner.Fault(), c.Fault) << joiner.FaultDetail();
+        EXPECT_EQ(joiner.RoundWaiting(), c.Fault == TNetFault::None);
     }
 }

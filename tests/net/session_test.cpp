@@ -45,12 +45,13 @@ TEST(NetSession, TheGreetingNamesEachPlayerToTheOther) {
     TNetSession host(Identity("Anna"));
     TNetSession joiner(Identity("Boris"));
     ASSERT_TRUE(host.Host(0));
-    EXPECT_EQ(host.Status(), "waiting for an opponent on port " + std::to_string(host.Port()));
+    EXPECT_EQ(host.State(), TNetState::Waiting);
+    EXPECT_NE(host.Port(), 0);
     joiner.Join("127.0.0.1", host.Port());
-    EXPECT_EQ(joiner.Status(), "connecting");
+    EXPECT_EQ(joiner.State(), TNetState::Connecting);
     ASSERT_TRUE(Greeted(host, joiner));
-    EXPECT_EQ(host.Status(), "connected to Boris");
-    EXPECT_EQ(joiner.Status(), "connected to Anna");
+    EXPECT_EQ(host.PeerName(), "Boris");
+    EXPECT_EQ(joiner.PeerName(), "Anna");
     EXPECT_TRUE(host.IsHost());
     EXPECT_FALSE(joiner.IsHost());
 }
@@ -79,7 +80,6 @@ TEST(NetSession, BothEndsRefuseAnotherVersionOrBuild) {
         ASSERT_TRUE(StepUntil([&] { return Over(host) && Over(joiner); }, host, joiner));
         EXPECT_EQ(host.Fault(), c.Fault);
         EXPECT_EQ(joiner.Fault(), c.Fault);
-        EXPECT_EQ(joiner.Status(), DescribeFault(c.Fault));
     }
 }
 
@@ -97,6 +97,24 @@ TEST(NetSession, ASecondOpponentIsTurnedAwayAndTheMatchGoesOn) {
     EXPECT_FALSE(host.TakeTurnedAway());
     EXPECT_EQ(host.State(), TNetState::Connected);
     EXPECT_EQ(joiner.State(), TNetState::Connected);
+}
+
+// A peer whose game hangs sends nothing, not even the keep-alive: ten seconds of frames end it.
+TEST(NetSession, SilenceEndsTheMatchAfterTenSecondsOfFrames) {
+    TNetSession host(Identity("Anna"));
+    TNetSession joiner(Identity("Boris"));
+    ASSERT_TRUE(host.Host(0));
+    joiner.Join("127.0.0.1", host.Port());
+    ASSERT_TRUE(Greeted(host, joiner));
+    std::int32_t frames = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        host.Frame(nullptr);
+        ++frames;
+        return Over(host);
+    }));
+    EXPECT_EQ(host.Fault(), TNetFault::Silence);
+    EXPECT_GE(frames, NetProtocol::SilenceFrames - 1);
+    EXPECT_LE(frames, NetProtocol::SilenceFrames + 5);
 }
 
 TEST(NetSession, ThePeerLearnsWhyTheMatchEnded) {
@@ -129,7 +147,7 @@ TEST(NetSession, NobodyAtTheAddressIsAFailedConnection) {
     joiner.Join("127.0.0.1", port);
     ASSERT_TRUE(StepUntil([&] { return Over(joiner); }, joiner));
     EXPECT_EQ(joiner.Fault(), TNetFault::ConnectFailed);
-    EXPECT_EQ(joiner.Status(), "the connection was refused");
+    EXPECT_EQ(DescribeFault(joiner.Fault()), "the connection was refused");
 }
 
 // The match's messages reach the battles through the sessions, even those that come before the
@@ -143,7 +161,7 @@ TEST(NetSession, AMatchOverTheSessionsKeepsBothBattlesTheSame) {
     ASSERT_TRUE(host.Host(0));
     joiner.Join("127.0.0.1", host.Port());
     ASSERT_TRUE(Greeted(host, joiner));
-    hostBattle.StartGame(7);
+    hostBattle.StartMatch(7);
     host.StartMatch(hostBattle).HostRound();
     ASSERT_TRUE(StepUntil([&] { return host.Match()->Played() > 20; }, host, joiner));
     TLockStep& joinMatch = joiner.StartMatch(joinBattle);

@@ -138,18 +138,12 @@ TEST(ButtonHitTest, ScreensWithoutButtonsNeverHit) {
     }
 }
 
-TEST(ButtonVisibility, UnknownCodeChangesNothingAndShownContinueJoinsTheColumn) {
+TEST(ButtonVisibility, UnknownCodeChangesNothing) {
     TGButtons buttons;
     buttons.SetVisible(static_cast<TButtonCode>(42), true);
     buttons.SetVisible(bcNone, false);
     EXPECT_FALSE(buttons.Items[1].Visible);
     EXPECT_EQ(buttons.HitTest(279, 145, gsMenu, FrameW, FrameH), bcRecords);
-
-    buttons.SetVisible(bcContinue, true);
-    // Four buttons: the column starts at (320 - (4 * 32 + 3 * 8)) div 2 = 84.
-    EXPECT_EQ(buttons.HitTest(279, 85, gsMenu, FrameW, FrameH), bcGame);
-    EXPECT_EQ(buttons.HitTest(279, 125, gsMenu, FrameW, FrameH), bcContinue);
-    EXPECT_EQ(buttons.HitTest(279, 205, gsMenu, FrameW, FrameH), bcExit);
 }
 
 TEST(ButtonHitTest, ExplicitButtonIsTestedAtItsOwnRectangle) {

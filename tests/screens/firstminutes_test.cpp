@@ -153,6 +153,31 @@ TEST_F(FirstMinutes, BattleWaitsWhileTheHelpIsOpenAndEscClosesOnlyTheHelp) {
     EXPECT_NE(Game->Battle().Hash(), held);
 }
 
+// The layers hear a key in the order they lie: the help over a paused battle takes every key, the
+// pause below it then lets only Esc through to the battle.
+TEST_F(FirstMinutes, KeysGoDownTheLayersInTheOrderTheyLie) {
+    Game->Click(ColumnX, GameY);
+    ToPlayersTurn();
+    Game->KeyDown(vkP);
+    Game->KeyDown(vkF1);
+    ASSERT_TRUE(Game->Paused());
+    ASSERT_TRUE(Game->HelpOpen());
+    Game->KeyDown(vkP);
+    EXPECT_TRUE(Game->Paused()) << "the help took P";
+    const TBattleView before = Game->Battle().View();
+    Game->KeyDown(vkEscape);
+    EXPECT_FALSE(Game->HelpOpen());
+    EXPECT_TRUE(Game->Paused()) << "Esc closed only the help";
+    Game->KeyDown(vkUp);
+    Compose();
+    EXPECT_EQ(Game->Battle().View().Player.BarrelAngle, before.Player.BarrelAngle)
+        << "the pause took the arrow and held the battle";
+    EXPECT_EQ(Game->Battle().View().TurnTimer, before.TurnTimer);
+    Game->KeyDown(vkEscape);
+    EXPECT_EQ(Game->CurrentScreen(), gsMenu) << "Esc went through the pause to the battle";
+    EXPECT_FALSE(Game->Paused()) << "the pause went with its battle";
+}
+
 TEST_F(FirstMinutes, WeaponKeysAreTheClicksOnThePanelAndAreRecordedSo) {
     Game->Click(ColumnX, GameY);
     EndRound(*Game, Surface.Canvas(), WinnerPlayer);

@@ -89,9 +89,8 @@ TEST_F(TwoPlayers, TheSecondNameStartsAMatchAndEachTankAnswersTheKeysOnItsTurn) 
         Game->KeyDown(vkLeft);
     }
     const TTankView moved = Game->Battle().View().Computer;
-    if (right.OnGround) {
-        EXPECT_LT(moved.X, right.X) << "Left drives towards the left edge";
-    }
+    ASSERT_TRUE(right.OnGround) << "a tank in the air cannot drive";
+    EXPECT_LT(moved.X, right.X) << "Left drives towards the left edge";
     EXPECT_EQ(Game->Battle().View().Player.BarrelAngle, leftWaiting.BarrelAngle)
         << "the keys move only the tank on turn";
     EXPECT_EQ(Game->Battle().View().Player.X, leftWaiting.X);

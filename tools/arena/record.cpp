@@ -122,12 +122,9 @@ struct TRecording {
             events.clear();
             policy(B, events);
             for (const TReplayEvent& e : events) {
-                Recorder.Add(e);
-                B.Apply(e);
+                Recorder.Apply(B, e);
             }
-            Recorder.EndFrame(B);
-            B.Step();
-            Recorder.AfterFrame(B);
+            Recorder.Frame(B, nullptr);
         }
         return Recorder.Finish(reRoundOver, PELLMORE_VERSION);
     }
