@@ -76,7 +76,7 @@ bool AimShown(const Tmanager& m) {
 // A shell is the player's while the player is the side to act: the turn passes only once no
 // shell is left in flight.
 const TShell* PlayersShell(const Tmanager& m) {
-    if (m.Phase != PhaseBattle || m.Side != SidePlayer || m.Shells.empty()) {
+    if (m.Phase != PhaseBattle || m.Side != SideLeft || m.Shells.empty()) {
         return nullptr;
     }
     return m.Shells.front().get();
@@ -164,10 +164,10 @@ void Tmanager::DrawAim(TBT& target) {
     if (!AimShown(*this)) {
         return;
     }
-    if (PlayersTurn()) {
+    if (PersonsTurn()) {
         DrawAngle(*this, target);
         // The mark follows the left tank's shells only.
-        if (Aim.Landing && Side == SidePlayer) {
+        if (Aim.Landing && Side == SideLeft) {
             PaintCentred(target, *Aim.Landing, LandingMark);
         }
     }

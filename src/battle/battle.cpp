@@ -14,9 +14,9 @@ namespace {
 
 template <class TInBattle> constexpr bool HeldByBattle = !std::is_null_pointer_v<TInBattle>;
 
-TTankView TankView(const TTank& t) {
+TTankView TankView(const TTank& t, TPlayedBy playedBy) {
     return {t.X,       t.Y,      t.HullAngle, t.BarrelAngle, t.BarrelStep, t.ShotSpeed,
-            Muzzle(t), t.Health, t.Weapon,    t.OnGround,    t.HasFired};
+            Muzzle(t), t.Health, t.Weapon,    t.OnGround,    t.HasFired,   playedBy};
 }
 
 } // namespace
@@ -75,14 +75,14 @@ void TBattle::StartRound(const TRoundStart& start) {
         }
     });
     m.MatchRound = m.IsMatch() ? start.GameRound : 0;
-    m.MatchOpener = SidePlayer;
+    m.MatchOpener = SideLeft;
     if (!m.IsMatch()) {
         // Only a match plays from the right tank's own table.
         m.RightWeapons = NewGameWeapons;
     } else {
         m.MatchOpener = start.Opening == roUnknown    ? Tmanager::MatchOpenerOf(m.MatchRound)
-                        : start.Opening == roComputer ? SideComputer
-                                                      : SidePlayer;
+                        : start.Opening == roComputer ? SideRight
+                                                      : SideLeft;
     }
     m.SelectWeapon(m.Player, m.Player.Weapon);
     m.SelectWeapon(m.Computer, m.Computer.Weapon);
@@ -104,7 +104,7 @@ TRoundStart TBattle::Start() const {
     start.GameRound = m.GameRound();
     start.Opening = roUnknown;
     if (m.IsMatch()) {
-        start.Opening = m.MatchOpener == SideComputer ? roComputer : roPlayer;
+        start.Opening = m.MatchOpener == SideRight ? roComputer : roPlayer;
     }
     return start;
 }
@@ -113,10 +113,10 @@ void TBattle::Apply(const TReplayEvent& event) {
     Tmanager& m = *Manager;
     switch (event.Action) {
     case raLeft:
-        m.DrivePlayer(true);
+        m.DriveTankOnTurn(true);
         break;
     case raRight:
-        m.DrivePlayer(false);
+        m.DriveTankOnTurn(false);
         break;
     case raUp:
         m.TurnBarrel(true);
@@ -125,7 +125,7 @@ void TBattle::Apply(const TReplayEvent& event) {
         m.TurnBarrel(false);
         break;
     case raFire:
-        m.FirePlayer();
+        m.FireTankOnTurn();
         break;
     case raClick:
         m.ClickBattle(event.X, event.Y);
@@ -164,8 +164,8 @@ TBattleView TBattle::View() const {
     view.Opponent = m.Opponent;
     view.Round = m.GameRound();
     view.TurnTimer = m.TurnTimer;
-    view.Player = TankView(m.Player);
-    view.Computer = TankView(m.Computer);
+    view.Left = TankView(m.Player, PlayedByPerson);
+    view.Right = TankView(m.Computer, m.IsMatch() ? PlayedByPerson : PlayedByComputer);
     view.ShellsInFlight = static_cast<std::int32_t>(m.Shells.size());
     if (!m.Shells.empty()) {
         view.LastShell = {m.Shells.back()->X, m.Shells.back()->Y};

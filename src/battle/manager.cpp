@@ -43,7 +43,7 @@ void Tmanager::SetSize(std::int32_t width, std::int32_t height) {
 void Tmanager::NewGame() {
     Opponent = OpponentComputer;
     MatchRound = 0;
-    MatchOpener = SidePlayer;
+    MatchOpener = SideLeft;
     Weapons = NewGameWeapons;
     NewRound();
     if (Links.GameStarted) {
@@ -72,7 +72,7 @@ void Tmanager::NextRound() {
 void Tmanager::NewMatch() {
     Opponent = OpponentPlayer;
     MatchRound = 0;
-    MatchOpener = SidePlayer;
+    MatchOpener = SideLeft;
     Weapons = NewGameWeapons;
     RightWeapons = NewGameWeapons;
     Player = TTank{};
@@ -104,8 +104,8 @@ void Tmanager::NewRound() {
     Stage = StageIntroBanner;
     Result = StageFinished;
     StageTimer = 60;
-    Side = SidePlayer;
-    Winner = WinnerComputer;
+    Side = SideLeft;
+    Winner = WinnerRight;
     ClearObjects();
     TurnTimer = 360;
     Player.X = 64.0;
@@ -226,9 +226,9 @@ void Tmanager::GroundChanged() {
 
 std::string Tmanager::SideName(TSide side) const {
     if (IsMatch()) {
-        return side == SidePlayer ? LeftName : RightName;
+        return side == SideLeft ? LeftName : RightName;
     }
-    if (side == SideComputer) {
+    if (side == SideRight) {
         return "Computer";
     }
     return Links.Player ? Links.Player->Name : std::string();

@@ -55,8 +55,8 @@ public:
     TRoundStage Stage = StagePlay;       // while the round is not over
     TResultStage Result = StageFinished; // once it is over
     std::int32_t StageTimer = 0;         // frames left of the current banner
-    TSide Side = SidePlayer;             // the side to act
-    TWinner Winner = WinnerComputer;     // once the round is over
+    TSide Side = SideLeft;               // the side to act
+    TWinner Winner = WinnerRight;        // once the round is over
     // The left tank's table; in a round against the computer, both tanks fire from it.
     TWeaponTable Weapons = CreationWeapons;
     // The right tank's own table, played by only in a match round.
@@ -66,7 +66,7 @@ public:
     // round against the computer, which reads its round from the player profile and may draw
     // its opener.
     std::int32_t MatchRound = 0;
-    TSide MatchOpener = SidePlayer;
+    TSide MatchOpener = SideLeft;
     // What a match round shows for its two sides; drawing only, never hashed.
     std::string LeftName;
     std::string RightName;
@@ -97,9 +97,7 @@ public:
     // The match's next round, with the progression, the refills and the opener of its round.
     void NextMatchRound();
     // The left side opens a match's even rounds, the right side its odd ones.
-    static TSide MatchOpenerOf(std::int32_t round) {
-        return round % 2 == 0 ? SidePlayer : SideComputer;
-    }
+    static TSide MatchOpenerOf(std::int32_t round) { return round % 2 == 0 ? SideLeft : SideRight; }
     void NewRound();
     // What a game's round (counted from 0) adds to the weapons and the computer's aim, or in a
     // match to both sides' weapons; nothing from MaxProgressionRound on.
@@ -112,8 +110,8 @@ public:
     TWeaponTable& TableOf(const TTank& tank);
     const TWeaponTable& TableOf(const TTank& tank) const;
     // The tank of the side on turn, and the name shown for a side.
-    TTank& TankOnTurn() { return Side == SidePlayer ? Player : Computer; }
-    const TTank& TankOnTurn() const { return Side == SidePlayer ? Player : Computer; }
+    TTank& TankOnTurn() { return Side == SideLeft ? Player : Computer; }
+    const TTank& TankOnTurn() const { return Side == SideLeft ? Player : Computer; }
     std::string SideName(TSide side) const;
     // Takes the digest of the ground again; every change of GroundMask calls it.
     void GroundChanged();
@@ -134,9 +132,9 @@ public:
 
     // Player input and the tanks (tanks.cpp); the input operations act only on the player's turn
     // and on the tank on turn, which in a match round may be either.
-    void DrivePlayer(bool backward);
+    void DriveTankOnTurn(bool backward);
     void TurnBarrel(bool up);
-    void FirePlayer();
+    void FireTankOnTurn();
     void ClickBattle(std::int32_t x, std::int32_t y);
     void DriveTank(TTank& tank, bool backward);
     void SelectWeapon(TTank& tank, std::int32_t weapon);
@@ -148,7 +146,7 @@ public:
     // The top of the weapon panel, which follows the height of LineFont2.
     std::int32_t PanelTop() const;
     // Phase 1, no banner up, a person's side to act: the left side, or either in a match round.
-    bool PlayersTurn() const;
+    bool PersonsTurn() const;
 
     // Shells (shells.cpp).
     void MoveShells();

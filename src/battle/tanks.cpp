@@ -32,13 +32,13 @@ std::int32_t PanelIcon(const TWeaponSlot& slot, std::int32_t weapon, bool select
 }
 } // namespace
 
-bool Tmanager::PlayersTurn() const {
-    return Phase == PhaseBattle && Stage == StagePlay && (Side == SidePlayer || IsMatch());
+bool Tmanager::PersonsTurn() const {
+    return Phase == PhaseBattle && Stage == StagePlay && (Side == SideLeft || IsMatch());
 }
 
 // Left and right are the screen's for both tanks: backward runs to the left.
-void Tmanager::DrivePlayer(bool backward) {
-    if (PlayersTurn()) {
+void Tmanager::DriveTankOnTurn(bool backward) {
+    if (PersonsTurn()) {
         DriveTank(TankOnTurn(), backward);
     }
 }
@@ -55,7 +55,7 @@ void Tmanager::DriveTank(TTank& tank, bool backward) {
 
 // Angles grow counter-clockwise: a barrel facing left rises as its angle falls.
 void Tmanager::TurnBarrel(bool up) {
-    if (!PlayersTurn()) {
+    if (!PersonsTurn()) {
         return;
     }
     TTank& tank = TankOnTurn();
@@ -63,8 +63,8 @@ void Tmanager::TurnBarrel(bool up) {
     tank.BarrelAngle += grow ? tank.BarrelStep : -tank.BarrelStep;
 }
 
-void Tmanager::FirePlayer() {
-    if (!PlayersTurn()) {
+void Tmanager::FireTankOnTurn() {
+    if (!PersonsTurn()) {
         return;
     }
     TTank& tank = TankOnTurn();
@@ -85,7 +85,7 @@ std::int32_t Tmanager::PanelTop() const {
 }
 
 void Tmanager::ClickBattle(std::int32_t x, std::int32_t y) {
-    if (!PlayersTurn()) {
+    if (!PersonsTurn()) {
         return;
     }
     const std::int32_t base = PanelTop();
@@ -155,7 +155,7 @@ void Tmanager::DrawTank(TBT& target, const TTank& tank, const TPackListTBT& barr
 }
 
 void Tmanager::DrawWeaponPanel(TBT& target) {
-    if (!PlayersTurn()) {
+    if (!PersonsTurn()) {
         return;
     }
     const std::int32_t base = PanelTop();

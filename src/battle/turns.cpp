@@ -56,9 +56,9 @@ void Tmanager::StepIntro() {
         Side = MatchOpener;
         return;
     }
-    Side = SidePlayer;
+    Side = SideLeft;
     if (GameRound() > RoundsAlwaysOpenedByPlayer && Random(2) == 1) {
-        Side = SideComputer;
+        Side = SideRight;
     }
 }
 
@@ -73,7 +73,7 @@ void Tmanager::StepBattle() {
 }
 
 void Tmanager::StepRoundOver() {
-    if (Result != StagePlayerWon && Result != StageComputerWon) {
+    if (Result != StageLeftWon && Result != StageRightWon) {
         return;
     }
     if (StageTimer > 0) {
@@ -88,7 +88,7 @@ void Tmanager::TurnStep() {
         EndTurn();
     } else {
         --TurnTimer;
-        if (Side == SideComputer && !IsMatch()) {
+        if (Side == SideRight && !IsMatch()) {
             ComputerStep(Computer);
         }
     }
@@ -107,7 +107,7 @@ void Tmanager::PassTurn() {
     TurnOver = false;
     Stage = StageTurnBanner;
     StageTimer = BannerFrames;
-    Side = Side == SideComputer ? SidePlayer : SideComputer;
+    Side = Side == SideRight ? SideLeft : SideRight;
     TurnTimer = TurnFrames;
     Computer.AiNeedsPlan = true;
     Computer.AiStage = 0;
@@ -126,13 +126,13 @@ void Tmanager::CheckRoundEnd() {
     Phase = PhaseOver;
     StageTimer = ResultFrames;
     if (Player.Health > 0) {
-        Result = StagePlayerWon;
-        Winner = WinnerPlayer;
+        Result = StageLeftWon;
+        Winner = WinnerLeft;
         if (Links.RoundWon && !IsMatch()) {
             Links.RoundWon(Computer.Bounty);
         }
     } else {
-        Result = StageComputerWon;
-        Winner = WinnerComputer;
+        Result = StageRightWon;
+        Winner = WinnerRight;
     }
 }

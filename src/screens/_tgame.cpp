@@ -299,12 +299,12 @@ void TGame::EndOfWatch() {
     }
     // A match's round from the command line ends on a match page of its own two players.
     if (view.Opponent == OpponentPlayer) {
-        const TSide winner = view.Winner == WinnerPlayer ? SidePlayer : SideComputer;
+        const TSide winner = view.Winner == WinnerLeft ? SideLeft : SideRight;
         ResultTexts = WatchedMatchPage(WatchedRound->Name(winner), WatchedRound->Round());
         StopWatching(gsMatch);
         return;
     }
-    const bool won = view.Winner == WinnerPlayer;
+    const bool won = view.Winner == WinnerLeft;
     // Watched again with R, the round's page stays as it was when it was played.
     if (WatchedRound->QuitAtEnd) {
         TRoundResult result;
@@ -490,7 +490,7 @@ void TGame::CheckBattleOver() {
     }
     const TProfileStats& stats = PlayerProf->Stats;
     TRoundResult result;
-    result.Won = view.Winner == WinnerPlayer;
+    result.Won = view.Winner == WinnerLeft;
     result.Round = stats.GameRound + 1;
     result.Points = result.Won ? LastPoints : 0;
     result.GameWins = stats.GameWins;

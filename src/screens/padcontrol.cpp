@@ -67,11 +67,11 @@ void OnButtons(TGame& game, TPadButton button) {
 
 // Weapons that cannot be chosen now refuse the key; the next one along is tried.
 void StepWeapon(TGame& game, std::int32_t step) {
-    const std::int32_t from = game.Battle().View().Player.Weapon;
+    const std::int32_t from = game.Battle().View().Left.Weapon;
     for (std::int32_t n = 1; n < WeaponCount; ++n) {
         const std::int32_t weapon = (from + step * n + WeaponCount) % WeaponCount;
         game.KeyDown(static_cast<std::uint16_t>(KeyFirstWeapon + weapon));
-        if (game.Battle().View().Player.Weapon != from) {
+        if (game.Battle().View().Left.Weapon != from) {
             return;
         }
     }

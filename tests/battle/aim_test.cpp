@@ -156,13 +156,13 @@ TEST_F(Aim, AngleAndLandingMarkOnThePlayersTurnArrowOverAnyShellAbove) {
         << "the arrow stays at the top edge";
 
     // The computer's turn: its shell still gets the arrow, the player's aim does not show.
-    M->Side = SideComputer;
+    M->Side = SideRight;
     drawn = DrawnAim();
     EXPECT_EQ(Painted(drawn), arrowArea(drawn));
     EXPECT_GT(arrowArea(drawn), 20);
 
     // A banner up: neither angle nor mark.
-    M->Side = SidePlayer;
+    M->Side = SideLeft;
     M->Shells.clear();
     M->Stage = StageTurnBanner;
     EXPECT_EQ(Painted(DrawnAim()), 0);
@@ -181,7 +181,7 @@ TEST_F(Aim, TheAngleOfATankNearTheTopGoesBelowItsHull) {
 TEST_F(Aim, TheLastShellIsMarkedWhereItMetTheGroundOrLeftTheField) {
     // Weapon 0 at 10 pixels a step, a little above the horizon: down well inside the field.
     M->Player.BarrelAngle = 0.3;
-    M->FirePlayer();
+    M->FireTankOnTurn();
     TBT target = Filled(M->Width, M->Height, Backdrop);
     std::optional<TPointF> burst;
     for (std::int32_t frame = 0; frame < 200 && !M->Shells.empty(); ++frame) {
@@ -197,12 +197,12 @@ TEST_F(Aim, TheLastShellIsMarkedWhereItMetTheGroundOrLeftTheField) {
     EXPECT_EQ(M->Aim.Landing->Y, Ground) << "on the ground's surface, not inside it";
 
     // Straight off the right edge: marked on the edge.
-    M->Side = SidePlayer;
+    M->Side = SideLeft;
     M->Stage = StagePlay;
     M->Player.HasFired = false;
     M->Player.BarrelAngle = 0.4 - M->Player.HullAngle;
     M->Player.ShotSpeed = 40.0;
-    M->FirePlayer();
+    M->FireTankOnTurn();
     ASSERT_TRUE(FlyOut());
     ASSERT_TRUE(M->Aim.Landing.has_value());
     EXPECT_EQ(M->Aim.Landing->X, M->Width - 1);
@@ -227,10 +227,10 @@ TEST_F(Aim, ARoundPlayedWithTheAimOnKeepsEveryFramesHash) {
     TBT b = Filled(684, 320, Backdrop);
     std::int32_t shots = 0;
     for (std::int32_t frame = 0; frame < 3000 && shown->Phase != PhaseOver; ++frame) {
-        if (shown->PlayersTurn() && !shown->Player.HasFired && frame % 3 == 0) {
+        if (shown->PersonsTurn() && !shown->Player.HasFired && frame % 3 == 0) {
             for (Tmanager* m : {shown.get(), hidden.get()}) {
                 m->TurnBarrel(frame % 2 == 0);
-                m->FirePlayer();
+                m->FireTankOnTurn();
             }
             ++shots;
         }

@@ -25,7 +25,7 @@ protected:
         Stand(Manager->Computer, 400.0);
         Manager->Phase = PhaseBattle;
         Manager->Stage = StagePlay;
-        Manager->Side = SideComputer;
+        Manager->Side = SideRight;
     }
 
     void FlatField() {
@@ -271,7 +271,7 @@ TEST_F(TComputerTest, OpeningARoundItKeepsThePlanOfTheLastTurn) {
     m.NewRound();
     m.Phase = PhaseBattle;
     m.Stage = StagePlay;
-    m.Side = SideComputer;
+    m.Side = SideRight;
     m.ComputerStep(c);
     EXPECT_EQ(c.AiTargetAngle, 2.5) << "no new search";
     EXPECT_DOUBLE_EQ(c.BarrelAngle, 2.03);

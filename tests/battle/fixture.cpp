@@ -171,5 +171,5 @@ void WorldTest::Resize(std::int32_t width, std::int32_t height) {
 void WorldTest::PlayersTurn() {
     M->Phase = PhaseBattle;
     M->Stage = StagePlay;
-    M->Side = SidePlayer;
+    M->Side = SideLeft;
 }

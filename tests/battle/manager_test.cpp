@@ -57,7 +57,7 @@ TEST_F(TBattleManagerTest, NewRoundStartsTheIntroWithAFreshWorld) {
     auto manager = MakeManager();
     Tmanager& m = *manager;
     m.NewGame();
-    SetCodes(m, PhaseOver, Code(StageFinished), Code(WinnerPlayer));
+    SetCodes(m, PhaseOver, Code(StageFinished), Code(WinnerLeft));
     m.TurnTimer = 7;
     m.Player.Health = 0;
     m.Computer.Health = 15;
@@ -71,7 +71,7 @@ TEST_F(TBattleManagerTest, NewRoundStartsTheIntroWithAFreshWorld) {
     EXPECT_EQ(m.Phase, PhaseIntro);
     EXPECT_EQ(m.Stage, StageIntroBanner);
     EXPECT_EQ(m.StageTimer, 60);
-    EXPECT_EQ(m.Side, SidePlayer);
+    EXPECT_EQ(m.Side, SideLeft);
     EXPECT_EQ(m.TurnTimer, 360);
     EXPECT_EQ(m.Player.Health, 100);
     EXPECT_EQ(m.Computer.Health, 100);

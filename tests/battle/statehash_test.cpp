@@ -34,9 +34,9 @@ TEST_F(StateHashTest, AnyOneFieldChangesTheHashAndIsNamed) {
     };
     const TCase cases[] = {
         {"Random.Draws", [](Tmanager& m) { m.Random(10); }},
-        {"Computer.AiPit", [](Tmanager& m) { m.Computer.AiPit = PitStuck; }},
-        {"Computer.AiApproachY", [](Tmanager& m) { m.Computer.AiApproachY += 0.5; }},
-        {"Computer.AiNearestAngle", [](Tmanager& m) { m.Computer.AiNearestAngle = 1e-9; }},
+        {"Right.AiPit", [](Tmanager& m) { m.Computer.AiPit = PitStuck; }},
+        {"Right.AiApproachY", [](Tmanager& m) { m.Computer.AiApproachY += 0.5; }},
+        {"Right.AiNearestAngle", [](Tmanager& m) { m.Computer.AiNearestAngle = 1e-9; }},
         {"Ground",
          [](Tmanager& m) {
              m.GroundMask.PutPixel(7, 3, 1 - m.GroundMask.GetPixel(7, 3));
@@ -44,11 +44,11 @@ TEST_F(StateHashTest, AnyOneFieldChangesTheHashAndIsNamed) {
          }},
         {"Grass[5].Spin", [](Tmanager& m) { m.Grass[5]->Spin += 1.0; }},
         {"Wreck[254].State", [](Tmanager& m) { m.Wreck[254]->State = 1; }},
-        {"RightWeapons[3].Ammo", [](Tmanager& m) { m.RightWeapons[3].Ammo = 1; }},
+        {"Right.Weapons[3].Ammo", [](Tmanager& m) { m.RightWeapons[3].Ammo = 1; }},
         {"Opponent", [](Tmanager& m) { m.Opponent = OpponentPlayer; }},
         {"MatchRound", [](Tmanager& m) { m.MatchRound = 3; }},
-        {"Result", [](Tmanager& m) { m.Result = StagePlayerWon; }},
-        {"Player.BarrelAngle", [](Tmanager& m) { m.Player.BarrelAngle = -0.0; }},
+        {"Result", [](Tmanager& m) { m.Result = StageLeftWon; }},
+        {"Left.BarrelAngle", [](Tmanager& m) { m.Player.BarrelAngle = -0.0; }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Field);

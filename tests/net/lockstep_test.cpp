@@ -181,7 +181,7 @@ TEST_F(LockStepMatch, AJoinerThatStartsLateCatchesUpDuringTheBanners) {
 TEST_F(LockStepMatch, OneExtraEventOnOneSideIsCaughtAtTheNextHashAndNamedByTheReplays) {
     std::uint32_t perturbed = 0;
     while (!AnyFault() && Now < 36 * 60 * 20) {
-        if (perturbed == 0 && HostBattle.View().Playing(SidePlayer) && Host.Played() > 100) {
+        if (perturbed == 0 && HostBattle.View().Playing(SideLeft) && Host.Played() > 100) {
             perturbed = Host.Played();
             HostRecorder.Add({raUp});
             HostBattle.Apply({raUp});

@@ -155,11 +155,11 @@ TEST_F(FirstMinutes, BattleWaitsWhileTheHelpIsOpenAndEscClosesOnlyTheHelp) {
 
 TEST_F(FirstMinutes, WeaponKeysAreTheClicksOnThePanelAndAreRecordedSo) {
     Game->Click(ColumnX, GameY);
-    EndRound(*Game, Surface.Canvas(), WinnerPlayer);
+    EndRound(*Game, Surface.Canvas(), WinnerLeft);
     ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
     Game->Click(ColumnX, NextRoundY); // round 2: keys 1 and 2 have weapons, 3 and 4 not yet
     Game->KeyDown(vk0 + 2);
-    EXPECT_EQ(Game->Battle().View().Player.Weapon, 0) << "out of turn, as a click";
+    EXPECT_EQ(Game->Battle().View().Left.Weapon, 0) << "out of turn, as a click";
     ToPlayersTurn();
     const struct {
         int Key;
@@ -167,7 +167,7 @@ TEST_F(FirstMinutes, WeaponKeysAreTheClicksOnThePanelAndAreRecordedSo) {
     } presses[] = {{2, 1}, {1, 0}, {2, 1}, {4, 0}, {5, 0}};
     for (const auto& press : presses) {
         Game->KeyDown(static_cast<std::uint16_t>(vk0 + press.Key));
-        EXPECT_EQ(Game->Battle().View().Player.Weapon, press.Weapon) << "key " << press.Key;
+        EXPECT_EQ(Game->Battle().View().Left.Weapon, press.Weapon) << "key " << press.Key;
     }
     const std::int32_t panelTop = Game->Battle().View().PanelTop;
     Game->KeyDown(vkEscape);
@@ -184,7 +184,7 @@ TEST_F(FirstMinutes, WeaponKeysAreTheClicksOnThePanelAndAreRecordedSo) {
 
 TEST_F(FirstMinutes, WatchedRoundRunsFourTimesAsFastOnF) {
     Game->Click(ColumnX, GameY);
-    EndRound(*Game, Surface.Canvas(), WinnerComputer);
+    EndRound(*Game, Surface.Canvas(), WinnerRight);
     ASSERT_EQ(Game->CurrentScreen(), gsGameOver);
     const auto watch = [&](bool fast) {
         Game->KeyDown(vkR);
@@ -214,7 +214,7 @@ TEST_F(FirstMinutes, RecordsAreComposedAgainWhenTheirScreenOpens) {
     };
     const auto loseAGame = [&] {
         Game->Click(ColumnX, GameY);
-        EndRound(*Game, Surface.Canvas(), WinnerComputer);
+        EndRound(*Game, Surface.Canvas(), WinnerRight);
         ASSERT_EQ(Game->CurrentScreen(), gsGameOver);
         Game->KeyDown(vkEscape);
     };
@@ -238,14 +238,14 @@ TEST_F(FirstMinutes, ResultScreensSayWhatHappenedAboveTheButtons) {
         return ink;
     };
     Game->Click(ColumnX, GameY);
-    EndRound(*Game, Surface.Canvas(), WinnerPlayer);
+    EndRound(*Game, Surface.Canvas(), WinnerLeft);
     Compose();
     ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
     EXPECT_GT(inkAbove(), 200);
     Game->Click(ColumnX, NextRoundY);
     Game->KeyDown(vkEscape);
     Game->Click(ColumnX, GameY);
-    EndRound(*Game, Surface.Canvas(), WinnerComputer);
+    EndRound(*Game, Surface.Canvas(), WinnerRight);
     Compose();
     ASSERT_EQ(Game->CurrentScreen(), gsGameOver);
     EXPECT_GT(inkAbove(), 200);

@@ -66,33 +66,33 @@ TEST_F(PadControl, TitleButtonsAreWalkedAndPressedAndTheFocusShowsOnlyOnceUsed) 
 TEST_F(PadControl, BattleButtonsAreTheGamesKeys) {
     Press({pbA});
     ASSERT_EQ(Game->CurrentScreen(), gsBattle);
-    for (int frame = 0; frame < 400 && !Game->Battle().View().Playing(SidePlayer); ++frame) {
+    for (int frame = 0; frame < 400 && !Game->Battle().View().Playing(SideLeft); ++frame) {
         Frame();
     }
-    ASSERT_TRUE(Game->Battle().View().Playing(SidePlayer));
-    const TTankView before = Game->Battle().View().Player;
+    ASSERT_TRUE(Game->Battle().View().Playing(SideLeft));
+    const TTankView before = Game->Battle().View().Left;
     Press({pbUp, pbRight});
-    const TTankView moved = Game->Battle().View().Player;
+    const TTankView moved = Game->Battle().View().Left;
     EXPECT_GT(moved.BarrelAngle, before.BarrelAngle);
     EXPECT_GT(moved.X, before.X);
     // B is no Esc in battle: a stray press must not throw the round away.
     Press({pbB, pbA});
     EXPECT_EQ(Game->CurrentScreen(), gsBattle);
-    EXPECT_TRUE(Game->Battle().View().Player.HasFired);
+    EXPECT_TRUE(Game->Battle().View().Left.HasFired);
     Press({pbBack});
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
 }
 
 TEST_F(PadControl, ResultScreensAreWorkedWithThePad) {
     Press({pbA});
-    EndRound(*Game, Surface.Canvas(), WinnerPlayer);
+    EndRound(*Game, Surface.Canvas(), WinnerLeft);
     Frame();
     ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
     Press({pbDown, pbA}); // "Back"
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
 
     Press({pbA});
-    EndRound(*Game, Surface.Canvas(), WinnerComputer);
+    EndRound(*Game, Surface.Canvas(), WinnerRight);
     Frame();
     ASSERT_EQ(Game->CurrentScreen(), gsGameOver);
     Press({pbX}); // watch the round again
