@@ -84,11 +84,7 @@ void TBattle::StartRound(const TRoundStart& start) {
                         : start.Opening == roComputer ? SideRight
                                                       : SideLeft;
     }
-    m.SelectWeapon(m.Player, m.Player.Weapon);
-    m.SelectWeapon(m.Computer, m.Computer.Weapon);
-    m.Player.HasFired = false;
-    m.Computer.HasFired = false;
-    m.TurnOver = false;
+    m.ArmTanks();
 }
 
 TRoundStart TBattle::Start() const {

@@ -1,10 +1,12 @@
 // manager.cpp: Tmanager's construction, size, state, and the round and game lifecycle.
 #include "battle/manager.h"
 
+#include "battle/roundreset.h"
 #include "battle/statehash.h"
 #include "profile/profile.h"
 
 #include <numbers>
+#include <type_traits>
 #include <utility>
 
 Tmanager::Tmanager(const TBattleArt& art, TBattleLinks links) : Art(art), Links(std::move(links)) {
@@ -49,20 +51,13 @@ void Tmanager::NewGame() {
     if (Links.GameStarted) {
         Links.GameStarted();
     }
-    Computer.AiAccuracy = 1;
-    SelectWeapon(Player, 0);
-    SelectWeapon(Computer, 0);
-    Player.HasFired = false;
-    Computer.HasFired = false;
-    TurnOver = false;
+    Reset(TResetScope::NewGame);
+    ArmTanks();
 }
 
 void Tmanager::NextRound() {
     std::int32_t round = GameRound();
     NewRound();
-    TurnOver = false;
-    Player.HasFired = false;
-    Computer.HasFired = false;
     ApplyProgression(round);
     RefillAmmo(Weapons);
 }
@@ -82,50 +77,42 @@ void Tmanager::NewMatch() {
     Wind = 0.0;
     WindTimer = FirstGust;
     NewRound();
-    SelectWeapon(Player, 0);
-    SelectWeapon(Computer, 0);
-    TurnOver = false;
+    Reset(TResetScope::NewGame);
+    ArmTanks();
 }
 
 void Tmanager::NextMatchRound() {
     ++MatchRound;
     MatchOpener = MatchOpenerOf(MatchRound);
     NewRound();
-    TurnOver = false;
-    Player.HasFired = false;
-    Computer.HasFired = false;
     ApplyProgression(MatchRound);
     RefillAmmo(Weapons);
     RefillAmmo(RightWeapons);
 }
 
 void Tmanager::NewRound() {
-    Phase = PhaseIntro;
-    Stage = StageIntroBanner;
-    Result = StageFinished;
-    StageTimer = 60;
-    Side = SideLeft;
-    Winner = WinnerRight;
+    Reset(TResetScope::EveryRound);
     ClearObjects();
-    TurnTimer = 360;
-    Player.X = 64.0;
-    Player.Y = 0.0;
-    Computer.X = Width - 64;
-    Computer.Y = 0.0;
-    Player.Health = 100;
-    Computer.Health = 100;
-    // A plan carried into the round keeps its other fields, which the round's start records; the
-    // way out of a pit is not among them and is the old terrain's anyway.
-    Computer.AiPit = PitNone;
-    Computer.AiApproachX = 0.0;
-    Computer.AiApproachY = 0.0;
-    Computer.AiNearestAngle = 0.0;
     BuildLandscape();
     CreateGrass();
     CreateWreck();
     CreateClouds();
     PlaceTank(Player);
     PlaceTank(Computer);
+}
+
+void Tmanager::Reset(TResetScope scope) {
+    EachRoundReset([&](TResetScope when, auto where, auto value) {
+        if (when == scope) {
+            auto& field = where(*this);
+            field = static_cast<std::remove_reference_t<decltype(field)>>(value(*this));
+        }
+    });
+}
+
+void Tmanager::ArmTanks() {
+    SelectWeapon(Player, Player.Weapon);
+    SelectWeapon(Computer, Computer.Weapon);
 }
 
 std::int32_t Tmanager::StageCode() const {

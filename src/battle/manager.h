@@ -9,6 +9,7 @@
 #include "battle/entities.h"
 #include "battle/links.h"
 #include "battle/roundrandom.h"
+#include "battle/roundreset.h"
 #include "graphics/soundfiles.h"
 #include "graphics/tbt.h"
 #include "platform/bitmap.h"
@@ -98,7 +99,12 @@ public:
     void NextMatchRound();
     // The left side opens a match's even rounds, the right side its odd ones.
     static TSide MatchOpenerOf(std::int32_t round) { return round % 2 == 0 ? SideLeft : SideRight; }
+    // What every round resets (battle/roundreset.h), then the round's landscape and tanks.
     void NewRound();
+    // The fields of the reset list that scope names, and nothing else.
+    void Reset(TResetScope scope);
+    // Each tank takes its weapon's speed, damage and blast from its table.
+    void ArmTanks();
     // What a game's round (counted from 0) adds to the weapons and the computer's aim, or in a
     // match to both sides' weapons; nothing from MaxProgressionRound on.
     void ApplyProgression(std::int32_t round);

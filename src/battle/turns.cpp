@@ -1,11 +1,10 @@
 // turns.cpp: one step of the world, and the round's state machine: the intro, the turns of the two
 // sides with their clocks, and the end of the round.
 #include "battle/manager.h"
+#include "battle/roundreset.h"
 
 namespace {
-constexpr std::int32_t BannerFrames = 60;
 constexpr std::int32_t ResultFrames = 100;
-constexpr std::int32_t TurnFrames = 360;
 // From the fifth round of a game on, the computer opens half of the rounds.
 constexpr std::int32_t RoundsAlwaysOpenedByPlayer = 3;
 } // namespace
