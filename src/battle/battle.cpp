@@ -60,8 +60,8 @@ std::string TBattle::Name(TSide side) const {
 
 // The terrain comes again from the seed; every other field is laid over the fresh round, and the
 // weapons held take their speed and damage from the restored tables. A match round takes its
-// round and its opener from the start, where a round against the computer has them from the
-// profile and the generator.
+// round and its opener from the start, where a round against the computer has its round from the
+// start, told to the profile, and its opener from the generator.
 void TBattle::StartRound(const TRoundStart& start) {
     Tmanager& m = *Manager;
     m.Rng.Seed(start.Seed);
@@ -75,6 +75,8 @@ void TBattle::StartRound(const TRoundStart& start) {
         }
     });
     m.MatchRound = m.IsMatch() ? start.GameRound : 0;
+    m.CurrentRound = m.IsMatch() ? 0 : start.GameRound;
+    m.TellRoundStarted();
     m.MatchOpener = SideLeft;
     if (!m.IsMatch()) {
         // Only a match plays from the right tank's own table.

@@ -48,18 +48,23 @@ void Tmanager::NewGame() {
     MatchOpener = SideLeft;
     Weapons = NewGameWeapons;
     NewRound();
-    if (Links.GameStarted) {
-        Links.GameStarted();
-    }
     Reset(TResetScope::NewGame);
+    TellRoundStarted();
     ArmTanks();
 }
 
 void Tmanager::NextRound() {
-    std::int32_t round = GameRound();
+    ++CurrentRound;
+    TellRoundStarted();
     NewRound();
-    ApplyProgression(round);
+    ApplyProgression(CurrentRound);
     RefillAmmo(Weapons);
+}
+
+void Tmanager::TellRoundStarted() const {
+    if (Links.RoundStarted && !IsMatch()) {
+        Links.RoundStarted(CurrentRound);
+    }
 }
 
 // Nothing of a game played before on this battle carries into a match: both peers of a network
@@ -190,13 +195,6 @@ void Tmanager::PlayEffect(TSoundId effect) {
     if (Links.PlayEffect) {
         Links.PlayEffect(effect);
     }
-}
-
-std::int32_t Tmanager::GameRound() const {
-    if (IsMatch()) {
-        return MatchRound;
-    }
-    return Links.Player ? Links.Player->Stats.GameRound : 0;
 }
 
 TWeaponTable& Tmanager::TableOf(const TTank& tank) {

@@ -68,6 +68,10 @@ public:
     // its opener.
     std::int32_t MatchRound = 0;
     TSide MatchOpener = SideLeft;
+    // The round of a game against the computer, counted from 0. Not hashed: it decides only what
+    // the head-up line shows and, once the intro ends, whether the opener is drawn, and both the
+    // draw and the side it gives are hashed; a match's round is MatchRound.
+    std::int32_t CurrentRound = 0;
     // What a match round shows for its two sides; drawing only, never hashed.
     std::string LeftName;
     std::string RightName;
@@ -91,7 +95,7 @@ public:
     void ClearObjects();
     void SetSize(std::int32_t width, std::int32_t height);
     void NewGame();
-    // The caller has already increased the profile's GameRound.
+    // The game's next round, whose number the profile then records.
     void NextRound();
     // Match round 0: both sides at a new game's table and tanks, the left one opening.
     void NewMatch();
@@ -108,8 +112,10 @@ public:
     // What a game's round (counted from 0) adds to the weapons and the computer's aim, or in a
     // match to both sides' weapons; nothing from MaxProgressionRound on.
     void ApplyProgression(std::int32_t round);
-    // The round of the game or the match, counted from 0: the player's, 0 without a player.
-    std::int32_t GameRound() const;
+    // The round of the game or the match, counted from 0.
+    std::int32_t GameRound() const { return IsMatch() ? MatchRound : CurrentRound; }
+    // Tells the profile, through the links, the round of a game that begins.
+    void TellRoundStarted() const;
     bool IsMatch() const { return Opponent == OpponentPlayer; }
     // The weapon table the tank fires from: in a round against the computer, both share the
     // player's, whose speeds and damages are the same as every table's.

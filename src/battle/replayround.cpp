@@ -169,7 +169,7 @@ namespace {
 TBattleLinks HeadlessLinks(const TBattleLinks& links, const TPlayerProf& scratch) {
     TBattleLinks own = links;
     own.Player = &scratch;
-    own.GameStarted = nullptr;
+    own.RoundStarted = nullptr;
     own.RoundWon = nullptr;
     return own;
 }
@@ -179,7 +179,6 @@ TBattleLinks HeadlessLinks(const TBattleLinks& links, const TPlayerProf& scratch
 THeadlessReplay::THeadlessReplay(std::shared_ptr<const TBattleArt> art, const TBattleLinks& links,
                                  const TReplay& replay)
     : Scratch(std::make_unique<TPlayerProf>()), Player(replay) {
-    Scratch->Stats.GameRound = replay.Start.GameRound;
     Round = std::make_unique<TBattle>(std::move(art), HeadlessLinks(links, *Scratch),
                                       ReplayFormat::FieldWidth, ReplayFormat::FieldHeight);
     Player.Begin(*Round);

@@ -83,4 +83,6 @@ template <class TVisit> void EachRoundReset(TVisit&& visit) {
         NewGame, [](auto& m) -> auto& { return m.Computer.Weapon; }, [](auto&) { return 0; });
     visit(
         NewGame, [](auto& m) -> auto& { return m.Computer.AiAccuracy; }, [](auto&) { return 1; });
+    visit(
+        NewGame, [](auto& m) -> auto& { return m.CurrentRound; }, [](auto&) { return 0; });
 }

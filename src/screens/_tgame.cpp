@@ -144,7 +144,7 @@ TBattleLinks TGame::BattleLinks(std::function<double()> frameRate) {
             SoundManager->PlayEffect(effect);
         }
     };
-    links.GameStarted = [] { PlayerProf->ResetGame(); };
+    links.RoundStarted = [](std::int32_t round) { PlayerProf->BeginRound(round); };
     links.RoundWon = [this](std::int32_t points) {
         LastPoints = points;
         PlayerProf->RoundWon(points);
@@ -245,11 +245,6 @@ void TGame::PlayRecorded(const TReplay& replay, bool quitAtEnd) {
     if (start.Opponent == static_cast<std::uint8_t>(OpponentPlayer)) {
         CurrentMatch = std::make_unique<TMatch>(replay.LeftName, replay.RightName);
         LiveBattle->SetNames(replay.LeftName, replay.RightName);
-    } else {
-        if (start.GameRound == 0) {
-            PlayerProf->ResetGame();
-        }
-        PlayerProf->Stats.GameRound = start.GameRound;
     }
     LiveBattle->StartRound(start);
     Recorder->Begin(*LiveBattle);
@@ -354,7 +349,6 @@ void TGame::Click(std::int32_t x, std::int32_t y) {
         break;
     case bcNextRound:
         Screen = gsBattle;
-        PlayerProf->AdvanceRound();
         StartRound(true);
         break;
     case bcRecords:

@@ -114,7 +114,7 @@ std::string BattleTest::ResourceFile() const {
 TBattleLinks BattleTest::Links() {
     TBattleLinks links;
     links.Player = &Profile;
-    links.GameStarted = [this] { Profile.ResetGame(); };
+    links.RoundStarted = [this](std::int32_t round) { Profile.BeginRound(round); };
     links.RoundWon = [this](std::int32_t points) { Profile.RoundWon(points); };
     return links;
 }

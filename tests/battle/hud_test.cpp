@@ -82,7 +82,7 @@ TEST_F(THudTest, BannerOfEachStateShowsItsTextFontAndRow) {
         SetCodes(m, c.Phase, c.Stage, c.Side);
         m.StageTimer = c.StageTimer;
         m.TurnTimer = c.TurnTimer;
-        Profile.Stats.GameRound = c.GameRound;
+        m.CurrentRound = c.GameRound;
         const std::optional<THudItem> banner = BannerItem(m, L);
         SCOPED_TRACE(std::to_string(static_cast<int>(c.Phase)) + "/" + std::to_string(c.Stage) +
                      "/" + std::to_string(c.StageTimer) + " turn " + std::to_string(c.TurnTimer));

@@ -21,7 +21,7 @@ protected:
         Art = LoadBattleArt(PELLMORE_GAME_DIR "/resource.txt");
         TBattleLinks links;
         links.Player = &Profile;
-        links.GameStarted = [this] { ++GamesStarted; };
+        links.RoundStarted = [this](std::int32_t) { ++GamesStarted; };
         links.RoundWon = [this](std::int32_t) { ++RoundsWon; };
         Battle = std::make_unique<TBattle>(Art, links, ReplayFormat::FieldWidth,
                                            ReplayFormat::FieldHeight);
@@ -145,13 +145,11 @@ TEST_F(Match, BothArsenalsGrowAsAGamesDoesAndCarryTheirAmmo) {
     TBattleLinks links;
     links.Player = &Profile;
     TBattle game(Art, links, ReplayFormat::FieldWidth, ReplayFormat::FieldHeight);
-    Profile.Stats.GameRound = 0;
     game.StartGame(MatchSeed);
     Battle->StartMatch(MatchSeed);
     std::int32_t fired = 0;
     for (std::int32_t round = 1; round < 11; ++round) {
         SCOPED_TRACE(round);
-        Profile.Stats.GameRound = round;
         game.NextRound(MatchSeed);
         Battle->NextMatchRound(MatchSeed);
         const TRoundStart single = game.Start();

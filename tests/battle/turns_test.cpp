@@ -202,7 +202,7 @@ TEST_F(Turns, TheResultBannerRunsOutAndTheRoundStaysOverRecordedOnce) {
 
 TEST_F(Turns, TheComputerOpensHalfTheRoundsOnlyFromTheFifthRoundOn) {
     for (std::int32_t round = 0; round <= 5; ++round) {
-        Profile.Stats.GameRound = round;
+        M->CurrentRound = round;
         int computerOpens = 0;
         for (int trial = 0; trial < 60; ++trial) {
             M->Phase = PhaseIntro;
