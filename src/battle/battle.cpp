@@ -14,9 +14,13 @@ namespace {
 
 template <class TInBattle> constexpr bool HeldByBattle = !std::is_null_pointer_v<TInBattle>;
 
-TTankView TankView(const TTank& t, TPlayedBy playedBy) {
-    return {t.X,       t.Y,      t.HullAngle, t.BarrelAngle, t.BarrelStep, t.ShotSpeed,
-            Muzzle(t), t.Health, t.Weapon,    t.OnGround,    t.HasFired,   playedBy};
+TTankView TankView(const Tmanager& m, const TTank& t, TPlayedBy playedBy) {
+    TTankView view{t.X,       t.Y,      t.HullAngle, t.BarrelAngle, t.BarrelStep, t.ShotSpeed,
+                   Muzzle(t), t.Health, t.Weapon,    t.OnGround,    t.HasFired,   playedBy};
+    for (std::size_t w = 0; w < view.Choosable.size(); ++w) {
+        view.Choosable[w] = m.Choosable(t, static_cast<std::int32_t>(w));
+    }
+    return view;
 }
 
 } // namespace
@@ -133,6 +137,10 @@ void TBattle::Apply(const TReplayEvent& event) {
     }
 }
 
+std::optional<TReplayEvent> TBattle::WeaponClick(std::int32_t weapon) const {
+    return Manager->WeaponClick(weapon);
+}
+
 void TBattle::Pass() {
     Manager->EndTurn();
 }
@@ -162,8 +170,8 @@ TBattleView TBattle::View() const {
     view.Opponent = m.Opponent;
     view.Round = m.GameRound();
     view.TurnTimer = m.TurnTimer;
-    view.Left = TankView(m.Player, PlayedByPerson);
-    view.Right = TankView(m.Computer, m.IsMatch() ? PlayedByPerson : PlayedByComputer);
+    view.Left = TankView(m, m.Player, PlayedByPerson);
+    view.Right = TankView(m, m.Computer, m.IsMatch() ? PlayedByPerson : PlayedByComputer);
     view.ShellsInFlight = static_cast<std::int32_t>(m.Shells.size());
     if (!m.Shells.empty()) {
         view.LastShell = {m.Shells.back()->X, m.Shells.back()->Y};

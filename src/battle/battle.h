@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct TTankView {
     bool OnGround = false;
     bool HasFired = false; // this turn
     TPlayedBy PlayedBy = PlayedByPerson;
+    // The weapons a click on the panel would leave this tank holding, from its own table.
+    std::array<bool, 4> Choosable{};
 };
 
 // What the screens, the tools and the tests read of a battle; a copy, taken when asked for.
@@ -145,6 +148,9 @@ public:
     // A player's key or click; it acts only on a person's turn, on the tank on turn: the left
     // one against the computer, either in a match. Esc does nothing here.
     void Apply(const TReplayEvent& event);
+    // The click that chooses weapon 0 to 3 on the panel, to be applied and recorded as any click;
+    // none for another number. It is the same click whoever is on turn.
+    std::optional<TReplayEvent> WeaponClick(std::int32_t weapon) const;
     // The side on turn gives up the rest of its turn.
     void Pass();
     // One frame: the layers drawn from the current state, one step of the world, the head-up text

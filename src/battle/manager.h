@@ -151,6 +151,11 @@ public:
     void DriveTank(TTank& tank, bool backward);
     void SelectWeapon(TTank& tank, std::int32_t weapon);
     void FallBackWeapon(TTank& tank);
+    // Whether a click on the weapon's box leaves the tank holding it: the rule FallBackWeapon
+    // keeps.
+    bool Choosable(const TTank& tank, std::int32_t weapon) const;
+    // The click on the middle of the weapon's box; none for a weapon the panel does not hold.
+    std::optional<TReplayEvent> WeaponClick(std::int32_t weapon) const;
     // False when the tank has already fired this turn.
     bool LaunchShell(TTank& tank);
     void DrawTanks(TBT& target);

@@ -9,11 +9,18 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace {
 constexpr std::int32_t WeaponCount = 4;
 constexpr std::int32_t PanelPitch = 50;
+// The part of a weapon's icon that takes a click, from the icon's left and the panel's top; a
+// choice of weapon by key clicks its middle.
+constexpr std::int32_t BoxLeft = 8;
+constexpr std::int32_t BoxTop = 6;
+constexpr std::int32_t BoxRight = 45;
+constexpr std::int32_t BoxBottom = 44;
 
 std::int32_t LineHeightOf(const TGLineFont* font) {
     return font ? font->LineHeight : 0;
@@ -90,7 +97,8 @@ void Tmanager::ClickBattle(std::int32_t x, std::int32_t y) {
     }
     const std::int32_t base = PanelTop();
     for (std::int32_t i = 0; i < WeaponCount; ++i) {
-        if (PointInRect(x, y, PanelPitch * i + 8, base + 6, PanelPitch * i + 45, base + 44)) {
+        if (PointInRect(x, y, PanelPitch * i + BoxLeft, base + BoxTop, PanelPitch * i + BoxRight,
+                        base + BoxBottom)) {
             SelectWeapon(TankOnTurn(), i);
             FallBackWeapon(TankOnTurn());
             return;
@@ -109,9 +117,25 @@ void Tmanager::SelectWeapon(TTank& tank, std::int32_t weapon) {
     tank.ShotBlast = WeaponBlast[static_cast<std::size_t>(weapon)];
 }
 
+std::optional<TReplayEvent> Tmanager::WeaponClick(std::int32_t weapon) const {
+    if (weapon < 0 || weapon >= WeaponCount) {
+        return std::nullopt;
+    }
+    return TReplayEvent{raClick,
+                        static_cast<std::int16_t>(PanelPitch * weapon + (BoxLeft + BoxRight) / 2),
+                        static_cast<std::int16_t>(PanelTop() + (BoxTop + BoxBottom) / 2)};
+}
+
+// Weapon 0 never runs dry; a locked weapon holds no ammo.
+bool Tmanager::Choosable(const TTank& tank, std::int32_t weapon) const {
+    return weapon == 0 ||
+           (weapon > 0 && weapon < WeaponCount &&
+            TableOf(tank)[static_cast<std::size_t>(weapon)].Ammo > 0);
+}
+
 // A locked or emptied weapon hands over to weapon 0, which is never left by this rule.
 void Tmanager::FallBackWeapon(TTank& tank) {
-    if (tank.Weapon != 0 && TableOf(tank)[tank.Weapon].Ammo <= 0) {
+    if (!Choosable(tank, tank.Weapon)) {
         SelectWeapon(tank, 0);
     }
 }

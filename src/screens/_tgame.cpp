@@ -38,11 +38,6 @@ constexpr std::int32_t CornerMargin = 8;
 // weapon panel and of the head-up line and banners.
 constexpr std::int32_t PauseNoteTop = 112;
 constexpr std::int32_t BottomNoteTop = GameFrameHeight - 36;
-// The weapon panel's boxes: one every 50 pixels, their middles 26 pixels in and 25 below its top.
-constexpr std::int32_t WeaponBoxPitch = 50;
-constexpr std::int32_t WeaponBoxMiddleX = 26;
-constexpr std::int32_t WeaponBoxMiddleY = 25;
-constexpr std::int32_t WeaponKeys = 4;
 
 std::optional<TReplayAction> BattleKeyAction(std::uint16_t key) {
     switch (key) {
@@ -67,14 +62,11 @@ std::optional<TReplayAction> BattleKeyAction(std::uint16_t key) {
 
 // Keys 1 to 4 are the very click on the middle of that weapon's box, so the turn gate, the rule
 // of a locked weapon and the recording are the click's.
-std::optional<TReplayEvent> WeaponKeyClick(std::uint16_t key, std::int32_t panelTop) {
-    const std::int32_t weapon = key - (vk0 + 1);
-    if (weapon < 0 || weapon >= WeaponKeys) {
+std::optional<TReplayEvent> WeaponKeyClick(std::uint16_t key, const TBattle& battle) {
+    if (key < vk0 + 1) {
         return std::nullopt;
     }
-    return TReplayEvent{raClick,
-                        static_cast<std::int16_t>(weapon * WeaponBoxPitch + WeaponBoxMiddleX),
-                        static_cast<std::int16_t>(panelTop + WeaponBoxMiddleY)};
+    return battle.WeaponClick(key - (vk0 + 1));
 }
 
 } // namespace
@@ -436,7 +428,7 @@ void TGame::BattleKey(std::uint16_t key) {
     if (const std::optional<TReplayAction> action = BattleKeyAction(key)) {
         BattleAction({*action});
     } else if (const std::optional<TReplayEvent> click =
-                   WeaponKeyClick(key, LiveBattle->View().PanelTop)) {
+                   WeaponKeyClick(key, *LiveBattle)) {
         BattleAction(*click);
     }
 }

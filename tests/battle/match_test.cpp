@@ -49,8 +49,7 @@ protected:
     }
 
     TReplayEvent PanelClick(std::int32_t weapon) const {
-        return {raClick, static_cast<std::int16_t>(50 * weapon + 26),
-                static_cast<std::int16_t>(Battle->View().PanelTop + 25)};
+        return Battle->WeaponClick(weapon).value();
     }
 
     std::shared_ptr<const TBattleArt> Art;

@@ -95,8 +95,7 @@ void SelfShooter(const TBattle& b, TEvents& events) {
 
 // The centre of a weapon's box on the panel.
 TReplayEvent PanelClick(const TBattle& b, std::int32_t weapon) {
-    return {raClick, static_cast<std::int16_t>(50 * weapon + 26),
-            static_cast<std::int16_t>(b.View().PanelTop + 25)};
+    return b.WeaponClick(weapon).value();
 }
 
 using TAdjust = std::function<void(TRoundStart&, const TBattleView&)>;
