@@ -60,8 +60,7 @@ template <class TVisit> void EachRoundReset(TVisit&& visit) {
     visit(
         EveryRound, [](auto& m) -> auto& { return m.Player.Health; }, [](auto&) { return 100; });
     visit(
-        EveryRound, [](auto& m) -> auto& { return m.Computer.Health; },
-        [](auto&) { return 100; });
+        EveryRound, [](auto& m) -> auto& { return m.Computer.Health; }, [](auto&) { return 100; });
     // A plan carried into the round keeps its other fields, which the round's start records; the
     // way out of a pit is not among them and is the old terrain's anyway.
     visit(

@@ -128,9 +128,8 @@ std::optional<TReplayEvent> Tmanager::WeaponClick(std::int32_t weapon) const {
 
 // Weapon 0 never runs dry; a locked weapon holds no ammo.
 bool Tmanager::Choosable(const TTank& tank, std::int32_t weapon) const {
-    return weapon == 0 ||
-           (weapon > 0 && weapon < WeaponCount &&
-            TableOf(tank)[static_cast<std::size_t>(weapon)].Ammo > 0);
+    return weapon == 0 || (weapon > 0 && weapon < WeaponCount &&
+                           TableOf(tank)[static_cast<std::size_t>(weapon)].Ammo > 0);
 }
 
 // A locked or emptied weapon hands over to weapon 0, which is never left by this rule.

@@ -427,8 +427,7 @@ void TGame::BattleKey(std::uint16_t key) {
     }
     if (const std::optional<TReplayAction> action = BattleKeyAction(key)) {
         BattleAction({*action});
-    } else if (const std::optional<TReplayEvent> click =
-                   WeaponKeyClick(key, *LiveBattle)) {
+    } else if (const std::optional<TReplayEvent> click = WeaponKeyClick(key, *LiveBattle)) {
         BattleAction(*click);
     }
 }

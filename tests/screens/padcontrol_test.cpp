@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,45 @@ TEST_F(PadControl, BattleButtonsAreTheGamesKeys) {
     EXPECT_TRUE(Game->Battle().View().Left.HasFired);
     Press({pbBack});
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
+}
+
+// The shoulders step the weapon of the tank on turn, the right one too, to the next one it can
+// choose: in round 1 of a match weapons 0 and 1, the others still locked.
+TEST_F(PadControl, ShouldersStepTheWeaponOfTheTankOnTurnToTheNextChoosable) {
+    const TReplay round = GoldenRound("match-round");
+    Game->PlayRecorded(round, false);
+    for (int frame = 0; frame < 3000 && Game->CurrentScreen() != gsMatch; ++frame) {
+        Frame();
+    }
+    ASSERT_EQ(Game->CurrentScreen(), gsMatch);
+    for (int frame = 0; frame <= TGame::MatchPageFrames && Game->CurrentScreen() == gsMatch;
+         ++frame) {
+        Frame();
+    }
+    ASSERT_EQ(Game->CurrentScreen(), gsBattle);
+    ASSERT_GE(Game->Battle().View().Round, 1);
+    for (int frame = 0; frame < 800 && !Game->Battle().View().Playing(SideRight); ++frame) {
+        if (Game->Battle().View().Playing(SideLeft) && !Game->Battle().View().Left.HasFired) {
+            Game->KeyDown(vkSpace);
+        }
+        Frame();
+    }
+    ASSERT_TRUE(Game->Battle().View().Playing(SideRight));
+    const TTankView left = Game->Battle().View().Left;
+    ASSERT_EQ(Game->Battle().View().Right.Choosable,
+              (std::array<bool, 4>{true, true, false, false}));
+    ASSERT_EQ(Game->Battle().View().Right.Weapon, 0);
+
+    const struct {
+        TPadButton Button;
+        std::int32_t Weapon;
+    } steps[] = {
+        {pbRightShoulder, 1}, {pbRightShoulder, 0}, {pbLeftShoulder, 1}, {pbLeftShoulder, 0}};
+    for (const auto& step : steps) {
+        Press({step.Button});
+        EXPECT_EQ(Game->Battle().View().Right.Weapon, step.Weapon);
+    }
+    EXPECT_EQ(Game->Battle().View().Left.Weapon, left.Weapon) << "the waiting tank keeps its own";
 }
 
 TEST_F(PadControl, ResultScreensAreWorkedWithThePad) {
