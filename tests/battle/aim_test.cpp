@@ -136,12 +136,14 @@ TEST_F(Aim, NothingIsDrawnWithTheSwitchOffOrWithoutSwitches) {
     EXPECT_EQ(Painted(DrawnAim()), 0);
 }
 
-TEST_F(Aim, AngleAndLandingMarkOnThePlayersTurnArrowOverAnyShellAbove) {
+TEST_F(Aim, AngleMarkAndArrowOverAShellAboveOnlyOnThePlayersTurnAndClearOfTheHeadUpText) {
     M->Player.BarrelAngle = Pi / 4;
     M->Aim.Landing = TPointF{120.0, Ground};
+    const std::int32_t hud = HudBottom(M->Links);
+    ASSERT_GT(hud, 4) << "the head-up text has its height";
     const auto angleArea = [](const TBT& t) { return Painted(t, 30, 60, 70, Ground - 24); };
     const auto markArea = [](const TBT& t) { return Painted(t, 115, Ground - 5, 126, Ground + 6); };
-    const auto arrowArea = [](const TBT& t) { return Painted(t, 145, 0, 156, 10); };
+    const auto arrowArea = [hud](const TBT& t) { return Painted(t, 145, hud, 156, hud + 10); };
 
     TBT drawn = DrawnAim();
     EXPECT_GT(angleArea(drawn), 20) << "the angle above the player's tank";
@@ -153,13 +155,12 @@ TEST_F(Aim, AngleAndLandingMarkOnThePlayersTurnArrowOverAnyShellAbove) {
     drawn = DrawnAim();
     EXPECT_GT(arrowArea(drawn), 20) << "the arrow over the shell above the picture";
     EXPECT_EQ(Painted(drawn), angleArea(drawn) + markArea(drawn) + arrowArea(drawn))
-        << "the arrow stays at the top edge";
+        << "the arrow stays just under the head-up text";
+    EXPECT_EQ(Painted(drawn, 0, 0, drawn.Width, hud), 0) << "the head-up text is never covered";
 
-    // The computer's turn: its shell still gets the arrow, the player's aim does not show.
+    // The computer's turn: neither its shell's arrow nor the player's aim shows.
     M->Side = SideRight;
-    drawn = DrawnAim();
-    EXPECT_EQ(Painted(drawn), arrowArea(drawn));
-    EXPECT_GT(arrowArea(drawn), 20);
+    EXPECT_EQ(Painted(DrawnAim()), 0);
 
     // A banner up: neither angle nor mark.
     M->Side = SideLeft;
