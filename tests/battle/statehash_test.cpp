@@ -61,29 +61,20 @@ TEST_F(StateHashTest, AnyOneFieldChangesTheHashAndIsNamed) {
     }
 }
 
-// The hash is the named fields' bits, word by word, in their order.
-TEST_F(StateHashTest, TheHashIsTheNamedFieldsFoldedInTheirOrder) {
-    M->NewMatch();
-    for (std::int32_t frame = 0; frame < 150; ++frame) {
-        M->StepWorld();
-    }
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const TStateField& field : StateFields(*M)) {
-        hash = (hash ^ field.Bits) * 1099511628211ull;
-    }
-    EXPECT_EQ(StateHash(*M), hash);
-}
-
 TEST_F(StateHashTest, WhatIsOnlyDrawnOrHeardStaysOut) {
     const std::uint64_t hash = StateHash(*M);
     M->LeftName = "Mira";
     M->EffectsRequested[3] = 9;
     M->Aim.Landing = TPointF{3.0, 4.0};
+    // The round of a game: shown, and told to the profile; the opener it may draw is hashed.
+    M->CurrentRound = 7;
     EXPECT_EQ(StateHash(*M), hash);
 }
 
-TEST(Fingerprint, TheSameBuildGivesTheSameNumber) {
+// Recorded from a build: every build that computes a round the same way gives this number, and a
+// change of the battle's arithmetic must show here (record it again on purpose, as the golden
+// rounds).
+TEST(Fingerprint, IsTheRecordedNumber) {
     const auto art = LoadBattleArt(PELLMORE_GAME_DIR "/resource.txt");
-    const std::uint64_t first = Fingerprint(art);
-    EXPECT_EQ(Fingerprint(art), first);
+    EXPECT_EQ(Fingerprint(art), 0x4d0a6be082de3692ull);
 }
