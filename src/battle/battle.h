@@ -126,7 +126,8 @@ public:
 
     // A new game: its first round, drawn from seed.
     void StartGame(std::uint32_t seed);
-    // The game's next round, drawn from seed; the player's game round has already moved on.
+    // The game's next round, drawn from seed; the battle moves the game's round on and tells the
+    // profile through its links.
     void NextRound(std::uint32_t seed);
     // Match round 0 of two people: both sides at a new game's table with weapon 0, nothing carried
     // from any game before; the left tank opens. Nothing reaches the profile in a match.

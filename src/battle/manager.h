@@ -64,8 +64,8 @@ public:
     TWeaponTable RightWeapons = NewGameWeapons;
     TOpponent Opponent = OpponentComputer;
     // The match's round, counted from 0, and the side that opens it; 0 and the left side in a
-    // round against the computer, which reads its round from the player profile and may draw
-    // its opener.
+    // round against the computer, which counts its round in CurrentRound and may draw its
+    // opener.
     std::int32_t MatchRound = 0;
     TSide MatchOpener = SideLeft;
     // The round of a game against the computer, counted from 0. Not hashed: it decides only what
@@ -142,8 +142,8 @@ public:
     // Terrain (landscape.cpp).
     void BuildLandscape();
 
-    // Player input and the tanks (tanks.cpp); the input operations act only on the player's turn
-    // and on the tank on turn, which in a match round may be either.
+    // A person's input and the tanks (tanks.cpp); the input operations act only on a person's
+    // turn and on the tank on turn, which in a match round may be either.
     void DriveTankOnTurn(bool backward);
     void TurnBarrel(bool up);
     void FireTankOnTurn();
