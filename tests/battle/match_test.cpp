@@ -7,6 +7,7 @@
 #include "battle/statehash.h"
 #include "fixture.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -95,6 +96,44 @@ TEST_F(Match, TheKeysDriveTheRightTankOnItsTurnFromItsOwnTable) {
     const TRoundStart tables = Battle->Start();
     EXPECT_EQ(tables.RightAmmo[1], 15) << "8 + 8, one fired";
     EXPECT_EQ(tables.Ammo[1], 16);
+}
+
+// What the view calls choosable is what a click on the panel leaves the tank holding, for every
+// weapon, including one whose ammo has run out.
+TEST_F(Match, TheChoosableWeaponsAreThoseAClickKeeps) {
+    RightsTurnInRoundTwo();
+    TRoundStart start = Battle->Start();
+    start.RightAmmo[1] = 0;
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "weapon 1 emptied" : "as dealt");
+        if (emptied) {
+            Battle->StartRound(start);
+            ASSERT_TRUE(StepUntilPlaying(SideLeft));
+            Battle->Pass();
+            ASSERT_TRUE(StepUntilPlaying(SideRight));
+        }
+        const std::array<bool, 4> choosable = Battle->View().Right.Choosable;
+        EXPECT_EQ(choosable[1], !emptied);
+        for (std::int32_t w = 0; w < 4; ++w) {
+            Battle->Apply(PanelClick(0));
+            Battle->Apply(PanelClick(w));
+            EXPECT_EQ(Battle->View().Right.Weapon == w, choosable[static_cast<std::size_t>(w)])
+                << "weapon " << w;
+        }
+    }
+    EXPECT_FALSE(Battle->WeaponClick(4).has_value());
+    EXPECT_FALSE(Battle->WeaponClick(-1).has_value());
+}
+
+// Who plays a tank is its own field: the right tank is a person's in a match, the computer's in a
+// game; the left one is always a person's.
+TEST_F(Match, WhoPlaysTheRightTankIsTheRoundsOpponent) {
+    Battle->StartMatch(MatchSeed);
+    EXPECT_EQ(Battle->View().Left.PlayedBy, PlayedByPerson);
+    EXPECT_EQ(Battle->View().Right.PlayedBy, PlayedByPerson);
+    Battle->StartGame(MatchSeed);
+    EXPECT_EQ(Battle->View().Left.PlayedBy, PlayedByPerson);
+    EXPECT_EQ(Battle->View().Right.PlayedBy, PlayedByComputer);
 }
 
 TEST_F(Match, TheComputerNeverPlaysTheRightTank) {

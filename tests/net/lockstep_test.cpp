@@ -197,7 +197,7 @@ TEST_F(LockStepMatch, OneExtraEventOnOneSideIsCaughtAtTheNextHashAndNamedByTheRe
     const TDiffResult diff = DiffReplays(Art(), {}, HostRecorder.Finish(reClosed, "test"),
                                          JoinRecorder.Finish(reClosed, "test"));
     EXPECT_EQ(diff.Verdict, DiffApart);
-    EXPECT_EQ(diff.Line.rfind("frame " + std::to_string(perturbed + 1) + ": Player.BarrelAngle", 0),
+    EXPECT_EQ(diff.Line.rfind("frame " + std::to_string(perturbed + 1) + ": Left.BarrelAngle", 0),
               0u)
         << diff.Line;
 }

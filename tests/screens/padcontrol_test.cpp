@@ -109,13 +109,18 @@ TEST_F(PadControl, ShouldersStepTheWeaponOfTheTankOnTurnToTheNextChoosable) {
     const TTankView left = Game->Battle().View().Left;
     ASSERT_EQ(Game->Battle().View().Right.Choosable,
               (std::array<bool, 4>{true, true, false, false}));
-    ASSERT_EQ(Game->Battle().View().Right.Weapon, 0);
+    // The right tank holds the weapon it ended the recorded round with: 0 or 1.
+    const std::int32_t held = Game->Battle().View().Right.Weapon;
+    ASSERT_LE(held, 1);
+    const std::int32_t other = 1 - held;
 
     const struct {
         TPadButton Button;
         std::int32_t Weapon;
-    } steps[] = {
-        {pbRightShoulder, 1}, {pbRightShoulder, 0}, {pbLeftShoulder, 1}, {pbLeftShoulder, 0}};
+    } steps[] = {{pbRightShoulder, other},
+                 {pbRightShoulder, held},
+                 {pbLeftShoulder, other},
+                 {pbLeftShoulder, held}};
     for (const auto& step : steps) {
         Press({step.Button});
         EXPECT_EQ(Game->Battle().View().Right.Weapon, step.Weapon);
