@@ -214,7 +214,7 @@ void Restore(std::vector<std::unique_ptr<Record>>& list, const std::vector<Recor
 TBusyWorld MakeBusy(Tmanager& m) {
     m.Phase = PhaseBattle;
     m.Stage = StagePlay;
-    m.Side = SidePlayer;
+    m.Side = SideLeft;
     m.Wind = 0.3;
     for (std::int32_t n = 0; n < 6; ++n) {
         m.AddExplosion(80 + 100 * n, 150);
@@ -293,7 +293,7 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
         manager->Player.BarrelAngle = 0.9;
         for (std::int32_t frame = 0; frame < 600; ++frame) {
             // Firing is input between frames, not part of one.
-            manager->FirePlayer();
+            manager->FireTankOnTurn();
             manager->Player.Health = 100;
             manager->Computer.Health = 100;
             std::int64_t before = Allocations.load();

@@ -97,7 +97,7 @@ void BM_StateHash(benchmark::State& state) {
     std::int32_t landed = 0;
     for (std::int32_t frame = 0; frame < 2000 && landed < 10; ++frame) {
         const TBattleView view = b.Battle->View();
-        if (view.Playing(SidePlayer)) {
+        if (view.Playing(SideLeft)) {
             b.Battle->Apply({raFire});
         }
         b.Battle->Step();

@@ -76,7 +76,7 @@ bool AimShown(const Tmanager& m) {
 // A shell is the player's while the player is the side to act: the turn passes only once no
 // shell is left in flight.
 const TShell* PlayersShell(const Tmanager& m) {
-    if (m.Phase != PhaseBattle || m.Side != SidePlayer || m.Shells.empty()) {
+    if (m.Phase != PhaseBattle || m.Side != SideLeft || m.Shells.empty()) {
         return nullptr;
     }
     return m.Shells.front().get();
@@ -134,11 +134,13 @@ void DrawAngle(const Tmanager& m, TBT& target) {
     Paint(target, centre - width / 2 + width, top + DigitTop, DegreeSign, White);
 }
 
+// Under the head-up text, which nothing of the aim may cover, rather than on the very top row.
 void DrawArrows(const Tmanager& m, TBT& target) {
     const std::int32_t half = static_cast<std::int32_t>(UpArrow.size()) / 2;
+    const std::int32_t top = HudBottom(m.Links);
     for (const auto& shell : m.Shells) {
         if (shell->Alive && shell->Y < 0.0) {
-            Paint(target, SpriteCorner(shell->X, half), 0, UpArrow, Yellow);
+            Paint(target, SpriteCorner(shell->X, half), top, UpArrow, Yellow);
         }
     }
 }
@@ -164,12 +166,15 @@ void Tmanager::DrawAim(TBT& target) {
     if (!AimShown(*this)) {
         return;
     }
-    if (PlayersTurn()) {
-        DrawAngle(*this, target);
-        // The mark follows the left tank's shells only.
-        if (Aim.Landing && Side == SidePlayer) {
-            PaintCentred(target, *Aim.Landing, LandingMark);
-        }
+    // The computer's shells are its own business: the aim helps the person on turn alone, and
+    // a shell in flight is always the side on turn's.
+    if (!PersonsTurn()) {
+        return;
+    }
+    DrawAngle(*this, target);
+    // The mark follows the left tank's shells only.
+    if (Aim.Landing && Side == SideLeft) {
+        PaintCentred(target, *Aim.Landing, LandingMark);
     }
     DrawArrows(*this, target);
 }

@@ -1,5 +1,6 @@
 // aim.h: the aim shown to the player: the barrel's angle in degrees beside the tank, a mark where
-// the player's last shell came down, and an arrow at the top edge over a shell above the picture.
+// the player's last shell came down, and an arrow under the head-up text over a shell above the
+// picture.
 #pragma once
 
 #include "battle/entities.h"

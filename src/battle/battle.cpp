@@ -14,9 +14,13 @@ namespace {
 
 template <class TInBattle> constexpr bool HeldByBattle = !std::is_null_pointer_v<TInBattle>;
 
-TTankView TankView(const TTank& t) {
-    return {t.X,       t.Y,      t.HullAngle, t.BarrelAngle, t.BarrelStep, t.ShotSpeed,
-            Muzzle(t), t.Health, t.Weapon,    t.OnGround,    t.HasFired};
+TTankView TankView(const Tmanager& m, const TTank& t, TPlayedBy playedBy) {
+    TTankView view{t.X,       t.Y,      t.HullAngle, t.BarrelAngle, t.BarrelStep, t.ShotSpeed,
+                   Muzzle(t), t.Health, t.Weapon,    t.OnGround,    t.HasFired,   playedBy};
+    for (std::size_t w = 0; w < view.Choosable.size(); ++w) {
+        view.Choosable[w] = m.Choosable(t, static_cast<std::int32_t>(w));
+    }
+    return view;
 }
 
 } // namespace
@@ -60,8 +64,8 @@ std::string TBattle::Name(TSide side) const {
 
 // The terrain comes again from the seed; every other field is laid over the fresh round, and the
 // weapons held take their speed and damage from the restored tables. A match round takes its
-// round and its opener from the start, where a round against the computer has them from the
-// profile and the generator.
+// round and its opener from the start, where a round against the computer has its round from the
+// start, told to the profile, and its opener from the generator.
 void TBattle::StartRound(const TRoundStart& start) {
     Tmanager& m = *Manager;
     m.Rng.Seed(start.Seed);
@@ -75,20 +79,18 @@ void TBattle::StartRound(const TRoundStart& start) {
         }
     });
     m.MatchRound = m.IsMatch() ? start.GameRound : 0;
-    m.MatchOpener = SidePlayer;
+    m.CurrentRound = m.IsMatch() ? 0 : start.GameRound;
+    m.TellRoundStarted();
+    m.MatchOpener = SideLeft;
     if (!m.IsMatch()) {
         // Only a match plays from the right tank's own table.
         m.RightWeapons = NewGameWeapons;
     } else {
         m.MatchOpener = start.Opening == roUnknown    ? Tmanager::MatchOpenerOf(m.MatchRound)
-                        : start.Opening == roComputer ? SideComputer
-                                                      : SidePlayer;
+                        : start.Opening == roComputer ? SideRight
+                                                      : SideLeft;
     }
-    m.SelectWeapon(m.Player, m.Player.Weapon);
-    m.SelectWeapon(m.Computer, m.Computer.Weapon);
-    m.Player.HasFired = false;
-    m.Computer.HasFired = false;
-    m.TurnOver = false;
+    m.ArmTanks();
 }
 
 TRoundStart TBattle::Start() const {
@@ -104,7 +106,7 @@ TRoundStart TBattle::Start() const {
     start.GameRound = m.GameRound();
     start.Opening = roUnknown;
     if (m.IsMatch()) {
-        start.Opening = m.MatchOpener == SideComputer ? roComputer : roPlayer;
+        start.Opening = m.MatchOpener == SideRight ? roComputer : roPlayer;
     }
     return start;
 }
@@ -113,10 +115,10 @@ void TBattle::Apply(const TReplayEvent& event) {
     Tmanager& m = *Manager;
     switch (event.Action) {
     case raLeft:
-        m.DrivePlayer(true);
+        m.DriveTankOnTurn(true);
         break;
     case raRight:
-        m.DrivePlayer(false);
+        m.DriveTankOnTurn(false);
         break;
     case raUp:
         m.TurnBarrel(true);
@@ -125,7 +127,7 @@ void TBattle::Apply(const TReplayEvent& event) {
         m.TurnBarrel(false);
         break;
     case raFire:
-        m.FirePlayer();
+        m.FireTankOnTurn();
         break;
     case raClick:
         m.ClickBattle(event.X, event.Y);
@@ -133,6 +135,10 @@ void TBattle::Apply(const TReplayEvent& event) {
     case raEscape:
         break;
     }
+}
+
+std::optional<TReplayEvent> TBattle::WeaponClick(std::int32_t weapon) const {
+    return Manager->WeaponClick(weapon);
 }
 
 void TBattle::Pass() {
@@ -164,8 +170,8 @@ TBattleView TBattle::View() const {
     view.Opponent = m.Opponent;
     view.Round = m.GameRound();
     view.TurnTimer = m.TurnTimer;
-    view.Player = TankView(m.Player);
-    view.Computer = TankView(m.Computer);
+    view.Left = TankView(m, m.Player, PlayedByPerson);
+    view.Right = TankView(m, m.Computer, m.IsMatch() ? PlayedByPerson : PlayedByComputer);
     view.ShellsInFlight = static_cast<std::int32_t>(m.Shells.size());
     if (!m.Shells.empty()) {
         view.LastShell = {m.Shells.back()->X, m.Shells.back()->Y};

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,17 +23,18 @@ using enum TRoundPhase;
 enum class TRoundStage : std::int32_t { StagePlay = 0, StageTurnBanner = 1, StageIntroBanner = 4 };
 using enum TRoundStage;
 // Where a round that is over stands: its result banner up, then finished.
-enum class TResultStage : std::int32_t {
-    StageFinished = 0,
-    StagePlayerWon = 2,
-    StageComputerWon = 3
-};
+enum class TResultStage : std::int32_t { StageFinished = 0, StageLeftWon = 2, StageRightWon = 3 };
 using enum TResultStage;
-// In a match round SidePlayer and WinnerPlayer are the left tank, the others the right one.
-enum class TSide : std::int32_t { SidePlayer = 0, SideComputer = 1 };
+// The sides are where the tanks stand; side 0, the left, is the person's against the computer.
+enum class TSide : std::int32_t { SideLeft = 0, SideRight = 1 };
 using enum TSide;
-enum class TWinner : std::int32_t { WinnerComputer = 0, WinnerPlayer = 1 };
+enum class TWinner : std::int32_t { WinnerRight = 0, WinnerLeft = 1 };
 using enum TWinner;
+
+// Who plays a tank: a person (at this keyboard, or the peer over the network, which the battle
+// does not tell apart) or the battle's own computer opponent.
+enum class TPlayedBy : std::int32_t { PlayedByPerson = 0, PlayedByComputer = 1 };
+using enum TPlayedBy;
 
 // A tank as a player sees it.
 struct TTankView {
@@ -47,6 +49,9 @@ struct TTankView {
     std::int32_t Weapon = 0;
     bool OnGround = false;
     bool HasFired = false; // this turn
+    TPlayedBy PlayedBy = PlayedByPerson;
+    // The weapons a click on the panel would leave this tank holding, from its own table.
+    std::array<bool, 4> Choosable{};
 };
 
 // What the screens, the tools and the tests read of a battle; a copy, taken when asked for.
@@ -55,13 +60,13 @@ struct TBattleView {
     TRoundStage Stage = StageIntroBanner; // while the round is not over
     TResultStage Result = StageFinished;  // once it is over
     std::int32_t StageTimer = 0;          // frames left of the current banner
-    TSide Side = SidePlayer;              // the side on turn
-    TWinner Winner = WinnerComputer;      // once the round is over
+    TSide Side = SideLeft;                // the side on turn
+    TWinner Winner = WinnerRight;         // once the round is over
     TOpponent Opponent = OpponentComputer;
     std::int32_t Round = 0;     // the game's or the match's round, from 0
     std::int32_t TurnTimer = 0; // frames left of the turn
-    TTankView Player;
-    TTankView Computer;
+    TTankView Left;
+    TTankView Right;
     std::int32_t ShellsInFlight = 0;
     TPointF LastShell; // the newest shell in flight, when there is one
     std::int32_t Width = 0;
@@ -92,7 +97,7 @@ struct TRuleFacts {
     std::int32_t PointsPerRound = 0;
 };
 
-// One value of the state hash: its name ("Player.X", "Shells[2].Y", "Random.Draws") and its 64
+// One value of the state hash: its name ("Left.X", "Shells[2].Y", "Random.Draws") and its 64
 // bits, a double's own bits or a whole number sign-extended.
 enum class TStateKind : std::uint8_t { StateInteger, StateReal };
 using enum TStateKind;
@@ -121,7 +126,8 @@ public:
 
     // A new game: its first round, drawn from seed.
     void StartGame(std::uint32_t seed);
-    // The game's next round, drawn from seed; the player's game round has already moved on.
+    // The game's next round, drawn from seed; the battle moves the game's round on and tells the
+    // profile through its links.
     void NextRound(std::uint32_t seed);
     // Match round 0 of two people: both sides at a new game's table with weapon 0, nothing carried
     // from any game before; the left tank opens. Nothing reaches the profile in a match.
@@ -143,6 +149,9 @@ public:
     // A player's key or click; it acts only on a person's turn, on the tank on turn: the left
     // one against the computer, either in a match. Esc does nothing here.
     void Apply(const TReplayEvent& event);
+    // The click that chooses weapon 0 to 3 on the panel, to be applied and recorded as any click;
+    // none for another number. It is the same click whoever is on turn.
+    std::optional<TReplayEvent> WeaponClick(std::int32_t weapon) const;
     // The side on turn gives up the rest of its turn.
     void Pass();
     // One frame: the layers drawn from the current state, one step of the world, the head-up text

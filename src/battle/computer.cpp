@@ -228,7 +228,9 @@ void Tmanager::SearchAfterDrive(TTank& tank) {
     } else if (tank.Y > Player.Y && !ApproachStuck(tank)) {
         tank.AiDriveSteps = Trunc(std::abs(tank.X - Player.X) / 3.0);
         tank.AiDriveDir = DirectionTowards(tank, Player);
-        tank.AiPit = PitApproaching;
+        // Less than 3 pixels away the approach asks for no step at all: standing still then shows
+        // no pit, and the approach and the search go on.
+        tank.AiPit = tank.AiDriveSteps > 0 ? PitApproaching : PitNone;
         tank.AiApproachX = tank.X;
         tank.AiApproachY = tank.Y;
     } else {

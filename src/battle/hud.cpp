@@ -84,13 +84,13 @@ THudItem TurnBanner(const Tmanager& m, std::int32_t lineHeight) {
 }
 
 std::optional<THudItem> ResultBanner(const Tmanager& m, std::int32_t lineHeight) {
-    if (m.Phase != PhaseOver || (m.Result != StagePlayerWon && m.Result != StageComputerWon) ||
+    if (m.Phase != PhaseOver || (m.Result != StageLeftWon && m.Result != StageRightWon) ||
         m.StageTimer <= 0) {
         return std::nullopt;
     }
-    std::string text = m.Winner == WinnerPlayer ? m.SideName(SidePlayer) + " win!"
-                       : m.IsMatch()            ? m.SideName(SideComputer) + " win!"
-                                                : std::string("Computer Win!");
+    std::string text = m.Winner == WinnerLeft ? m.SideName(SideLeft) + " win!"
+                       : m.IsMatch()          ? m.SideName(SideRight) + " win!"
+                                              : std::string("Computer Win!");
     return THudItem{std::move(text), THudFont::Line, THudAlign::Centre, m.Width / 2,
                     lineHeight + 12};
 }
@@ -155,12 +155,11 @@ void Tmanager::DrawHudText(TBT& target) {
         DrawItem(target, Links,
                  {RoundText(*this), THudFont::Line, THudAlign::Centre, Width / 2, 4});
     }
-    DrawItem(target, Links, {SideName(SidePlayer), THudFont::Line, THudAlign::Left, 4, 4});
+    DrawItem(target, Links, {SideName(SideLeft), THudFont::Line, THudAlign::Left, 4, 4});
     DrawItem(
         target, Links,
         {Numbered("helth: ", Player.Health), THudFont::Line2, THudAlign::Left, 4, lineHeight + 6});
-    DrawItem(target, Links,
-             {SideName(SideComputer), THudFont::Line, THudAlign::Right, Width - 4, 4});
+    DrawItem(target, Links, {SideName(SideRight), THudFont::Line, THudAlign::Right, Width - 4, 4});
     DrawItem(target, Links,
              {Numbered("helth: ", Computer.Health), THudFont::Line2, THudAlign::Right, Width - 4,
               lineHeight + 6});

@@ -19,11 +19,12 @@ struct TBattleLinks {
     const TGSystemFont* SystemFont = nullptr;
     const TGLineFont* LineFont = nullptr;
     const TGLineFont* LineFont2 = nullptr;
-    // Whose name and game round the battle shows and plays by; only read.
+    // Whose name the battle shows; only read.
     const TPlayerProf* Player = nullptr;
     std::function<void(TSoundId effect)> PlayEffect;
-    // A new game begins: the player's counters of the game start again.
-    std::function<void()> GameStarted;
+    // A round of a game against the computer begins, counted from 0, for the profile to record;
+    // round 0 begins a new game, whose counters start again. Never called in a match.
+    std::function<void(std::int32_t round)> RoundStarted;
     // A round won, with the computer's bounty, on the very frame the round is decided.
     std::function<void(std::int32_t points)> RoundWon;
     // The frames per second the window reaches, for the debug overlay.

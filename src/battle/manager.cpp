@@ -1,10 +1,12 @@
 // manager.cpp: Tmanager's construction, size, state, and the round and game lifecycle.
 #include "battle/manager.h"
 
+#include "battle/roundreset.h"
 #include "battle/statehash.h"
 #include "profile/profile.h"
 
 #include <numbers>
+#include <type_traits>
 #include <utility>
 
 Tmanager::Tmanager(const TBattleArt& art, TBattleLinks links) : Art(art), Links(std::move(links)) {
@@ -43,28 +45,26 @@ void Tmanager::SetSize(std::int32_t width, std::int32_t height) {
 void Tmanager::NewGame() {
     Opponent = OpponentComputer;
     MatchRound = 0;
-    MatchOpener = SidePlayer;
+    MatchOpener = SideLeft;
     Weapons = NewGameWeapons;
     NewRound();
-    if (Links.GameStarted) {
-        Links.GameStarted();
-    }
-    Computer.AiAccuracy = 1;
-    SelectWeapon(Player, 0);
-    SelectWeapon(Computer, 0);
-    Player.HasFired = false;
-    Computer.HasFired = false;
-    TurnOver = false;
+    Reset(TResetScope::NewGame);
+    TellRoundStarted();
+    ArmTanks();
 }
 
 void Tmanager::NextRound() {
-    std::int32_t round = GameRound();
+    ++CurrentRound;
+    TellRoundStarted();
     NewRound();
-    TurnOver = false;
-    Player.HasFired = false;
-    Computer.HasFired = false;
-    ApplyProgression(round);
+    ApplyProgression(CurrentRound);
     RefillAmmo(Weapons);
+}
+
+void Tmanager::TellRoundStarted() const {
+    if (Links.RoundStarted && !IsMatch()) {
+        Links.RoundStarted(CurrentRound);
+    }
 }
 
 // Nothing of a game played before on this battle carries into a match: both peers of a network
@@ -72,7 +72,7 @@ void Tmanager::NextRound() {
 void Tmanager::NewMatch() {
     Opponent = OpponentPlayer;
     MatchRound = 0;
-    MatchOpener = SidePlayer;
+    MatchOpener = SideLeft;
     Weapons = NewGameWeapons;
     RightWeapons = NewGameWeapons;
     Player = TTank{};
@@ -82,50 +82,42 @@ void Tmanager::NewMatch() {
     Wind = 0.0;
     WindTimer = FirstGust;
     NewRound();
-    SelectWeapon(Player, 0);
-    SelectWeapon(Computer, 0);
-    TurnOver = false;
+    Reset(TResetScope::NewGame);
+    ArmTanks();
 }
 
 void Tmanager::NextMatchRound() {
     ++MatchRound;
     MatchOpener = MatchOpenerOf(MatchRound);
     NewRound();
-    TurnOver = false;
-    Player.HasFired = false;
-    Computer.HasFired = false;
     ApplyProgression(MatchRound);
     RefillAmmo(Weapons);
     RefillAmmo(RightWeapons);
 }
 
 void Tmanager::NewRound() {
-    Phase = PhaseIntro;
-    Stage = StageIntroBanner;
-    Result = StageFinished;
-    StageTimer = 60;
-    Side = SidePlayer;
-    Winner = WinnerComputer;
+    Reset(TResetScope::EveryRound);
     ClearObjects();
-    TurnTimer = 360;
-    Player.X = 64.0;
-    Player.Y = 0.0;
-    Computer.X = Width - 64;
-    Computer.Y = 0.0;
-    Player.Health = 100;
-    Computer.Health = 100;
-    // A plan carried into the round keeps its other fields, which the round's start records; the
-    // way out of a pit is not among them and is the old terrain's anyway.
-    Computer.AiPit = PitNone;
-    Computer.AiApproachX = 0.0;
-    Computer.AiApproachY = 0.0;
-    Computer.AiNearestAngle = 0.0;
     BuildLandscape();
     CreateGrass();
     CreateWreck();
     CreateClouds();
     PlaceTank(Player);
     PlaceTank(Computer);
+}
+
+void Tmanager::Reset(TResetScope scope) {
+    EachRoundReset([&](TResetScope when, auto where, auto value) {
+        if (when == scope) {
+            auto& field = where(*this);
+            field = static_cast<std::remove_reference_t<decltype(field)>>(value(*this));
+        }
+    });
+}
+
+void Tmanager::ArmTanks() {
+    SelectWeapon(Player, Player.Weapon);
+    SelectWeapon(Computer, Computer.Weapon);
 }
 
 std::int32_t Tmanager::StageCode() const {
@@ -205,13 +197,6 @@ void Tmanager::PlayEffect(TSoundId effect) {
     }
 }
 
-std::int32_t Tmanager::GameRound() const {
-    if (IsMatch()) {
-        return MatchRound;
-    }
-    return Links.Player ? Links.Player->Stats.GameRound : 0;
-}
-
 TWeaponTable& Tmanager::TableOf(const TTank& tank) {
     return IsMatch() && &tank == &Computer ? RightWeapons : Weapons;
 }
@@ -226,9 +211,9 @@ void Tmanager::GroundChanged() {
 
 std::string Tmanager::SideName(TSide side) const {
     if (IsMatch()) {
-        return side == SidePlayer ? LeftName : RightName;
+        return side == SideLeft ? LeftName : RightName;
     }
-    if (side == SideComputer) {
+    if (side == SideRight) {
         return "Computer";
     }
     return Links.Player ? Links.Player->Name : std::string();

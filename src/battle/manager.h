@@ -9,6 +9,7 @@
 #include "battle/entities.h"
 #include "battle/links.h"
 #include "battle/roundrandom.h"
+#include "battle/roundreset.h"
 #include "graphics/soundfiles.h"
 #include "graphics/tbt.h"
 #include "platform/bitmap.h"
@@ -55,18 +56,22 @@ public:
     TRoundStage Stage = StagePlay;       // while the round is not over
     TResultStage Result = StageFinished; // once it is over
     std::int32_t StageTimer = 0;         // frames left of the current banner
-    TSide Side = SidePlayer;             // the side to act
-    TWinner Winner = WinnerComputer;     // once the round is over
+    TSide Side = SideLeft;               // the side to act
+    TWinner Winner = WinnerRight;        // once the round is over
     // The left tank's table; in a round against the computer, both tanks fire from it.
     TWeaponTable Weapons = CreationWeapons;
     // The right tank's own table, played by only in a match round.
     TWeaponTable RightWeapons = NewGameWeapons;
     TOpponent Opponent = OpponentComputer;
     // The match's round, counted from 0, and the side that opens it; 0 and the left side in a
-    // round against the computer, which reads its round from the player profile and may draw
-    // its opener.
+    // round against the computer, which counts its round in CurrentRound and may draw its
+    // opener.
     std::int32_t MatchRound = 0;
-    TSide MatchOpener = SidePlayer;
+    TSide MatchOpener = SideLeft;
+    // The round of a game against the computer, counted from 0. Not hashed: it decides only what
+    // the head-up line shows and, once the intro ends, whether the opener is drawn, and both the
+    // draw and the side it gives are hashed; a match's round is MatchRound.
+    std::int32_t CurrentRound = 0;
     // What a match round shows for its two sides; drawing only, never hashed.
     std::string LeftName;
     std::string RightName;
@@ -90,30 +95,35 @@ public:
     void ClearObjects();
     void SetSize(std::int32_t width, std::int32_t height);
     void NewGame();
-    // The caller has already increased the profile's GameRound.
+    // The game's next round, whose number the profile then records.
     void NextRound();
     // Match round 0: both sides at a new game's table and tanks, the left one opening.
     void NewMatch();
     // The match's next round, with the progression, the refills and the opener of its round.
     void NextMatchRound();
     // The left side opens a match's even rounds, the right side its odd ones.
-    static TSide MatchOpenerOf(std::int32_t round) {
-        return round % 2 == 0 ? SidePlayer : SideComputer;
-    }
+    static TSide MatchOpenerOf(std::int32_t round) { return round % 2 == 0 ? SideLeft : SideRight; }
+    // What every round resets (battle/roundreset.h), then the round's landscape and tanks.
     void NewRound();
+    // The fields of the reset list that scope names, and nothing else.
+    void Reset(TResetScope scope);
+    // Each tank takes its weapon's speed, damage and blast from its table.
+    void ArmTanks();
     // What a game's round (counted from 0) adds to the weapons and the computer's aim, or in a
     // match to both sides' weapons; nothing from MaxProgressionRound on.
     void ApplyProgression(std::int32_t round);
-    // The round of the game or the match, counted from 0: the player's, 0 without a player.
-    std::int32_t GameRound() const;
+    // The round of the game or the match, counted from 0.
+    std::int32_t GameRound() const { return IsMatch() ? MatchRound : CurrentRound; }
+    // Tells the profile, through the links, the round of a game that begins.
+    void TellRoundStarted() const;
     bool IsMatch() const { return Opponent == OpponentPlayer; }
     // The weapon table the tank fires from: in a round against the computer, both share the
     // player's, whose speeds and damages are the same as every table's.
     TWeaponTable& TableOf(const TTank& tank);
     const TWeaponTable& TableOf(const TTank& tank) const;
     // The tank of the side on turn, and the name shown for a side.
-    TTank& TankOnTurn() { return Side == SidePlayer ? Player : Computer; }
-    const TTank& TankOnTurn() const { return Side == SidePlayer ? Player : Computer; }
+    TTank& TankOnTurn() { return Side == SideLeft ? Player : Computer; }
+    const TTank& TankOnTurn() const { return Side == SideLeft ? Player : Computer; }
     std::string SideName(TSide side) const;
     // Takes the digest of the ground again; every change of GroundMask calls it.
     void GroundChanged();
@@ -132,15 +142,20 @@ public:
     // Terrain (landscape.cpp).
     void BuildLandscape();
 
-    // Player input and the tanks (tanks.cpp); the input operations act only on the player's turn
-    // and on the tank on turn, which in a match round may be either.
-    void DrivePlayer(bool backward);
+    // A person's input and the tanks (tanks.cpp); the input operations act only on a person's
+    // turn and on the tank on turn, which in a match round may be either.
+    void DriveTankOnTurn(bool backward);
     void TurnBarrel(bool up);
-    void FirePlayer();
+    void FireTankOnTurn();
     void ClickBattle(std::int32_t x, std::int32_t y);
     void DriveTank(TTank& tank, bool backward);
     void SelectWeapon(TTank& tank, std::int32_t weapon);
     void FallBackWeapon(TTank& tank);
+    // Whether a click on the weapon's box leaves the tank holding it: the rule FallBackWeapon
+    // keeps.
+    bool Choosable(const TTank& tank, std::int32_t weapon) const;
+    // The click on the middle of the weapon's box; none for a weapon the panel does not hold.
+    std::optional<TReplayEvent> WeaponClick(std::int32_t weapon) const;
     // False when the tank has already fired this turn.
     bool LaunchShell(TTank& tank);
     void DrawTanks(TBT& target);
@@ -148,7 +163,7 @@ public:
     // The top of the weapon panel, which follows the height of LineFont2.
     std::int32_t PanelTop() const;
     // Phase 1, no banner up, a person's side to act: the left side, or either in a match round.
-    bool PlayersTurn() const;
+    bool PersonsTurn() const;
 
     // Shells (shells.cpp).
     void MoveShells();

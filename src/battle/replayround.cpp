@@ -26,8 +26,8 @@ TReplayRecorder::TReplayRecorder() {
 void TReplayRecorder::Begin(const TBattle& battle) {
     Replay.Start = battle.Start();
     KeepsHashes = Replay.Start.Opponent == static_cast<std::uint8_t>(OpponentPlayer);
-    Replay.LeftName = KeepsHashes ? battle.Name(SidePlayer) : std::string();
-    Replay.RightName = KeepsHashes ? battle.Name(SideComputer) : std::string();
+    Replay.LeftName = KeepsHashes ? battle.Name(SideLeft) : std::string();
+    Replay.RightName = KeepsHashes ? battle.Name(SideRight) : std::string();
     Replay.Frames = 0;
     Replay.Runs.clear();
     Replay.Events.clear();
@@ -57,7 +57,7 @@ void TReplayRecorder::EndFrame(const TBattle& battle) {
     ++Replay.Frames;
     const TBattleView view = battle.View();
     if (Replay.Start.Opening == roUnknown && view.Phase == PhaseBattle) {
-        Replay.Start.Opening = view.Side == SideComputer ? roComputer : roPlayer;
+        Replay.Start.Opening = view.Side == SideRight ? roComputer : roPlayer;
     }
 }
 
@@ -153,29 +153,29 @@ void TReplayPlayer::AfterFrame(const TBattle& battle) {
     CountShots(view);
     if (!Opened && view.Phase == PhaseBattle) {
         Opened = true;
-        const std::uint8_t side = view.Side == SideComputer ? roComputer : roPlayer;
+        const std::uint8_t side = view.Side == SideRight ? roComputer : roPlayer;
         Sums.OpeningMatches = Replay.Start.Opening == roUnknown || Replay.Start.Opening == side;
     }
 }
 
 // A shot shows as a fired flag that was clear when last looked at; the flags clear at each turn.
 void TReplayPlayer::CountShots(const TBattleView& view) {
-    if (view.Player.HasFired && !PlayerFired) {
+    if (view.Left.HasFired && !PlayerFired) {
         ++Sums.PlayerShots;
     }
-    if (view.Computer.HasFired && !ComputerFired) {
+    if (view.Right.HasFired && !ComputerFired) {
         ++Sums.ComputerShots;
     }
-    PlayerFired = view.Player.HasFired;
-    ComputerFired = view.Computer.HasFired;
+    PlayerFired = view.Left.HasFired;
+    ComputerFired = view.Right.HasFired;
 }
 
 TReplayOutcome TReplayPlayer::Outcome(const TBattle& battle) const {
     const TBattleView view = battle.View();
     TReplayOutcome outcome = Sums;
     outcome.Winner = view.Phase == PhaseOver ? static_cast<std::int32_t>(view.Winner) : -1;
-    outcome.PlayerHealth = view.Player.Health;
-    outcome.ComputerHealth = view.Computer.Health;
+    outcome.PlayerHealth = view.Left.Health;
+    outcome.ComputerHealth = view.Right.Health;
     outcome.Frames = Played;
     outcome.Hash = battle.Hash();
     return outcome;
@@ -186,7 +186,7 @@ namespace {
 TBattleLinks HeadlessLinks(const TBattleLinks& links, const TPlayerProf& scratch) {
     TBattleLinks own = links;
     own.Player = &scratch;
-    own.GameStarted = nullptr;
+    own.RoundStarted = nullptr;
     own.RoundWon = nullptr;
     return own;
 }
@@ -196,7 +196,6 @@ TBattleLinks HeadlessLinks(const TBattleLinks& links, const TPlayerProf& scratch
 THeadlessReplay::THeadlessReplay(std::shared_ptr<const TBattleArt> art, const TBattleLinks& links,
                                  const TReplay& replay)
     : Scratch(std::make_unique<TPlayerProf>()), Player(replay) {
-    Scratch->Stats.GameRound = replay.Start.GameRound;
     Round = std::make_unique<TBattle>(std::move(art), HeadlessLinks(links, *Scratch),
                                       ReplayFormat::FieldWidth, ReplayFormat::FieldHeight);
     Player.Begin(*Round);
@@ -226,9 +225,9 @@ TReplayOutcome PlayReplay(std::shared_ptr<const TBattleArt> art, const TBattleLi
 }
 
 std::string FormatOutcome(const TReplayOutcome& o) {
-    const char* winner = o.Winner == static_cast<std::int32_t>(WinnerPlayer)     ? "player"
-                         : o.Winner == static_cast<std::int32_t>(WinnerComputer) ? "computer"
-                                                                                 : "none";
+    const char* winner = o.Winner == static_cast<std::int32_t>(WinnerLeft)    ? "player"
+                         : o.Winner == static_cast<std::int32_t>(WinnerRight) ? "computer"
+                                                                              : "none";
     char line[160];
     std::snprintf(
         line, sizeof line, "winner %s, health %d/%d, shots %d/%d, frames %u, hash %016" PRIx64,

@@ -147,10 +147,10 @@ template <class TVisit> void EachStateField(const Tmanager& m, TVisit&& visit) {
     w.Add({"Width"}, m.Width);
     w.Add({"Height"}, m.Height);
     w.Add({"Ground"}, m.GroundDigest);
-    TankFields(w, "Player", m.Player);
-    TankFields(w, "Computer", m.Computer);
-    WeaponFields(w, "Weapons", m.Weapons);
-    WeaponFields(w, "RightWeapons", m.RightWeapons);
+    TankFields(w, "Left", m.Player);
+    TankFields(w, "Right", m.Computer);
+    WeaponFields(w, "Left.Weapons", m.Weapons);
+    WeaponFields(w, "Right.Weapons", m.RightWeapons);
     ShellFields(w, m.Shells);
     ParticleFields(w, "Explosions", m.Explosions);
     ParticleFields(w, "Smoke", m.Smoke);

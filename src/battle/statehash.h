@@ -14,7 +14,7 @@ class Tmanager;
 // one-to-one map of the running value, so a single field that differs always changes the result.
 // The same state gives the same number in every build; allocates nothing.
 std::uint64_t StateHash(const Tmanager& manager);
-// The same list, each field with its name ("Player.X", "Shells[2].Y", "Random.Draws").
+// The same list, each field with its name ("Left.X", "Shells[2].Y", "Random.Draws").
 std::vector<TStateField> StateFields(const Tmanager& manager);
 // The digest of a ground mask that the hash takes in place of its pixels.
 std::uint64_t GroundDigestOf(const TBT& mask);

@@ -9,11 +9,18 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace {
 constexpr std::int32_t WeaponCount = 4;
 constexpr std::int32_t PanelPitch = 50;
+// The part of a weapon's icon that takes a click, from the icon's left and the panel's top; a
+// choice of weapon by key clicks its middle.
+constexpr std::int32_t BoxLeft = 8;
+constexpr std::int32_t BoxTop = 6;
+constexpr std::int32_t BoxRight = 45;
+constexpr std::int32_t BoxBottom = 44;
 
 std::int32_t LineHeightOf(const TGLineFont* font) {
     return font ? font->LineHeight : 0;
@@ -32,13 +39,13 @@ std::int32_t PanelIcon(const TWeaponSlot& slot, std::int32_t weapon, bool select
 }
 } // namespace
 
-bool Tmanager::PlayersTurn() const {
-    return Phase == PhaseBattle && Stage == StagePlay && (Side == SidePlayer || IsMatch());
+bool Tmanager::PersonsTurn() const {
+    return Phase == PhaseBattle && Stage == StagePlay && (Side == SideLeft || IsMatch());
 }
 
 // Left and right are the screen's for both tanks: backward runs to the left.
-void Tmanager::DrivePlayer(bool backward) {
-    if (PlayersTurn()) {
+void Tmanager::DriveTankOnTurn(bool backward) {
+    if (PersonsTurn()) {
         DriveTank(TankOnTurn(), backward);
     }
 }
@@ -55,7 +62,7 @@ void Tmanager::DriveTank(TTank& tank, bool backward) {
 
 // Angles grow counter-clockwise: a barrel facing left rises as its angle falls.
 void Tmanager::TurnBarrel(bool up) {
-    if (!PlayersTurn()) {
+    if (!PersonsTurn()) {
         return;
     }
     TTank& tank = TankOnTurn();
@@ -63,8 +70,8 @@ void Tmanager::TurnBarrel(bool up) {
     tank.BarrelAngle += grow ? tank.BarrelStep : -tank.BarrelStep;
 }
 
-void Tmanager::FirePlayer() {
-    if (!PlayersTurn()) {
+void Tmanager::FireTankOnTurn() {
+    if (!PersonsTurn()) {
         return;
     }
     TTank& tank = TankOnTurn();
@@ -85,12 +92,13 @@ std::int32_t Tmanager::PanelTop() const {
 }
 
 void Tmanager::ClickBattle(std::int32_t x, std::int32_t y) {
-    if (!PlayersTurn()) {
+    if (!PersonsTurn()) {
         return;
     }
     const std::int32_t base = PanelTop();
     for (std::int32_t i = 0; i < WeaponCount; ++i) {
-        if (PointInRect(x, y, PanelPitch * i + 8, base + 6, PanelPitch * i + 45, base + 44)) {
+        if (PointInRect(x, y, PanelPitch * i + BoxLeft, base + BoxTop, PanelPitch * i + BoxRight,
+                        base + BoxBottom)) {
             SelectWeapon(TankOnTurn(), i);
             FallBackWeapon(TankOnTurn());
             return;
@@ -109,9 +117,24 @@ void Tmanager::SelectWeapon(TTank& tank, std::int32_t weapon) {
     tank.ShotBlast = WeaponBlast[static_cast<std::size_t>(weapon)];
 }
 
+std::optional<TReplayEvent> Tmanager::WeaponClick(std::int32_t weapon) const {
+    if (weapon < 0 || weapon >= WeaponCount) {
+        return std::nullopt;
+    }
+    return TReplayEvent{raClick,
+                        static_cast<std::int16_t>(PanelPitch * weapon + (BoxLeft + BoxRight) / 2),
+                        static_cast<std::int16_t>(PanelTop() + (BoxTop + BoxBottom) / 2)};
+}
+
+// Weapon 0 never runs dry; a locked weapon holds no ammo.
+bool Tmanager::Choosable(const TTank& tank, std::int32_t weapon) const {
+    return weapon == 0 || (weapon > 0 && weapon < WeaponCount &&
+                           TableOf(tank)[static_cast<std::size_t>(weapon)].Ammo > 0);
+}
+
 // A locked or emptied weapon hands over to weapon 0, which is never left by this rule.
 void Tmanager::FallBackWeapon(TTank& tank) {
-    if (tank.Weapon != 0 && TableOf(tank)[tank.Weapon].Ammo <= 0) {
+    if (!Choosable(tank, tank.Weapon)) {
         SelectWeapon(tank, 0);
     }
 }
@@ -155,7 +178,7 @@ void Tmanager::DrawTank(TBT& target, const TTank& tank, const TPackListTBT& barr
 }
 
 void Tmanager::DrawWeaponPanel(TBT& target) {
-    if (!PlayersTurn()) {
+    if (!PersonsTurn()) {
         return;
     }
     const std::int32_t base = PanelTop();

@@ -1,11 +1,10 @@
 // turns.cpp: one step of the world, and the round's state machine: the intro, the turns of the two
 // sides with their clocks, and the end of the round.
 #include "battle/manager.h"
+#include "battle/roundreset.h"
 
 namespace {
-constexpr std::int32_t BannerFrames = 60;
 constexpr std::int32_t ResultFrames = 100;
-constexpr std::int32_t TurnFrames = 360;
 // From the fifth round of a game on, the computer opens half of the rounds.
 constexpr std::int32_t RoundsAlwaysOpenedByPlayer = 3;
 } // namespace
@@ -56,9 +55,9 @@ void Tmanager::StepIntro() {
         Side = MatchOpener;
         return;
     }
-    Side = SidePlayer;
+    Side = SideLeft;
     if (GameRound() > RoundsAlwaysOpenedByPlayer && Random(2) == 1) {
-        Side = SideComputer;
+        Side = SideRight;
     }
 }
 
@@ -73,7 +72,7 @@ void Tmanager::StepBattle() {
 }
 
 void Tmanager::StepRoundOver() {
-    if (Result != StagePlayerWon && Result != StageComputerWon) {
+    if (Result != StageLeftWon && Result != StageRightWon) {
         return;
     }
     if (StageTimer > 0) {
@@ -88,7 +87,7 @@ void Tmanager::TurnStep() {
         EndTurn();
     } else {
         --TurnTimer;
-        if (Side == SideComputer && !IsMatch()) {
+        if (Side == SideRight && !IsMatch()) {
             ComputerStep(Computer);
         }
     }
@@ -107,7 +106,7 @@ void Tmanager::PassTurn() {
     TurnOver = false;
     Stage = StageTurnBanner;
     StageTimer = BannerFrames;
-    Side = Side == SideComputer ? SidePlayer : SideComputer;
+    Side = Side == SideRight ? SideLeft : SideRight;
     TurnTimer = TurnFrames;
     Computer.AiNeedsPlan = true;
     Computer.AiStage = 0;
@@ -126,13 +125,13 @@ void Tmanager::CheckRoundEnd() {
     Phase = PhaseOver;
     StageTimer = ResultFrames;
     if (Player.Health > 0) {
-        Result = StagePlayerWon;
-        Winner = WinnerPlayer;
+        Result = StageLeftWon;
+        Winner = WinnerLeft;
         if (Links.RoundWon && !IsMatch()) {
             Links.RoundWon(Computer.Bounty);
         }
     } else {
-        Result = StageComputerWon;
-        Winner = WinnerComputer;
+        Result = StageRightWon;
+        Winner = WinnerRight;
     }
 }

@@ -16,10 +16,10 @@ constexpr std::size_t MaxPendingHashes = TLockStep::Window / NetProtocol::HashEv
 } // namespace
 
 TFrameOwner OwnerOf(const TBattleView& view) {
-    if (view.Playing(SidePlayer)) {
+    if (view.Playing(SideLeft)) {
         return TFrameOwner::Left;
     }
-    return view.Playing(SideComputer) ? TFrameOwner::Right : TFrameOwner::Nobody;
+    return view.Playing(SideRight) ? TFrameOwner::Right : TFrameOwner::Nobody;
 }
 
 TLockStep::TLockStep(TBattle& battle, TLockRole role, std::string gameVersion,

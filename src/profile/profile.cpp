@@ -128,8 +128,11 @@ void TPlayerProf::RoundWon(std::int32_t points) {
     Save();
 }
 
-void TPlayerProf::AdvanceRound() {
-    Add(Stats.GameRound, 1);
+void TPlayerProf::BeginRound(std::int32_t round) {
+    if (round == 0) {
+        ResetGame();
+    }
+    Stats.GameRound = round;
 }
 
 void TPlayerProf::ResetGame() {

@@ -52,7 +52,8 @@ public:
     bool Save() const;
     // The counters change in memory whatever becomes of the save.
     void RoundWon(std::int32_t points);
-    void AdvanceRound();
+    // A round of a game begins, counted from 0; round 0 begins a new game.
+    void BeginRound(std::int32_t round);
     void ResetGame();
     void GameLost();
 

@@ -14,12 +14,6 @@
 
 namespace {
 
-// The weapon panel's boxes: one every 50 pixels, their middles 26 pixels in and 25 below its top.
-constexpr std::int32_t WeaponBoxPitch = 50;
-constexpr std::int32_t WeaponBoxMiddleX = 26;
-constexpr std::int32_t WeaponBoxMiddleY = 25;
-constexpr std::int32_t WeaponKeys = 4;
-
 std::optional<TReplayAction> BattleKeyAction(std::uint16_t key) {
     switch (key) {
     case vkEscape:
@@ -43,14 +37,11 @@ std::optional<TReplayAction> BattleKeyAction(std::uint16_t key) {
 
 // Keys 1 to 4 are the very click on the middle of that weapon's box, so the turn gate, the rule
 // of a locked weapon and the recording are the click's.
-std::optional<TReplayEvent> WeaponKeyClick(std::uint16_t key, std::int32_t panelTop) {
-    const std::int32_t weapon = key - (vk0 + 1);
-    if (weapon < 0 || weapon >= WeaponKeys) {
+std::optional<TReplayEvent> WeaponKeyClick(std::uint16_t key, const TBattle& battle) {
+    if (key < vk0 + 1) {
         return std::nullopt;
     }
-    return TReplayEvent{raClick,
-                        static_cast<std::int16_t>(weapon * WeaponBoxPitch + WeaponBoxMiddleX),
-                        static_cast<std::int16_t>(panelTop + WeaponBoxMiddleY)};
+    return battle.WeaponClick(key - (vk0 + 1));
 }
 
 } // namespace
@@ -73,7 +64,7 @@ bool TBattleScreen::Key(std::uint16_t key) {
         FSource->Act(*this, {*action});
         return true;
     }
-    if (const std::optional<TReplayEvent> click = WeaponKeyClick(key, FSource->View().PanelTop)) {
+    if (const std::optional<TReplayEvent> click = WeaponKeyClick(key, Ctx.Battle)) {
         FSource->Act(*this, *click);
         return true;
     }

@@ -193,13 +193,13 @@ void TWatchedRound::Finished(TBattleScreen& screen) {
     // From the command line: a match's round ends on a match page of its own two players, a
     // single player's round on its result page, saying that watching counts nothing.
     if (view.Opponent == OpponentPlayer) {
-        const TSide winner = view.Winner == WinnerPlayer ? SidePlayer : SideComputer;
+        const TSide winner = view.Winner == WinnerLeft ? SideLeft : SideRight;
         Ctx.Screens.Replace(screen,
                             std::make_unique<TMatchPageScreen>(
                                 Ctx, WatchedMatchPage(Round->Name(winner), Round->Round()), 0));
     } else {
         TRoundResult result;
-        result.Won = view.Winner == WinnerPlayer;
+        result.Won = view.Winner == WinnerLeft;
         result.Round = Round->Round();
         result.Counted = false;
         Ctx.Screens.Replace(

@@ -112,7 +112,7 @@ TBattleLinks TGame::BattleLinks(std::function<double()> frameRate) {
             SoundManager->PlayEffect(effect);
         }
     };
-    links.GameStarted = [] { PlayerProf->ResetGame(); };
+    links.RoundStarted = [](std::int32_t round) { PlayerProf->BeginRound(round); };
     links.RoundWon = [this](std::int32_t points) {
         Recording.LastPoints = points;
         PlayerProf->RoundWon(points);

@@ -35,7 +35,7 @@ private:
     std::array<std::string, 2> Names;
     std::array<std::int32_t, 2> Score{};
     std::int32_t Played = 0;
-    TWinner LastWinner = WinnerPlayer;
+    TWinner LastWinner = WinnerLeft;
 
-    static std::size_t Index(TWinner side) { return side == WinnerPlayer ? 0 : 1; }
+    static std::size_t Index(TWinner side) { return side == WinnerLeft ? 0 : 1; }
 };

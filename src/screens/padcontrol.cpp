@@ -65,13 +65,18 @@ void OnButtons(TGame& game, TPadButton button) {
     }
 }
 
-// Weapons that cannot be chosen now refuse the key; the next one along is tried.
+// The next weapon along that the tank on turn can choose, as its one key: over the network a key
+// takes effect only on a later frame, so the view cannot tell which of several keys took.
 void StepWeapon(TGame& game, std::int32_t step) {
-    const std::int32_t from = game.Battle().View().Player.Weapon;
+    const TBattleView view = game.Battle().View();
+    const TTankView& tank = view.Side == SideLeft ? view.Left : view.Right;
+    if (!view.Playing(view.Side) || tank.PlayedBy != PlayedByPerson) {
+        return;
+    }
     for (std::int32_t n = 1; n < WeaponCount; ++n) {
-        const std::int32_t weapon = (from + step * n + WeaponCount) % WeaponCount;
-        game.KeyDown(static_cast<std::uint16_t>(KeyFirstWeapon + weapon));
-        if (game.Battle().View().Player.Weapon != from) {
+        const std::int32_t weapon = (tank.Weapon + step * n + WeaponCount) % WeaponCount;
+        if (tank.Choosable[static_cast<std::size_t>(weapon)]) {
+            game.KeyDown(static_cast<std::uint16_t>(KeyFirstWeapon + weapon));
             return;
         }
     }

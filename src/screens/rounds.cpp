@@ -38,7 +38,6 @@ void StartGame(TScreenContext& ctx, const TScreen* from, bool nextRound) {
     ctx.Sound.PlayBattleSong();
     const std::uint32_t seed = ctx.RoundSeeds.NextSeed();
     if (nextRound) {
-        ctx.Profile.AdvanceRound();
         ctx.Battle.NextRound(seed);
     } else {
         ctx.Battle.StartGame(seed);
@@ -59,7 +58,7 @@ void FinishRecording(TScreenContext& ctx, TReplayEnd end) {
 void RoundOver(TScreenContext& ctx, const TScreen& battle, const TBattleView& view) {
     const TProfileStats& stats = ctx.Profile.Stats;
     TRoundResult result;
-    result.Won = view.Winner == WinnerPlayer;
+    result.Won = view.Winner == WinnerLeft;
     result.Round = stats.GameRound + 1;
     result.Points = result.Won ? ctx.Recording.LastPoints : 0;
     result.GameWins = stats.GameWins;
@@ -81,7 +80,8 @@ void Watch(TScreenContext& ctx, const TReplay& replay, bool quitAtEnd) {
     EnterBattle(ctx, nullptr, std::make_unique<TWatchedRound>(ctx, replay, quitAtEnd));
 }
 
-// The profile stands where it stood when the round was played: a first round starts a game.
+// The battle puts the profile where it stood when the round was played: a first round starts a
+// game.
 void PlayRecorded(TScreenContext& ctx, const TReplay& replay, bool quitAtEnd) {
     FinishRecording(ctx, reLeft);
     auto standIn = std::make_unique<TStandIn>(replay, quitAtEnd);
@@ -91,11 +91,6 @@ void PlayRecorded(TScreenContext& ctx, const TReplay& replay, bool quitAtEnd) {
     if (start.Opponent == static_cast<std::uint8_t>(OpponentPlayer)) {
         ctx.Play.Match = std::make_unique<TMatch>(replay.LeftName, replay.RightName);
         ctx.Battle.SetNames(replay.LeftName, replay.RightName);
-    } else {
-        if (start.GameRound == 0) {
-            ctx.Profile.ResetGame();
-        }
-        ctx.Profile.Stats.GameRound = start.GameRound;
     }
     ctx.Battle.StartRound(start);
     ctx.Recording.Recorder.Begin(ctx.Battle);

@@ -13,7 +13,7 @@ TWatch::TWatch(std::shared_ptr<const TBattleArt> art, const TBattleLinks& links,
     TBattleLinks own = links;
     own.Player = &Scratch;
     own.RoundWon = nullptr;
-    own.GameStarted = nullptr;
+    own.RoundStarted = nullptr;
     Battle = std::make_unique<TBattle>(std::move(art), std::move(own), ReplayFormat::FieldWidth,
                                        ReplayFormat::FieldHeight);
     Player.Begin(*Battle);

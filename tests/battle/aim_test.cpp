@@ -136,12 +136,14 @@ TEST_F(Aim, NothingIsDrawnWithTheSwitchOffOrWithoutSwitches) {
     EXPECT_EQ(Painted(DrawnAim()), 0);
 }
 
-TEST_F(Aim, AngleAndLandingMarkOnThePlayersTurnArrowOverAnyShellAbove) {
+TEST_F(Aim, AngleMarkAndArrowOverAShellAboveOnlyOnThePlayersTurnAndClearOfTheHeadUpText) {
     M->Player.BarrelAngle = Pi / 4;
     M->Aim.Landing = TPointF{120.0, Ground};
+    const std::int32_t hud = HudBottom(M->Links);
+    ASSERT_GT(hud, 4) << "the head-up text has its height";
     const auto angleArea = [](const TBT& t) { return Painted(t, 30, 60, 70, Ground - 24); };
     const auto markArea = [](const TBT& t) { return Painted(t, 115, Ground - 5, 126, Ground + 6); };
-    const auto arrowArea = [](const TBT& t) { return Painted(t, 145, 0, 156, 10); };
+    const auto arrowArea = [hud](const TBT& t) { return Painted(t, 145, hud, 156, hud + 10); };
 
     TBT drawn = DrawnAim();
     EXPECT_GT(angleArea(drawn), 20) << "the angle above the player's tank";
@@ -153,16 +155,15 @@ TEST_F(Aim, AngleAndLandingMarkOnThePlayersTurnArrowOverAnyShellAbove) {
     drawn = DrawnAim();
     EXPECT_GT(arrowArea(drawn), 20) << "the arrow over the shell above the picture";
     EXPECT_EQ(Painted(drawn), angleArea(drawn) + markArea(drawn) + arrowArea(drawn))
-        << "the arrow stays at the top edge";
+        << "the arrow stays just under the head-up text";
+    EXPECT_EQ(Painted(drawn, 0, 0, drawn.Width, hud), 0) << "the head-up text is never covered";
 
-    // The computer's turn: its shell still gets the arrow, the player's aim does not show.
-    M->Side = SideComputer;
-    drawn = DrawnAim();
-    EXPECT_EQ(Painted(drawn), arrowArea(drawn));
-    EXPECT_GT(arrowArea(drawn), 20);
+    // The computer's turn: neither its shell's arrow nor the player's aim shows.
+    M->Side = SideRight;
+    EXPECT_EQ(Painted(DrawnAim()), 0);
 
     // A banner up: neither angle nor mark.
-    M->Side = SidePlayer;
+    M->Side = SideLeft;
     M->Shells.clear();
     M->Stage = StageTurnBanner;
     EXPECT_EQ(Painted(DrawnAim()), 0);
@@ -181,7 +182,7 @@ TEST_F(Aim, TheAngleOfATankNearTheTopGoesBelowItsHull) {
 TEST_F(Aim, TheLastShellIsMarkedWhereItMetTheGroundOrLeftTheField) {
     // Weapon 0 at 10 pixels a step, a little above the horizon: down well inside the field.
     M->Player.BarrelAngle = 0.3;
-    M->FirePlayer();
+    M->FireTankOnTurn();
     TBT target = Filled(M->Width, M->Height, Backdrop);
     std::optional<TPointF> burst;
     for (std::int32_t frame = 0; frame < 200 && !M->Shells.empty(); ++frame) {
@@ -197,12 +198,12 @@ TEST_F(Aim, TheLastShellIsMarkedWhereItMetTheGroundOrLeftTheField) {
     EXPECT_EQ(M->Aim.Landing->Y, Ground) << "on the ground's surface, not inside it";
 
     // Straight off the right edge: marked on the edge.
-    M->Side = SidePlayer;
+    M->Side = SideLeft;
     M->Stage = StagePlay;
     M->Player.HasFired = false;
     M->Player.BarrelAngle = 0.4 - M->Player.HullAngle;
     M->Player.ShotSpeed = 40.0;
-    M->FirePlayer();
+    M->FireTankOnTurn();
     ASSERT_TRUE(FlyOut());
     ASSERT_TRUE(M->Aim.Landing.has_value());
     EXPECT_EQ(M->Aim.Landing->X, M->Width - 1);
@@ -227,10 +228,10 @@ TEST_F(Aim, ARoundPlayedWithTheAimOnKeepsEveryFramesHash) {
     TBT b = Filled(684, 320, Backdrop);
     std::int32_t shots = 0;
     for (std::int32_t frame = 0; frame < 3000 && shown->Phase != PhaseOver; ++frame) {
-        if (shown->PlayersTurn() && !shown->Player.HasFired && frame % 3 == 0) {
+        if (shown->PersonsTurn() && !shown->Player.HasFired && frame % 3 == 0) {
             for (Tmanager* m : {shown.get(), hidden.get()}) {
                 m->TurnBarrel(frame % 2 == 0);
-                m->FirePlayer();
+                m->FireTankOnTurn();
             }
             ++shots;
         }

@@ -25,7 +25,7 @@ protected:
         Stand(Manager->Computer, 400.0);
         Manager->Phase = PhaseBattle;
         Manager->Stage = StagePlay;
-        Manager->Side = SideComputer;
+        Manager->Side = SideRight;
     }
 
     void FlatField() {
@@ -271,7 +271,7 @@ TEST_F(TComputerTest, OpeningARoundItKeepsThePlanOfTheLastTurn) {
     m.NewRound();
     m.Phase = PhaseBattle;
     m.Stage = StagePlay;
-    m.Side = SideComputer;
+    m.Side = SideRight;
     m.ComputerStep(c);
     EXPECT_EQ(c.AiTargetAngle, 2.5) << "no new search";
     EXPECT_DOUBLE_EQ(c.BarrelAngle, 2.03);
@@ -377,6 +377,33 @@ TEST_F(TComputerTest, InAPitTheStuckApproachGivesWayToTheRandomMoveThenTheNeares
     }
     EXPECT_EQ(m.Shells.size(), 1u);
     EXPECT_TRUE(m.TurnOver);
+}
+
+// Under a shelf the player stands on, 1 pixel aside: every shot stops in the shelf, and the
+// approach asks for no step. That is no pit: it approaches and searches again, and never fires
+// blind.
+TEST_F(TComputerTest, AnApproachOfNoStepIsNoPit) {
+    Tmanager& m = *Manager;
+    TTank& c = m.Computer;
+    for (std::int32_t y = 150; y <= 200; ++y) {
+        for (std::int32_t x = 0; x < W; ++x) {
+            m.GroundMask.PutPixel(x, y, 1u);
+        }
+    }
+    m.Player.X = 401.0;
+    m.Player.Y = 149.0;
+    c.AiAccuracy = 1000000;
+    Driving(1, 0);
+    for (std::int32_t frame = 0; frame < 40; ++frame) {
+        m.ComputerStep(c);
+        ASSERT_FALSE(c.AiHasSolution) << "frame " << frame;
+        ASSERT_NE(c.AiPit, PitStuck) << "frame " << frame;
+        ASSERT_EQ(c.AiRetry, 0) << "frame " << frame;
+        ASSERT_EQ(c.AiDriveSteps, 0) << "frame " << frame;
+    }
+    EXPECT_DOUBLE_EQ(c.X, 400.0);
+    EXPECT_TRUE(m.Shells.empty());
+    EXPECT_FALSE(m.TurnOver);
 }
 
 // In the same pit a search that finds an angle, or a turn without a stuck approach, goes as ever.

@@ -114,7 +114,7 @@ std::string BattleTest::ResourceFile() const {
 TBattleLinks BattleTest::Links() {
     TBattleLinks links;
     links.Player = &Profile;
-    links.GameStarted = [this] { Profile.ResetGame(); };
+    links.RoundStarted = [this](std::int32_t round) { Profile.BeginRound(round); };
     links.RoundWon = [this](std::int32_t points) { Profile.RoundWon(points); };
     return links;
 }
@@ -171,5 +171,5 @@ void WorldTest::Resize(std::int32_t width, std::int32_t height) {
 void WorldTest::PlayersTurn() {
     M->Phase = PhaseBattle;
     M->Stage = StagePlay;
-    M->Side = SidePlayer;
+    M->Side = SideLeft;
 }

@@ -53,40 +53,36 @@ TEST_F(THudTest, BannerOfEachStateShowsItsTextFontAndRow) {
     Tmanager& m = *manager;
     Profile.Name = "Bob";
     const TBannerCase cases[] = {
-        {PhaseIntro, Code(StageIntroBanner), 60, Code(SidePlayer), 360, 0, "New game",
-         THudFont::Line, 160},
-        {PhaseIntro, Code(StageIntroBanner), 1, Code(SidePlayer), 360, 2, "round 3", THudFont::Line,
+        {PhaseIntro, Code(StageIntroBanner), 60, Code(SideLeft), 360, 0, "New game", THudFont::Line,
          160},
-        {PhaseIntro, Code(StageIntroBanner), 0, Code(SidePlayer), 360, 0, nullptr, THudFont::Line,
-         0},
-        {PhaseBattle, Code(StageTurnBanner), 60, Code(SidePlayer), 360, 0, "Bob step up",
+        {PhaseIntro, Code(StageIntroBanner), 1, Code(SideLeft), 360, 2, "round 3", THudFont::Line,
+         160},
+        {PhaseIntro, Code(StageIntroBanner), 0, Code(SideLeft), 360, 0, nullptr, THudFont::Line, 0},
+        {PhaseBattle, Code(StageTurnBanner), 60, Code(SideLeft), 360, 0, "Bob step up",
          THudFont::Line, L + 8},
-        {PhaseBattle, Code(StageTurnBanner), 1, Code(SideComputer), 360, 0, "Computer step up",
+        {PhaseBattle, Code(StageTurnBanner), 1, Code(SideRight), 360, 0, "Computer step up",
          THudFont::Line, L + 8},
-        {PhaseBattle, Code(StageTurnBanner), 0, Code(SideComputer), 360, 0, "11", THudFont::Line2,
+        {PhaseBattle, Code(StageTurnBanner), 0, Code(SideRight), 360, 0, "11", THudFont::Line2,
          L + 12},
-        {PhaseBattle, Code(StagePlay), 0, Code(SidePlayer), 360, 0, "11", THudFont::Line2, L + 12},
-        {PhaseBattle, Code(StagePlay), 0, Code(SidePlayer), 359, 0, "10", THudFont::Line2, L + 12},
-        {PhaseBattle, Code(StagePlay), 0, Code(SideComputer), 324, 0, "10", THudFont::Line2,
+        {PhaseBattle, Code(StagePlay), 0, Code(SideLeft), 360, 0, "11", THudFont::Line2, L + 12},
+        {PhaseBattle, Code(StagePlay), 0, Code(SideLeft), 359, 0, "10", THudFont::Line2, L + 12},
+        {PhaseBattle, Code(StagePlay), 0, Code(SideRight), 324, 0, "10", THudFont::Line2, L + 12},
+        {PhaseBattle, Code(StagePlay), 0, Code(SideLeft), 323, 0, "9", THudFont::Line2, L + 12},
+        {PhaseBattle, Code(StagePlay), 0, Code(SideLeft), 35, 0, "1", THudFont::Line2, L + 12},
+        {PhaseBattle, Code(StagePlay), 0, Code(SideLeft), 0, 0, "1", THudFont::Line2, L + 12},
+        {PhaseOver, Code(StageLeftWon), 100, Code(WinnerLeft), 200, 0, "Bob win!", THudFont::Line,
          L + 12},
-        {PhaseBattle, Code(StagePlay), 0, Code(SidePlayer), 323, 0, "9", THudFont::Line2, L + 12},
-        {PhaseBattle, Code(StagePlay), 0, Code(SidePlayer), 35, 0, "1", THudFont::Line2, L + 12},
-        {PhaseBattle, Code(StagePlay), 0, Code(SidePlayer), 0, 0, "1", THudFont::Line2, L + 12},
-        {PhaseOver, Code(StagePlayerWon), 100, Code(WinnerPlayer), 200, 0, "Bob win!",
+        {PhaseOver, Code(StageRightWon), 1, Code(WinnerRight), 200, 0, "Computer Win!",
          THudFont::Line, L + 12},
-        {PhaseOver, Code(StageComputerWon), 1, Code(WinnerComputer), 200, 0, "Computer Win!",
-         THudFont::Line, L + 12},
-        {PhaseOver, Code(StagePlayerWon), 0, Code(WinnerPlayer), 200, 0, nullptr, THudFont::Line,
-         0},
-        {PhaseOver, Code(StageFinished), 0, Code(WinnerPlayer), 200, 0, nullptr, THudFont::Line, 0},
-        {PhaseOver, Code(StageFinished), 0, Code(WinnerComputer), 200, 0, nullptr, THudFont::Line,
-         0},
+        {PhaseOver, Code(StageLeftWon), 0, Code(WinnerLeft), 200, 0, nullptr, THudFont::Line, 0},
+        {PhaseOver, Code(StageFinished), 0, Code(WinnerLeft), 200, 0, nullptr, THudFont::Line, 0},
+        {PhaseOver, Code(StageFinished), 0, Code(WinnerRight), 200, 0, nullptr, THudFont::Line, 0},
     };
     for (const TBannerCase& c : cases) {
         SetCodes(m, c.Phase, c.Stage, c.Side);
         m.StageTimer = c.StageTimer;
         m.TurnTimer = c.TurnTimer;
-        Profile.Stats.GameRound = c.GameRound;
+        m.CurrentRound = c.GameRound;
         const std::optional<THudItem> banner = BannerItem(m, L);
         SCOPED_TRACE(std::to_string(static_cast<int>(c.Phase)) + "/" + std::to_string(c.Stage) +
                      "/" + std::to_string(c.StageTimer) + " turn " + std::to_string(c.TurnTimer));

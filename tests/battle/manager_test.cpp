@@ -57,7 +57,7 @@ TEST_F(TBattleManagerTest, NewRoundStartsTheIntroWithAFreshWorld) {
     auto manager = MakeManager();
     Tmanager& m = *manager;
     m.NewGame();
-    SetCodes(m, PhaseOver, Code(StageFinished), Code(WinnerPlayer));
+    SetCodes(m, PhaseOver, Code(StageFinished), Code(WinnerLeft));
     m.TurnTimer = 7;
     m.Player.Health = 0;
     m.Computer.Health = 15;
@@ -71,7 +71,7 @@ TEST_F(TBattleManagerTest, NewRoundStartsTheIntroWithAFreshWorld) {
     EXPECT_EQ(m.Phase, PhaseIntro);
     EXPECT_EQ(m.Stage, StageIntroBanner);
     EXPECT_EQ(m.StageTimer, 60);
-    EXPECT_EQ(m.Side, SidePlayer);
+    EXPECT_EQ(m.Side, SideLeft);
     EXPECT_EQ(m.TurnTimer, 360);
     EXPECT_EQ(m.Player.Health, 100);
     EXPECT_EQ(m.Computer.Health, 100);
@@ -89,6 +89,7 @@ TEST_F(TBattleManagerTest, NewGameStartsFromWeaponZeroAndClearsTheLastShot) {
     auto manager = MakeManager();
     Tmanager& m = *manager;
     Profile.Stats.GameRound = 9;
+    m.CurrentRound = 9;
     Profile.Stats.GamePoints = 200;
     Profile.Stats.GameWins = 8;
     m.SelectWeapon(m.Computer, 3);
@@ -99,6 +100,7 @@ TEST_F(TBattleManagerTest, NewGameStartsFromWeaponZeroAndClearsTheLastShot) {
     m.Computer.HasFired = true;
 
     m.NewGame();
+    EXPECT_EQ(m.GameRound(), 0);
     EXPECT_EQ(Profile.Stats.GameRound, 0);
     EXPECT_EQ(Profile.Stats.GamePoints, 0);
     EXPECT_EQ(Profile.Stats.GameWins, 0);
@@ -139,8 +141,9 @@ TEST_F(TBattleManagerTest, NextRoundAppliesTheStepOfItsRoundThenRefills) {
         m.NewGame();
         m.Player.HasFired = true;
         m.TurnOver = true;
-        Profile.Stats.GameRound = c.round;
+        m.CurrentRound = c.round - 1;
         m.NextRound();
+        EXPECT_EQ(Profile.Stats.GameRound, c.round) << "the profile records the battle's round";
         EXPECT_EQ(m.Computer.AiAccuracy, c.accuracy) << "round " << c.round;
         EXPECT_EQ(m.Computer.Weapon, c.computerWeapon) << "round " << c.round;
         for (std::size_t w = 0; w < 4; ++w) {
@@ -161,9 +164,9 @@ TEST_F(TBattleManagerTest, TwelveWonRoundsUnlockEverythingAndKeepTheComputersWea
     Tmanager& m = *manager;
     m.NewGame();
     for (std::int32_t round = 1; round <= 12; ++round) {
-        Profile.AdvanceRound();
         m.NextRound();
     }
+    EXPECT_EQ(Profile.Stats.GameRound, 12);
     EXPECT_EQ(m.Computer.AiAccuracy, 10);
     EXPECT_EQ(m.Computer.Weapon, 3);
     EXPECT_EQ(m.Computer.ShotSpeed, 21.0);

@@ -7,6 +7,7 @@
 #include "battle/statehash.h"
 #include "fixture.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,7 @@ protected:
         Art = LoadBattleArt(PELLMORE_GAME_DIR "/resource.txt");
         TBattleLinks links;
         links.Player = &Profile;
-        links.GameStarted = [this] { ++GamesStarted; };
+        links.RoundStarted = [this](std::int32_t) { ++GamesStarted; };
         links.RoundWon = [this](std::int32_t) { ++RoundsWon; };
         Battle = std::make_unique<TBattle>(Art, links, ReplayFormat::FieldWidth,
                                            ReplayFormat::FieldHeight);
@@ -43,14 +44,13 @@ protected:
         Battle->StartMatch(MatchSeed);
         Battle->NextMatchRound(MatchSeed + 1);
         Battle->NextMatchRound(MatchSeed + 2);
-        ASSERT_TRUE(StepUntilPlaying(SidePlayer));
+        ASSERT_TRUE(StepUntilPlaying(SideLeft));
         Battle->Pass();
-        ASSERT_TRUE(StepUntilPlaying(SideComputer));
+        ASSERT_TRUE(StepUntilPlaying(SideRight));
     }
 
     TReplayEvent PanelClick(std::int32_t weapon) const {
-        return {raClick, static_cast<std::int16_t>(50 * weapon + 26),
-                static_cast<std::int16_t>(Battle->View().PanelTop + 25)};
+        return Battle->WeaponClick(weapon).value();
     }
 
     std::shared_ptr<const TBattleArt> Art;
@@ -65,7 +65,7 @@ protected:
 TEST_F(Match, TheKeysDriveTheRightTankOnItsTurnFromItsOwnTable) {
     RightsTurnInRoundTwo();
     const TBattleView before = Battle->View();
-    ASSERT_TRUE(before.Computer.OnGround);
+    ASSERT_TRUE(before.Right.OnGround);
     struct TCase {
         TReplayAction Key;
         double Dx;     // sign of the right tank's move
@@ -78,38 +78,76 @@ TEST_F(Match, TheKeysDriveTheRightTankOnItsTurnFromItsOwnTable) {
         const TBattleView was = Battle->View();
         Battle->Apply({c.Key});
         const TBattleView now = Battle->View();
-        EXPECT_EQ(now.Computer.X > was.Computer.X, c.Dx > 0);
-        EXPECT_EQ(now.Computer.X < was.Computer.X, c.Dx < 0);
-        EXPECT_EQ(now.Computer.BarrelAngle > was.Computer.BarrelAngle, c.Dangle > 0);
-        EXPECT_EQ(now.Computer.BarrelAngle < was.Computer.BarrelAngle, c.Dangle < 0);
-        EXPECT_EQ(now.Player.X, was.Player.X);
-        EXPECT_EQ(now.Player.BarrelAngle, was.Player.BarrelAngle);
+        EXPECT_EQ(now.Right.X > was.Right.X, c.Dx > 0);
+        EXPECT_EQ(now.Right.X < was.Right.X, c.Dx < 0);
+        EXPECT_EQ(now.Right.BarrelAngle > was.Right.BarrelAngle, c.Dangle > 0);
+        EXPECT_EQ(now.Right.BarrelAngle < was.Right.BarrelAngle, c.Dangle < 0);
+        EXPECT_EQ(now.Left.X, was.Left.X);
+        EXPECT_EQ(now.Left.BarrelAngle, was.Left.BarrelAngle);
     }
     Battle->Apply(PanelClick(2));
-    EXPECT_EQ(Battle->View().Computer.Weapon, 0) << "weapon 2 is locked: back to weapon 0";
+    EXPECT_EQ(Battle->View().Right.Weapon, 0) << "weapon 2 is locked: back to weapon 0";
     Battle->Apply(PanelClick(1));
-    EXPECT_EQ(Battle->View().Computer.Weapon, 1);
-    EXPECT_EQ(Battle->View().Player.Weapon, 0);
+    EXPECT_EQ(Battle->View().Right.Weapon, 1);
+    EXPECT_EQ(Battle->View().Left.Weapon, 0);
     Battle->Apply({raFire});
-    EXPECT_TRUE(Battle->View().Computer.HasFired);
+    EXPECT_TRUE(Battle->View().Right.HasFired);
     EXPECT_EQ(Battle->View().ShellsInFlight, 1);
     const TRoundStart tables = Battle->Start();
     EXPECT_EQ(tables.RightAmmo[1], 15) << "8 + 8, one fired";
     EXPECT_EQ(tables.Ammo[1], 16);
 }
 
+// What the view calls choosable is what a click on the panel leaves the tank holding, for every
+// weapon, including one whose ammo has run out.
+TEST_F(Match, TheChoosableWeaponsAreThoseAClickKeeps) {
+    RightsTurnInRoundTwo();
+    TRoundStart start = Battle->Start();
+    start.RightAmmo[1] = 0;
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "weapon 1 emptied" : "as dealt");
+        if (emptied) {
+            Battle->StartRound(start);
+            ASSERT_TRUE(StepUntilPlaying(SideLeft));
+            Battle->Pass();
+            ASSERT_TRUE(StepUntilPlaying(SideRight));
+        }
+        const std::array<bool, 4> choosable = Battle->View().Right.Choosable;
+        EXPECT_EQ(choosable[1], !emptied);
+        for (std::int32_t w = 0; w < 4; ++w) {
+            Battle->Apply(PanelClick(0));
+            Battle->Apply(PanelClick(w));
+            EXPECT_EQ(Battle->View().Right.Weapon == w, choosable[static_cast<std::size_t>(w)])
+                << "weapon " << w;
+        }
+    }
+    EXPECT_FALSE(Battle->WeaponClick(4).has_value());
+    EXPECT_FALSE(Battle->WeaponClick(-1).has_value());
+}
+
+// Who plays a tank is its own field: the right tank is a person's in a match, the computer's in a
+// game; the left one is always a person's.
+TEST_F(Match, WhoPlaysTheRightTankIsTheRoundsOpponent) {
+    Battle->StartMatch(MatchSeed);
+    EXPECT_EQ(Battle->View().Left.PlayedBy, PlayedByPerson);
+    EXPECT_EQ(Battle->View().Right.PlayedBy, PlayedByPerson);
+    Battle->StartGame(MatchSeed);
+    EXPECT_EQ(Battle->View().Left.PlayedBy, PlayedByPerson);
+    EXPECT_EQ(Battle->View().Right.PlayedBy, PlayedByComputer);
+}
+
 TEST_F(Match, TheComputerNeverPlaysTheRightTank) {
     RightsTurnInRoundTwo();
     const TBattleView start = Battle->View();
     // The computer would have aimed and fired long before its clock ran out.
-    while (Battle->View().Playing(SideComputer)) {
+    while (Battle->View().Playing(SideRight)) {
         const TBattleView v = Battle->View();
-        ASSERT_EQ(v.Computer.X, start.Computer.X);
-        ASSERT_EQ(v.Computer.BarrelAngle, start.Computer.BarrelAngle);
-        ASSERT_FALSE(v.Computer.HasFired);
+        ASSERT_EQ(v.Right.X, start.Right.X);
+        ASSERT_EQ(v.Right.BarrelAngle, start.Right.BarrelAngle);
+        ASSERT_FALSE(v.Right.HasFired);
         Battle->Step();
     }
-    EXPECT_EQ(Battle->View().Side, SidePlayer) << "the clock ran out and the turn passed";
+    EXPECT_EQ(Battle->View().Side, SideLeft) << "the clock ran out and the turn passed";
 }
 
 // From round 4 on a game against the computer draws its opener; a match never does.
@@ -122,10 +160,10 @@ TEST_F(Match, OpenersAlternateAndARestoredRoundKeepsItsOpener) {
         } else {
             Battle->NextMatchRound(seed);
         }
-        const TSide opener = round % 2 == 0 ? SidePlayer : SideComputer;
+        const TSide opener = round % 2 == 0 ? SideLeft : SideRight;
         const TRoundStart start = Battle->Start();
         EXPECT_EQ(start.GameRound, round);
-        EXPECT_EQ(start.Opening, opener == SidePlayer ? roPlayer : roComputer);
+        EXPECT_EQ(start.Opening, opener == SideLeft ? roPlayer : roComputer);
         EXPECT_EQ(Battle->View().Round, round);
         EXPECT_EQ(Battle->View().Opponent, OpponentPlayer);
         ASSERT_TRUE(StepUntilPlaying(opener));
@@ -145,13 +183,11 @@ TEST_F(Match, BothArsenalsGrowAsAGamesDoesAndCarryTheirAmmo) {
     TBattleLinks links;
     links.Player = &Profile;
     TBattle game(Art, links, ReplayFormat::FieldWidth, ReplayFormat::FieldHeight);
-    Profile.Stats.GameRound = 0;
     game.StartGame(MatchSeed);
     Battle->StartMatch(MatchSeed);
     std::int32_t fired = 0;
     for (std::int32_t round = 1; round < 11; ++round) {
         SCOPED_TRACE(round);
-        Profile.Stats.GameRound = round;
         game.NextRound(MatchSeed);
         Battle->NextMatchRound(MatchSeed);
         const TRoundStart single = game.Start();
@@ -163,9 +199,9 @@ TEST_F(Match, BothArsenalsGrowAsAGamesDoesAndCarryTheirAmmo) {
         right[1] -= fired;
         EXPECT_EQ(match.RightAmmo, right);
         if (round == 2) {
-            ASSERT_TRUE(StepUntilPlaying(SidePlayer));
+            ASSERT_TRUE(StepUntilPlaying(SideLeft));
             Battle->Pass();
-            ASSERT_TRUE(StepUntilPlaying(SideComputer));
+            ASSERT_TRUE(StepUntilPlaying(SideRight));
             Battle->Apply(PanelClick(1));
             Battle->Apply({raFire});
             fired = 1;
@@ -179,11 +215,11 @@ using MatchRules = WorldTest;
 
 TEST_F(MatchRules, EitherTankWinsWithoutAPointForTheProfile) {
     const TProfileStats stats = Profile.Stats;
-    for (TWinner winner : {WinnerPlayer, WinnerComputer}) {
+    for (TWinner winner : {WinnerLeft, WinnerRight}) {
         M->NewMatch();
         M->ClearObjects();
         M->Phase = PhaseBattle;
-        (winner == WinnerPlayer ? M->Computer : M->Player).Health = 0;
+        (winner == WinnerLeft ? M->Computer : M->Player).Health = 0;
         M->UpdateWorld();
         EXPECT_EQ(M->Phase, PhaseOver);
         EXPECT_EQ(M->Winner, winner);
@@ -203,18 +239,18 @@ TEST_F(MatchRules, TheNamesAreShownAndOnlyShown) {
     M->Phase = PhaseBattle;
     M->Stage = StageTurnBanner;
     M->StageTimer = 10;
-    M->Side = SideComputer;
+    M->Side = SideRight;
     EXPECT_EQ(BannerItem(*M, 10)->Text, "Oleg step up");
     M->Phase = PhaseOver;
-    M->Result = StagePlayerWon;
-    M->Winner = WinnerPlayer;
+    M->Result = StageLeftWon;
+    M->Winner = WinnerLeft;
     EXPECT_EQ(BannerItem(*M, 10)->Text, "Mira win!");
-    M->Winner = WinnerComputer;
+    M->Winner = WinnerRight;
     EXPECT_EQ(BannerItem(*M, 10)->Text, "Oleg win!");
     M->NewGame();
     EXPECT_EQ(BannerItem(*M, 10)->Text, "New game") << "a game against the computer is as before";
     M->Phase = PhaseOver;
-    M->Result = StageComputerWon;
+    M->Result = StageRightWon;
     M->StageTimer = 10;
     EXPECT_EQ(BannerItem(*M, 10)->Text, "Computer Win!");
 }
@@ -244,7 +280,7 @@ TEST_F(Match, ARecordedRoundPlaysAgainToItsHashesFrameByFrame) {
     std::size_t frame = 0;
     const TReplayOutcome outcome = PlayReplay(Art, {}, back, [&](const TBattle& played) {
         ASSERT_EQ(played.Hash(), back.Hashes[frame]) << "frame " << frame + 1;
-        ASSERT_EQ(played.Name(SideComputer), "Oleg");
+        ASSERT_EQ(played.Name(SideRight), "Oleg");
         ++frame;
     });
     EXPECT_EQ(outcome.Hash, Battle->Hash());

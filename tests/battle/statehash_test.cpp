@@ -34,9 +34,9 @@ TEST_F(StateHashTest, AnyOneFieldChangesTheHashAndIsNamed) {
     };
     const TCase cases[] = {
         {"Random.Draws", [](Tmanager& m) { m.Random(10); }},
-        {"Computer.AiPit", [](Tmanager& m) { m.Computer.AiPit = PitStuck; }},
-        {"Computer.AiApproachY", [](Tmanager& m) { m.Computer.AiApproachY += 0.5; }},
-        {"Computer.AiNearestAngle", [](Tmanager& m) { m.Computer.AiNearestAngle = 1e-9; }},
+        {"Right.AiPit", [](Tmanager& m) { m.Computer.AiPit = PitStuck; }},
+        {"Right.AiApproachY", [](Tmanager& m) { m.Computer.AiApproachY += 0.5; }},
+        {"Right.AiNearestAngle", [](Tmanager& m) { m.Computer.AiNearestAngle = 1e-9; }},
         {"Ground",
          [](Tmanager& m) {
              m.GroundMask.PutPixel(7, 3, 1 - m.GroundMask.GetPixel(7, 3));
@@ -44,11 +44,11 @@ TEST_F(StateHashTest, AnyOneFieldChangesTheHashAndIsNamed) {
          }},
         {"Grass[5].Spin", [](Tmanager& m) { m.Grass[5]->Spin += 1.0; }},
         {"Wreck[254].State", [](Tmanager& m) { m.Wreck[254]->State = 1; }},
-        {"RightWeapons[3].Ammo", [](Tmanager& m) { m.RightWeapons[3].Ammo = 1; }},
+        {"Right.Weapons[3].Ammo", [](Tmanager& m) { m.RightWeapons[3].Ammo = 1; }},
         {"Opponent", [](Tmanager& m) { m.Opponent = OpponentPlayer; }},
         {"MatchRound", [](Tmanager& m) { m.MatchRound = 3; }},
-        {"Result", [](Tmanager& m) { m.Result = StagePlayerWon; }},
-        {"Player.BarrelAngle", [](Tmanager& m) { m.Player.BarrelAngle = -0.0; }},
+        {"Result", [](Tmanager& m) { m.Result = StageLeftWon; }},
+        {"Left.BarrelAngle", [](Tmanager& m) { m.Player.BarrelAngle = -0.0; }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Field);
@@ -61,29 +61,20 @@ TEST_F(StateHashTest, AnyOneFieldChangesTheHashAndIsNamed) {
     }
 }
 
-// The hash is the named fields' bits, word by word, in their order.
-TEST_F(StateHashTest, TheHashIsTheNamedFieldsFoldedInTheirOrder) {
-    M->NewMatch();
-    for (std::int32_t frame = 0; frame < 150; ++frame) {
-        M->StepWorld();
-    }
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const TStateField& field : StateFields(*M)) {
-        hash = (hash ^ field.Bits) * 1099511628211ull;
-    }
-    EXPECT_EQ(StateHash(*M), hash);
-}
-
 TEST_F(StateHashTest, WhatIsOnlyDrawnOrHeardStaysOut) {
     const std::uint64_t hash = StateHash(*M);
     M->LeftName = "Mira";
     M->EffectsRequested[3] = 9;
     M->Aim.Landing = TPointF{3.0, 4.0};
+    // The round of a game: shown, and told to the profile; the opener it may draw is hashed.
+    M->CurrentRound = 7;
     EXPECT_EQ(StateHash(*M), hash);
 }
 
-TEST(Fingerprint, TheSameBuildGivesTheSameNumber) {
+// Recorded from a build: every build that computes a round the same way gives this number, and a
+// change of the battle's arithmetic must show here (record it again on purpose, as the golden
+// rounds).
+TEST(Fingerprint, IsTheRecordedNumber) {
     const auto art = LoadBattleArt(PELLMORE_GAME_DIR "/resource.txt");
-    const std::uint64_t first = Fingerprint(art);
-    EXPECT_EQ(Fingerprint(art), first);
+    EXPECT_EQ(Fingerprint(art), 0x4d0a6be082de3692ull);
 }

@@ -62,12 +62,12 @@ TEST_F(Tanks, ControlsActOnlyOnThePlayersRunningTurn) {
         std::int32_t Side;
         bool Acts;
     } cases[] = {
-        {PhaseBattle, Code(StagePlay), Code(SidePlayer), true},
-        {PhaseBattle, Code(StagePlay), Code(SideComputer), false},
-        {PhaseBattle, Code(StageTurnBanner), Code(SidePlayer), false},
-        {PhaseIntro, Code(StageIntroBanner), Code(SidePlayer), false},
-        {PhaseIntro, Code(StagePlay), Code(SidePlayer), false},
-        {PhaseOver, Code(StageFinished), Code(WinnerComputer), false},
+        {PhaseBattle, Code(StagePlay), Code(SideLeft), true},
+        {PhaseBattle, Code(StagePlay), Code(SideRight), false},
+        {PhaseBattle, Code(StageTurnBanner), Code(SideLeft), false},
+        {PhaseIntro, Code(StageIntroBanner), Code(SideLeft), false},
+        {PhaseIntro, Code(StagePlay), Code(SideLeft), false},
+        {PhaseOver, Code(StageFinished), Code(WinnerRight), false},
     };
     for (const auto& c : cases) {
         M->Player.X = 50.0;
@@ -79,10 +79,10 @@ TEST_F(Tanks, ControlsActOnlyOnThePlayersRunningTurn) {
         M->Shells.clear();
         M->TurnOver = false;
         SetCodes(*M, c.Phase, c.Stage, c.Side);
-        M->DrivePlayer(false);
+        M->DriveTankOnTurn(false);
         M->TurnBarrel(true);
         M->ClickBattle(60, 60); // weapon 1, within its button
-        M->FirePlayer();
+        M->FireTankOnTurn();
         std::ostringstream where;
         where << c.Phase << "/" << c.Stage << "/" << c.Side;
         EXPECT_EQ(M->Player.X, c.Acts ? 51.0 : 50.0) << where.str();
@@ -98,14 +98,14 @@ TEST_F(Tanks, DrivingNeedsGroundAndFollowsTheHull) {
     M->Player.Y = 40.0;
     M->Player.HullAngle = Pi / 6;
     M->Player.OnGround = false;
-    M->DrivePlayer(false);
+    M->DriveTankOnTurn(false);
     EXPECT_EQ(M->Player.X, 50.0);
     M->Player.OnGround = true;
-    M->DrivePlayer(false);
+    M->DriveTankOnTurn(false);
     EXPECT_NEAR(M->Player.X, 50.0 + std::cos(Pi / 6), 1e-12);
     EXPECT_NEAR(M->Player.Y, 40.0 - 0.5, 1e-12) << "forward up a slope rising to the right";
-    M->DrivePlayer(true);
-    M->DrivePlayer(true);
+    M->DriveTankOnTurn(true);
+    M->DriveTankOnTurn(true);
     EXPECT_NEAR(M->Player.X, 50.0 - std::cos(Pi / 6), 1e-12);
 }
 
@@ -174,7 +174,7 @@ TEST_F(Tanks, FiringSpendsAmmunitionAndFallsBackToWeaponZero) {
         M->TurnOver = false;
         PlayersTurn();
         auto effects = M->EffectsRequested;
-        M->FirePlayer();
+        M->FireTankOnTurn();
         EXPECT_EQ(M->Shells.size(), c.Launches ? 1u : 0u) << c.Case;
         EXPECT_EQ(M->Weapons[static_cast<std::size_t>(c.Weapon)].Ammo, c.AmmoAfter) << c.Case;
         EXPECT_EQ(M->Player.Weapon, c.WeaponAfter) << c.Case;
@@ -186,9 +186,9 @@ TEST_F(Tanks, FiringSpendsAmmunitionAndFallsBackToWeaponZero) {
 
 TEST_F(Tanks, ASecondFireInTheSameTurnLaunchesNothingButEndsTheTurn) {
     PlayersTurn();
-    M->FirePlayer();
+    M->FireTankOnTurn();
     M->TurnOver = false;
-    M->FirePlayer();
+    M->FireTankOnTurn();
     EXPECT_EQ(M->Shells.size(), 1u);
     EXPECT_EQ(M->Weapons[0].Ammo, 98);
     EXPECT_TRUE(M->TurnOver);
@@ -239,7 +239,7 @@ TEST_F(Tanks, ThePanelShowsLockedSelectedStockedAndEmptyIcons) {
     }
     TBT clean;
     clean.SetSize(M->Width, M->Height);
-    M->Side = SideComputer;
+    M->Side = SideRight;
     M->DrawWeaponPanel(clean);
     EXPECT_EQ(std::count(clean.Pixels.begin(), clean.Pixels.end(), 0u),
               static_cast<std::ptrdiff_t>(clean.Pixels.size()))
@@ -251,7 +251,7 @@ TEST_F(Tanks, AfterTheLastRoundOfWeaponTwoThePanelShowsItEmpty) {
     PlayersTurn();
     M->Weapons[2] = {14.0, 1, 23, true};
     M->SelectWeapon(M->Player, 2);
-    M->FirePlayer();
+    M->FireTankOnTurn();
     EXPECT_EQ(M->Player.Weapon, 0);
     M->Player.HasFired = false;
     M->TurnOver = false;

@@ -40,16 +40,16 @@ TEST_F(Turns, TheIntroAndTheTurnBannerEachLastSixtyOneFrames) {
     for (int frame = 0; frame < 60; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), State(PhaseIntro, StageIntroBanner, 0, SidePlayer));
+    EXPECT_EQ(StateOf(*M), State(PhaseIntro, StageIntroBanner, 0, SideLeft));
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 60, SidePlayer));
+    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 60, SideLeft));
     for (int frame = 0; frame < 60; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 0, SidePlayer));
+    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 0, SideLeft));
     EXPECT_EQ(M->TurnTimer, 360) << "no clock during the banner";
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StagePlay, 0, SidePlayer));
+    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StagePlay, 0, SideLeft));
     EXPECT_EQ(M->TurnTimer, 360);
     M->UpdateWorld();
     EXPECT_EQ(M->TurnTimer, 359);
@@ -60,11 +60,11 @@ TEST_F(Turns, AnIdleTurnRunsItsClockDownAndPassesOnTheFrameAfter) {
     M->TurnTimer = 360;
     for (int frame = 0; frame < 360; ++frame) {
         M->UpdateWorld();
-        ASSERT_EQ(M->Side, SidePlayer) << frame;
+        ASSERT_EQ(M->Side, SideLeft) << frame;
     }
     EXPECT_EQ(M->TurnTimer, 0);
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 60, SideComputer));
+    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 60, SideRight));
     EXPECT_EQ(M->TurnTimer, 360);
     EXPECT_FALSE(M->TurnOver);
 }
@@ -83,7 +83,7 @@ TEST_F(Turns, AFiredTurnPassesTheFrameAfterTheShellIsGoneAndResetsBothSides) {
     PlayersTurn();
     M->TurnTimer = 360;
     M->Player.BarrelAngle = 0.3; // lands about 140 pixels ahead, well short of the computer
-    M->FirePlayer();
+    M->FireTankOnTurn();
     int frame = 0;
     for (; frame < 200 && !M->Shells.empty() && M->Shells[0]->Alive; ++frame) {
         M->UpdateWorld();
@@ -94,10 +94,10 @@ TEST_F(Turns, AFiredTurnPassesTheFrameAfterTheShellIsGoneAndResetsBothSides) {
     ASSERT_LT(frame, 200);
     ASSERT_EQ(M->EffectsRequested[10], 1);
     EXPECT_EQ(M->Shells.size(), 1u) << "the dead shell is removed only by the next frame";
-    EXPECT_EQ(M->Side, SidePlayer);
+    EXPECT_EQ(M->Side, SideLeft);
     M->UpdateWorld();
     EXPECT_TRUE(M->Shells.empty());
-    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 60, SideComputer));
+    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 60, SideRight));
     EXPECT_FALSE(M->Player.HasFired);
     EXPECT_FALSE(M->Computer.HasFired);
     EXPECT_TRUE(M->Computer.AiNeedsPlan);
@@ -118,18 +118,18 @@ TEST_F(Turns, AShellStillInFlightWhenTheClockRunsOutKeepsTheTurn) {
         M->UpdateWorld();
         ++frames;
         if (!M->Shells.empty()) {
-            ASSERT_EQ(M->Side, SidePlayer);
+            ASSERT_EQ(M->Side, SideLeft);
         }
     }
     EXPECT_GT(frames, 50);
-    EXPECT_EQ(M->Side, SideComputer);
+    EXPECT_EQ(M->Side, SideRight);
     EXPECT_EQ(M->Stage, StageTurnBanner);
 }
 
 TEST_F(Turns, TheComputersTurnRunsOnItsClockToo) {
     M->Phase = PhaseBattle;
     M->Stage = StagePlay;
-    M->Side = SideComputer;
+    M->Side = SideRight;
     M->TurnTimer = 360;
     // Neither a plan to follow nor one to make: the computer waits out its clock.
     M->Computer.AiNeedsPlan = false;
@@ -137,7 +137,7 @@ TEST_F(Turns, TheComputersTurnRunsOnItsClockToo) {
     for (int frame = 0; frame < 361; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 60, SidePlayer));
+    EXPECT_EQ(StateOf(*M), State(PhaseBattle, StageTurnBanner, 60, SideLeft));
 }
 
 TEST_F(Turns, ARoundEndsWhenATanksHealthReachesZero) {
@@ -150,16 +150,16 @@ TEST_F(Turns, ARoundEndsWhenATanksHealthReachesZero) {
         std::int32_t Wins;
     } cases[] = {
         {"the computer destroyed", PhaseBattle, StagePlay, 40, 0,
-         State(PhaseOver, StagePlayerWon, 99, WinnerPlayer), 1},
+         State(PhaseOver, StageLeftWon, 99, WinnerLeft), 1},
         {"the player destroyed by its own shell", PhaseBattle, StagePlay, 0, 100,
-         State(PhaseOver, StageComputerWon, 99, WinnerComputer), 0},
+         State(PhaseOver, StageRightWon, 99, WinnerRight), 0},
         {"both at 0: the computer wins", PhaseBattle, StagePlay, 0, 0,
-         State(PhaseOver, StageComputerWon, 99, WinnerComputer), 0},
+         State(PhaseOver, StageRightWon, 99, WinnerRight), 0},
         {"during the turn banner", PhaseBattle, StageTurnBanner, 40, 0,
-         State(PhaseOver, StagePlayerWon, 99, WinnerPlayer), 1},
+         State(PhaseOver, StageLeftWon, 99, WinnerLeft), 1},
         {"during the intro", PhaseIntro, StageIntroBanner, 100, 0,
-         State(PhaseOver, StagePlayerWon, 99, WinnerPlayer), 1},
-        {"nobody at 0", PhaseBattle, StagePlay, 1, 1, State(PhaseBattle, StagePlay, 0, SidePlayer),
+         State(PhaseOver, StageLeftWon, 99, WinnerLeft), 1},
+        {"nobody at 0", PhaseBattle, StagePlay, 1, 1, State(PhaseBattle, StagePlay, 0, SideLeft),
          0},
     };
     // The result banner takes its first step on the frame the round ends.
@@ -168,7 +168,7 @@ TEST_F(Turns, ARoundEndsWhenATanksHealthReachesZero) {
         M->Phase = c.Phase;
         M->Stage = c.Stage;
         M->StageTimer = 0;
-        M->Side = SidePlayer;
+        M->Side = SideLeft;
         M->TurnTimer = 100;
         M->Player.Health = c.Player;
         M->Computer.Health = c.Computer;
@@ -185,24 +185,24 @@ TEST_F(Turns, TheResultBannerRunsOutAndTheRoundStaysOverRecordedOnce) {
     M->Computer.Health = 0;
     M->TurnOver = true;
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), State(PhaseOver, StagePlayerWon, 99, WinnerPlayer));
+    EXPECT_EQ(StateOf(*M), State(PhaseOver, StageLeftWon, 99, WinnerLeft));
     for (int frame = 0; frame < 99; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), State(PhaseOver, StagePlayerWon, 0, WinnerPlayer));
+    EXPECT_EQ(StateOf(*M), State(PhaseOver, StageLeftWon, 0, WinnerLeft));
     M->UpdateWorld();
-    EXPECT_EQ(StateOf(*M), State(PhaseOver, StageFinished, 0, WinnerPlayer));
+    EXPECT_EQ(StateOf(*M), State(PhaseOver, StageFinished, 0, WinnerLeft));
     for (int frame = 0; frame < 20; ++frame) {
         M->UpdateWorld();
     }
-    EXPECT_EQ(StateOf(*M), State(PhaseOver, StageFinished, 0, WinnerPlayer));
+    EXPECT_EQ(StateOf(*M), State(PhaseOver, StageFinished, 0, WinnerLeft));
     EXPECT_EQ(Profile.Stats.GameWins, 1);
     EXPECT_TRUE(M->TurnOver) << "the turn machinery stopped with the round";
 }
 
 TEST_F(Turns, TheComputerOpensHalfTheRoundsOnlyFromTheFifthRoundOn) {
     for (std::int32_t round = 0; round <= 5; ++round) {
-        Profile.Stats.GameRound = round;
+        M->CurrentRound = round;
         int computerOpens = 0;
         for (int trial = 0; trial < 60; ++trial) {
             M->Phase = PhaseIntro;
@@ -210,7 +210,7 @@ TEST_F(Turns, TheComputerOpensHalfTheRoundsOnlyFromTheFifthRoundOn) {
             M->StageTimer = 0;
             M->UpdateWorld();
             ASSERT_EQ(M->Phase, PhaseBattle);
-            computerOpens += M->Side == SideComputer ? 1 : 0;
+            computerOpens += M->Side == SideRight ? 1 : 0;
         }
         if (round <= 3) {
             EXPECT_EQ(computerOpens, 0) << "round " << round + 1;
@@ -251,15 +251,15 @@ TEST_F(Turns, AWholeRoundPlaysThroughDrawFrameToTheEndOfTheResultBanner) {
     run([&] { return m.Phase == PhaseBattle && m.Stage == StagePlay; });
     EXPECT_EQ(frames, 61 + 61);
     m.Player.BarrelAngle = 0.8;
-    m.FirePlayer();
+    m.FireTankOnTurn();
     ASSERT_EQ(m.Shells.size(), 1u);
-    run([&] { return m.Side == SideComputer; });
+    run([&] { return m.Side == SideRight; });
     // The computer waits out its clock; then the player's turn comes back.
-    run([&] { return m.Side == SidePlayer && m.Stage == StagePlay; });
+    run([&] { return m.Side == SideLeft && m.Stage == StagePlay; });
     EXPECT_EQ(m.Phase, PhaseBattle);
     m.Computer.Health = 0;
     run([&] { return m.Phase == PhaseOver && m.Result == StageFinished; });
-    EXPECT_EQ(StateOf(m), State(PhaseOver, StageFinished, 0, WinnerPlayer));
+    EXPECT_EQ(StateOf(m), State(PhaseOver, StageFinished, 0, WinnerLeft));
     EXPECT_EQ(Profile.Stats.GameWins, 1);
     EXPECT_LT(frames, 5000);
 }
@@ -277,7 +277,7 @@ TEST_F(Turns, FramesGoOnWithTanksAndShellsFarOutsideTheField) {
     for (const auto& place : places) {
         m.Phase = PhaseBattle;
         m.Stage = StagePlay;
-        m.Side = SidePlayer;
+        m.Side = SideLeft;
         m.Player.X = place[0];
         m.Player.Y = place[1];
         m.Player.OnGround = true;
@@ -285,9 +285,9 @@ TEST_F(Turns, FramesGoOnWithTanksAndShellsFarOutsideTheField) {
         m.Player.HasFired = false;
         m.Computer.X = place[1];
         m.Computer.Y = place[0];
-        m.DrivePlayer(false);
+        m.DriveTankOnTurn(false);
         m.TurnBarrel(true);
-        m.FirePlayer();
+        m.FireTankOnTurn();
         auto shell = std::make_unique<TShell>();
         shell->X = shell->X0 = 300.0;
         shell->Y = shell->Y0 = -1e9;

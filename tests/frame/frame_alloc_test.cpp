@@ -156,12 +156,12 @@ TEST_F(FrameAllocations, NoneInASteadyFrameOfAnyScreen) {
         {"game over", gsGameOver,
          [](FrameAllocations& t) {
              t.Game->Click(ColumnX, GameY);
-             t.EndBattle(WinnerComputer);
+             t.EndBattle(WinnerRight);
          }},
         {"round won", gsRoundWon,
          [](FrameAllocations& t) {
              t.Game->Click(ColumnX, GameY);
-             t.EndBattle(WinnerPlayer);
+             t.EndBattle(WinnerLeft);
          }},
     };
     for (const auto& c : cases) {

@@ -112,8 +112,8 @@ protected:
     static bool Hits(const TRoundStart& start, TAim aim) {
         TBattle trial(Art(), {}, 684, 320);
         trial.StartRound(start);
-        for (std::int32_t frame = 0; frame < 2000 && !trial.View().Playing(SideComputer); ++frame) {
-            if (trial.View().Playing(SidePlayer)) {
+        for (std::int32_t frame = 0; frame < 2000 && !trial.View().Playing(SideRight); ++frame) {
+            if (trial.View().Playing(SideLeft)) {
                 trial.Pass();
             }
             trial.Step();
@@ -129,7 +129,7 @@ protected:
         for (std::int32_t frame = 0; frame < 400 && trial.View().ShellsInFlight > 0; ++frame) {
             trial.Step();
         }
-        return trial.View().Player.Health < 100;
+        return trial.View().Left.Health < 100;
     }
 
     // One tick of both clocks; the side on turn must play its frame every tick.
@@ -160,7 +160,7 @@ protected:
         // The right tank turns its barrel to the angle that hits the left one, which never
         // drives, and fires on every turn: the round ends without a marksman.
         const TBattleView view = JoinBattle.View();
-        if (!view.Playing(SideComputer)) {
+        if (!view.Playing(SideRight)) {
             return;
         }
         if (Driven < Aim.Drive) {
@@ -169,7 +169,7 @@ protected:
         } else if (Raised < Aim.Presses) {
             Joiner.AddLocal({raUp});
             ++Raised;
-        } else if (!view.Computer.HasFired) {
+        } else if (!view.Right.HasFired) {
             Joiner.AddLocal({raFire});
         }
     }
@@ -242,7 +242,7 @@ TEST_F(LockStepMatch, AJoinerThatStartsLateCatchesUpDuringTheBanners) {
 TEST_F(LockStepMatch, OneExtraEventOnOneSideIsCaughtAtTheNextHashAndNamedByTheReplays) {
     std::uint32_t perturbed = 0;
     while (!AnyFault() && Now < 36 * 60 * 20) {
-        if (perturbed == 0 && HostBattle.View().Playing(SidePlayer) && Host.Played() > 100) {
+        if (perturbed == 0 && HostBattle.View().Playing(SideLeft) && Host.Played() > 100) {
             perturbed = Host.Played();
             HostRecorder.Apply(HostBattle, {raUp});
         }
@@ -257,7 +257,7 @@ TEST_F(LockStepMatch, OneExtraEventOnOneSideIsCaughtAtTheNextHashAndNamedByTheRe
     const TDiffResult diff = DiffReplays(Art(), {}, HostRecorder.Finish(reClosed, "test"),
                                          JoinRecorder.Finish(reClosed, "test"));
     EXPECT_EQ(diff.Verdict, DiffApart);
-    EXPECT_EQ(diff.Line.rfind("frame " + std::to_string(perturbed + 1) + ": Player.BarrelAngle", 0),
+    EXPECT_EQ(diff.Line.rfind("frame " + std::to_string(perturbed + 1) + ": Left.BarrelAngle", 0),
               0u)
         << diff.Line;
 }

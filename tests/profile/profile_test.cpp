@@ -112,9 +112,9 @@ TEST_F(ProfileStore, TwoWinsThenALossAreSavedAndLoadAgainAfterARestart) {
     prof.Load("Ann");
     prof.ResetGame();
     prof.RoundWon(25);
-    prof.AdvanceRound();
+    prof.BeginRound(1);
     prof.RoundWon(25);
-    prof.AdvanceRound();
+    prof.BeginRound(2);
     prof.GameLost();
 
     const TProfileStats expected{2, 50, 2, 1, 0, 0, 2, 50, 2};
@@ -132,8 +132,8 @@ TEST_F(ProfileStore, TwoWinsThenALossAreSavedAndLoadAgainAfterARestart) {
 TEST_F(ProfileStore, RoundsAndNewGamesAloneWriteNothing) {
     TPlayerProf prof;
     prof.Load("quiet");
-    prof.AdvanceRound();
-    prof.ResetGame();
+    prof.BeginRound(1);
+    prof.BeginRound(0);
     EXPECT_FALSE(fs::exists(FileOf("quiet")));
 
     TPlayerProf nameless; // before Load there is no file to write

@@ -170,7 +170,7 @@ TEST_F(FirstMinutes, KeysGoDownTheLayersInTheOrderTheyLie) {
     EXPECT_TRUE(Game->Paused()) << "Esc closed only the help";
     Game->KeyDown(vkUp);
     Compose();
-    EXPECT_EQ(Game->Battle().View().Player.BarrelAngle, before.Player.BarrelAngle)
+    EXPECT_EQ(Game->Battle().View().Left.BarrelAngle, before.Left.BarrelAngle)
         << "the pause took the arrow and held the battle";
     EXPECT_EQ(Game->Battle().View().TurnTimer, before.TurnTimer);
     Game->KeyDown(vkEscape);
@@ -180,11 +180,11 @@ TEST_F(FirstMinutes, KeysGoDownTheLayersInTheOrderTheyLie) {
 
 TEST_F(FirstMinutes, WeaponKeysAreTheClicksOnThePanelAndAreRecordedSo) {
     Game->Click(ColumnX, GameY);
-    EndRound(*Game, Surface.Canvas(), WinnerPlayer);
+    EndRound(*Game, Surface.Canvas(), WinnerLeft);
     ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
     Game->Click(ColumnX, NextRoundY); // round 2: keys 1 and 2 have weapons, 3 and 4 not yet
     Game->KeyDown(vk0 + 2);
-    EXPECT_EQ(Game->Battle().View().Player.Weapon, 0) << "out of turn, as a click";
+    EXPECT_EQ(Game->Battle().View().Left.Weapon, 0) << "out of turn, as a click";
     ToPlayersTurn();
     const struct {
         int Key;
@@ -192,7 +192,7 @@ TEST_F(FirstMinutes, WeaponKeysAreTheClicksOnThePanelAndAreRecordedSo) {
     } presses[] = {{2, 1}, {1, 0}, {2, 1}, {4, 0}, {5, 0}};
     for (const auto& press : presses) {
         Game->KeyDown(static_cast<std::uint16_t>(vk0 + press.Key));
-        EXPECT_EQ(Game->Battle().View().Player.Weapon, press.Weapon) << "key " << press.Key;
+        EXPECT_EQ(Game->Battle().View().Left.Weapon, press.Weapon) << "key " << press.Key;
     }
     const std::int32_t panelTop = Game->Battle().View().PanelTop;
     Game->KeyDown(vkEscape);
@@ -209,7 +209,7 @@ TEST_F(FirstMinutes, WeaponKeysAreTheClicksOnThePanelAndAreRecordedSo) {
 
 TEST_F(FirstMinutes, WatchedRoundRunsFourTimesAsFastOnF) {
     Game->Click(ColumnX, GameY);
-    EndRound(*Game, Surface.Canvas(), WinnerComputer);
+    EndRound(*Game, Surface.Canvas(), WinnerRight);
     ASSERT_EQ(Game->CurrentScreen(), gsGameOver);
     const auto watch = [&](bool fast) {
         Game->KeyDown(vkR);
@@ -239,7 +239,7 @@ TEST_F(FirstMinutes, RecordsAreComposedAgainWhenTheirScreenOpens) {
     };
     const auto loseAGame = [&] {
         Game->Click(ColumnX, GameY);
-        EndRound(*Game, Surface.Canvas(), WinnerComputer);
+        EndRound(*Game, Surface.Canvas(), WinnerRight);
         ASSERT_EQ(Game->CurrentScreen(), gsGameOver);
         Game->KeyDown(vkEscape);
     };
@@ -263,14 +263,14 @@ TEST_F(FirstMinutes, ResultScreensSayWhatHappenedAboveTheButtons) {
         return ink;
     };
     Game->Click(ColumnX, GameY);
-    EndRound(*Game, Surface.Canvas(), WinnerPlayer);
+    EndRound(*Game, Surface.Canvas(), WinnerLeft);
     Compose();
     ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
     EXPECT_GT(inkAbove(), 200);
     Game->Click(ColumnX, NextRoundY);
     Game->KeyDown(vkEscape);
     Game->Click(ColumnX, GameY);
-    EndRound(*Game, Surface.Canvas(), WinnerComputer);
+    EndRound(*Game, Surface.Canvas(), WinnerRight);
     Compose();
     ASSERT_EQ(Game->CurrentScreen(), gsGameOver);
     EXPECT_GT(inkAbove(), 200);

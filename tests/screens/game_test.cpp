@@ -85,7 +85,7 @@ TEST_F(GameScreens, TitleFrameIsTheSameAfterAWhiteScreen) {
     Compose();
     const std::vector<std::uint8_t> title = surface();
     Game->Click(ColumnX, GameY);
-    EndRound(*Game, Surface.Canvas(), WinnerComputer);
+    EndRound(*Game, Surface.Canvas(), WinnerRight);
     Compose();
     ASSERT_EQ(Game->CurrentScreen(), gsGameOver);
     ASSERT_NE(surface(), title);
@@ -113,7 +113,7 @@ TEST_F(GameScreens, AStillScreenIsShownOnceAndTheBattleEveryFrame) {
 
 TEST_F(GameScreens, LostRoundShowsGameOverOnTheSameFrameAndCountsTheLoss) {
     Game->Click(ColumnX, GameY);
-    EndRound(*Game, Surface.Canvas(), WinnerComputer);
+    EndRound(*Game, Surface.Canvas(), WinnerRight);
     Compose();
     EXPECT_EQ(Game->CurrentScreen(), gsGameOver);
     EXPECT_EQ(PlayerProf->Stats.TotalLosses, 1);
@@ -133,7 +133,7 @@ TEST_F(GameScreens, LostRoundShowsGameOverOnTheSameFrameAndCountsTheLoss) {
 
 TEST_F(GameScreens, WonRoundLeadsToNextRoundOrBackToAFreshGame) {
     Game->Click(ColumnX, GameY);
-    EndRound(*Game, Surface.Canvas(), WinnerPlayer);
+    EndRound(*Game, Surface.Canvas(), WinnerLeft);
     Compose();
     ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
     EXPECT_EQ(PlayerProf->Stats.TotalLosses, 0);
@@ -144,7 +144,7 @@ TEST_F(GameScreens, WonRoundLeadsToNextRoundOrBackToAFreshGame) {
     EXPECT_EQ(Game->CurrentScreen(), gsBattle);
     EXPECT_EQ(PlayerProf->Stats.GameRound, 1);
 
-    EndRound(*Game, Surface.Canvas(), WinnerPlayer);
+    EndRound(*Game, Surface.Canvas(), WinnerLeft);
     Compose();
     Game->Click(ColumnX, RoundWonExitY);
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
@@ -158,7 +158,7 @@ TEST_F(GameScreens, LeavingABattleOrTheRoundWonScreenSavesNothing) {
     Game->KeyDown(27);
     EXPECT_FALSE(fs::exists(ProfileFile())) << "a battle left with Esc";
     Game->Click(ColumnX, GameY);
-    EndRound(*Game, Surface.Canvas(), WinnerPlayer);
+    EndRound(*Game, Surface.Canvas(), WinnerLeft);
     ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
     const auto saved = fs::last_write_time(ProfileFile());
     TProfileRec won;
@@ -187,7 +187,7 @@ TEST_F(GameScreens, BattleGoesOnUntilTheResultBannerHasRunOut) {
 
 TEST_F(GameScreens, GameOverExitButtonReturnsToMenu) {
     Game->Click(ColumnX, GameY);
-    EndRound(*Game, Surface.Canvas(), WinnerComputer);
+    EndRound(*Game, Surface.Canvas(), WinnerRight);
     Compose();
     Game->Click(ColumnX, GameOverExitY);
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
@@ -204,7 +204,7 @@ struct TPlayerLook {
 
 static TPlayerLook PlayerLook(const TGame& game) {
     const TBattleView v = game.Battle().View();
-    return {v.Player.X, v.Player.Y, v.Player.BarrelAngle, v.Player.HasFired, v.ShellsInFlight};
+    return {v.Left.X, v.Left.Y, v.Left.BarrelAngle, v.Left.HasFired, v.ShellsInFlight};
 }
 
 // A drive moves the tank one pixel along its hull, forward to the right.
@@ -227,7 +227,7 @@ TEST_F(GameScreens, EachBattleKeyHasItsOwnEffect) {
     };
     for (const auto& k : keys) {
         ToFirstTurn();
-        ASSERT_TRUE(Game->Battle().View().Player.OnGround) << k.Name;
+        ASSERT_TRUE(Game->Battle().View().Left.OnGround) << k.Name;
         const TPlayerLook before = PlayerLook(*Game);
         Game->KeyDown(k.Key);
         const TPlayerLook after = PlayerLook(*Game);

@@ -71,29 +71,29 @@ TEST_F(TwoPlayers, TheSecondNameStartsAMatchAndEachTankAnswersTheKeysOnItsTurn) 
     EXPECT_EQ(Game->Battle().View().Opponent, OpponentPlayer);
 
     // The left tank opens the first round.
-    FramesUntil([&] { return Game->Battle().View().Playing(SidePlayer); });
-    const TTankView left = Game->Battle().View().Player;
+    FramesUntil([&] { return Game->Battle().View().Playing(SideLeft); });
+    const TTankView left = Game->Battle().View().Left;
     Game->KeyDown(vkUp);
-    EXPECT_LT(Game->Battle().View().Player.Muzzle.Y, left.Muzzle.Y);
+    EXPECT_LT(Game->Battle().View().Left.Muzzle.Y, left.Muzzle.Y);
     Game->KeyDown(vkSpace);
-    FramesUntil([&] { return Game->Battle().View().Playing(SideComputer); });
-    const TTankView right = Game->Battle().View().Computer;
-    const TTankView leftWaiting = Game->Battle().View().Player;
+    FramesUntil([&] { return Game->Battle().View().Playing(SideRight); });
+    const TTankView right = Game->Battle().View().Right;
+    const TTankView leftWaiting = Game->Battle().View().Left;
     for (int press = 0; press < 5; ++press) {
         Game->KeyDown(vkUp);
     }
-    const TTankView raised = Game->Battle().View().Computer;
+    const TTankView raised = Game->Battle().View().Right;
     EXPECT_LT(raised.Muzzle.Y - raised.Y, right.Muzzle.Y - right.Y)
         << "Up raises the right tank's barrel too";
     for (int press = 0; press < 5; ++press) {
         Game->KeyDown(vkLeft);
     }
-    const TTankView moved = Game->Battle().View().Computer;
+    const TTankView moved = Game->Battle().View().Right;
     ASSERT_TRUE(right.OnGround) << "a tank in the air cannot drive";
     EXPECT_LT(moved.X, right.X) << "Left drives towards the left edge";
-    EXPECT_EQ(Game->Battle().View().Player.BarrelAngle, leftWaiting.BarrelAngle)
+    EXPECT_EQ(Game->Battle().View().Left.BarrelAngle, leftWaiting.BarrelAngle)
         << "the keys move only the tank on turn";
-    EXPECT_EQ(Game->Battle().View().Player.X, leftWaiting.X);
+    EXPECT_EQ(Game->Battle().View().Left.X, leftWaiting.X);
 
     Game->KeyDown(vkEscape);
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
@@ -112,8 +112,8 @@ TEST_F(TwoPlayers, ARoundEndsOnTheMatchPageAndTheNextStartsByItselfWithoutTouchi
     FramesUntil([&] { return Game->CurrentScreen() != gsBattle; }, 2000);
     ASSERT_EQ(Game->CurrentScreen(), gsMatch);
     ASSERT_NE(Game->Match(), nullptr);
-    EXPECT_EQ(Game->Match()->Wins(WinnerComputer), 1);
-    EXPECT_EQ(Game->Match()->Wins(WinnerPlayer), 0);
+    EXPECT_EQ(Game->Match()->Wins(WinnerRight), 1);
+    EXPECT_EQ(Game->Match()->Wins(WinnerLeft), 0);
 
     for (int frame = 0; frame < TMatchPageScreen::PageFrames; ++frame) {
         Compose();
@@ -126,13 +126,13 @@ TEST_F(TwoPlayers, ARoundEndsOnTheMatchPageAndTheNextStartsByItselfWithoutTouchi
 
 TEST(MatchScore, FirstToThreeTakesTheMatch) {
     TMatch match("Ann", "Bob");
-    const TWinner rounds[] = {WinnerPlayer, WinnerComputer, WinnerComputer, WinnerPlayer};
+    const TWinner rounds[] = {WinnerLeft, WinnerRight, WinnerRight, WinnerLeft};
     for (TWinner winner : rounds) {
         match.RoundEnded(winner);
         EXPECT_FALSE(match.Over());
     }
     EXPECT_EQ(match.Page().Above.at(1), "Ann  2 : 2  Bob");
-    match.RoundEnded(WinnerComputer);
+    match.RoundEnded(WinnerRight);
     EXPECT_TRUE(match.Over());
     EXPECT_EQ(match.Rounds(), 5);
     EXPECT_EQ(match.Page().Above.front(), "Bob wins the match!");

@@ -8,12 +8,14 @@
 #include "profile/profile.h"
 #include "screens/buttons.h"
 #include "screens/game.h"
+#include "screens/matchpage.h"
 #include "screens/padcontrol.h"
 #include "tests/support/endround.h"
 #include "tests/support/gamescreens.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -66,33 +68,77 @@ TEST_F(PadControl, TitleButtonsAreWalkedAndPressedAndTheFocusShowsOnlyOnceUsed) 
 TEST_F(PadControl, BattleButtonsAreTheGamesKeys) {
     Press({pbA});
     ASSERT_EQ(Game->CurrentScreen(), gsBattle);
-    for (int frame = 0; frame < 400 && !Game->Battle().View().Playing(SidePlayer); ++frame) {
+    for (int frame = 0; frame < 400 && !Game->Battle().View().Playing(SideLeft); ++frame) {
         Frame();
     }
-    ASSERT_TRUE(Game->Battle().View().Playing(SidePlayer));
-    const TTankView before = Game->Battle().View().Player;
+    ASSERT_TRUE(Game->Battle().View().Playing(SideLeft));
+    const TTankView before = Game->Battle().View().Left;
     Press({pbUp, pbRight});
-    const TTankView moved = Game->Battle().View().Player;
+    const TTankView moved = Game->Battle().View().Left;
     EXPECT_GT(moved.BarrelAngle, before.BarrelAngle);
     EXPECT_GT(moved.X, before.X);
     // B is no Esc in battle: a stray press must not throw the round away.
     Press({pbB, pbA});
     EXPECT_EQ(Game->CurrentScreen(), gsBattle);
-    EXPECT_TRUE(Game->Battle().View().Player.HasFired);
+    EXPECT_TRUE(Game->Battle().View().Left.HasFired);
     Press({pbBack});
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
 }
 
+// The shoulders step the weapon of the tank on turn, the right one too, to the next one it can
+// choose: in round 1 of a match weapons 0 and 1, the others still locked.
+TEST_F(PadControl, ShouldersStepTheWeaponOfTheTankOnTurnToTheNextChoosable) {
+    const TReplay round = GoldenRound("match-round");
+    Game->PlayRecorded(round, false);
+    for (int frame = 0; frame < 3000 && Game->CurrentScreen() != gsMatch; ++frame) {
+        Frame();
+    }
+    ASSERT_EQ(Game->CurrentScreen(), gsMatch);
+    for (int frame = 0; frame <= TMatchPageScreen::PageFrames && Game->CurrentScreen() == gsMatch;
+         ++frame) {
+        Frame();
+    }
+    ASSERT_EQ(Game->CurrentScreen(), gsBattle);
+    ASSERT_GE(Game->Battle().View().Round, 1);
+    for (int frame = 0; frame < 800 && !Game->Battle().View().Playing(SideRight); ++frame) {
+        if (Game->Battle().View().Playing(SideLeft) && !Game->Battle().View().Left.HasFired) {
+            Game->KeyDown(vkSpace);
+        }
+        Frame();
+    }
+    ASSERT_TRUE(Game->Battle().View().Playing(SideRight));
+    const TTankView left = Game->Battle().View().Left;
+    ASSERT_EQ(Game->Battle().View().Right.Choosable,
+              (std::array<bool, 4>{true, true, false, false}));
+    // The right tank holds the weapon it ended the recorded round with: 0 or 1.
+    const std::int32_t held = Game->Battle().View().Right.Weapon;
+    ASSERT_LE(held, 1);
+    const std::int32_t other = 1 - held;
+
+    const struct {
+        TPadButton Button;
+        std::int32_t Weapon;
+    } steps[] = {{pbRightShoulder, other},
+                 {pbRightShoulder, held},
+                 {pbLeftShoulder, other},
+                 {pbLeftShoulder, held}};
+    for (const auto& step : steps) {
+        Press({step.Button});
+        EXPECT_EQ(Game->Battle().View().Right.Weapon, step.Weapon);
+    }
+    EXPECT_EQ(Game->Battle().View().Left.Weapon, left.Weapon) << "the waiting tank keeps its own";
+}
+
 TEST_F(PadControl, ResultScreensAreWorkedWithThePad) {
     Press({pbA});
-    EndRound(*Game, Surface.Canvas(), WinnerPlayer);
+    EndRound(*Game, Surface.Canvas(), WinnerLeft);
     Frame();
     ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
     Press({pbDown, pbA}); // "Back"
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
 
     Press({pbA});
-    EndRound(*Game, Surface.Canvas(), WinnerComputer);
+    EndRound(*Game, Surface.Canvas(), WinnerRight);
     Frame();
     ASSERT_EQ(Game->CurrentScreen(), gsGameOver);
     Press({pbX}); // watch the round again

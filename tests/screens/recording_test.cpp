@@ -229,7 +229,7 @@ TEST_F(Recording, WatchingTheLastRoundLeavesTheNextRoundAsItWouldBe) {
         SCOPED_TRACE(watch ? "watched" : "not watched");
         NewGame();
         Game->Click(ColumnX, GameY);
-        EndRound(*Game, Surface.Canvas(), WinnerPlayer);
+        EndRound(*Game, Surface.Canvas(), WinnerLeft);
         ASSERT_EQ(Game->CurrentScreen(), gsRoundWon);
         if (watch) {
             Game->KeyDown(vkR);

@@ -24,7 +24,7 @@ inline TReplay GoldenRound(const std::string& name) {
 
 // Counts in the profile as a round played: a first round of a game, won or lost.
 inline void EndRound(TGame& game, TCanvas& surface, TWinner winner) {
-    const TReplay round = GoldenRound(winner == WinnerPlayer ? "won-round" : "quick-loss");
+    const TReplay round = GoldenRound(winner == WinnerLeft ? "won-round" : "quick-loss");
     game.PlayRecorded(round, false);
     for (std::uint32_t frame = 0; frame <= round.Frames && game.CurrentScreen() == gsBattle;
          ++frame) {

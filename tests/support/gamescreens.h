@@ -55,10 +55,10 @@ protected:
 
     // Frames up to the player's turn of the battle on the screen.
     void ToPlayersTurn() {
-        for (int frame = 0; frame < 400 && !Game->Battle().View().Playing(SidePlayer); ++frame) {
+        for (int frame = 0; frame < 400 && !Game->Battle().View().Playing(SideLeft); ++frame) {
             Compose();
         }
-        ASSERT_TRUE(Game->Battle().View().Playing(SidePlayer));
+        ASSERT_TRUE(Game->Battle().View().Playing(SideLeft));
     }
 
     // The round played headless on a battle of its own, with the game's fonts, which place the

@@ -75,7 +75,7 @@ TEST_F(ArenaDiff, AnExtraKeyOnOneFrameIsNamedByItsFrameAndField) {
     std::uint32_t playing = 0;
     PlayReplay(Art, Links, Round, [&](const TBattle& battle) {
         ++played;
-        if (playing == 0 && battle.View().Playing(SidePlayer)) {
+        if (playing == 0 && battle.View().Playing(SideLeft)) {
             playing = played;
         }
     });
@@ -88,7 +88,7 @@ TEST_F(ArenaDiff, AnExtraKeyOnOneFrameIsNamedByItsFrameAndField) {
     const TDiffResult apart = Diff(Round, extra);
     EXPECT_EQ(apart.Verdict, DiffApart);
     EXPECT_EQ(apart.Line.rfind(
-                  "frame " + std::to_string(playing + 1) + ": Player.BarrelAngle differs (A ", 0),
+                  "frame " + std::to_string(playing + 1) + ": Left.BarrelAngle differs (A ", 0),
               0u)
         << apart.Line;
 }

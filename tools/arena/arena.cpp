@@ -96,10 +96,10 @@ bool TArena::PlayGame(std::int32_t turnLimit, TArenaLevel& sums) {
 // The computer's whole turn, or one frame of a player who passes at once.
 void TArena::PlayStep(TArenaLevel& sums, TBT& target) {
     const TBattleView view = Battle.View();
-    if (view.Playing(SideComputer)) {
+    if (view.Playing(SideRight)) {
         PlayComputerTurn(sums, target);
     } else {
-        if (view.Playing(SidePlayer)) {
+        if (view.Playing(SideLeft)) {
             Battle.Pass();
         }
         Frame(target);
@@ -110,17 +110,17 @@ void TArena::PlayStep(TArenaLevel& sums, TBT& target) {
 // over; the shell's flight is part of the turn, since the turn passes only once it is gone.
 void TArena::PlayComputerTurn(TArenaLevel& sums, TBT& target) {
     TBattleView view = Battle.View();
-    const std::int32_t health = view.Player.Health;
+    const std::int32_t health = view.Left.Health;
     std::int32_t frames = 0;
     bool fired = false;
     TPointF last;
     std::int32_t clock = view.TurnTimer;
-    while (view.Playing(SideComputer) && frames < FrameLimit) {
+    while (view.Playing(SideRight) && frames < FrameLimit) {
         clock = view.TurnTimer;
         Frame(target);
         ++frames;
         view = Battle.View();
-        if (!fired && view.Computer.HasFired) {
+        if (!fired && view.Right.HasFired) {
             fired = true;
             sums.FramesToShot += frames;
             ++sums.Shots;
@@ -130,11 +130,11 @@ void TArena::PlayComputerTurn(TArenaLevel& sums, TBT& target) {
         }
     }
     ++sums.Turns;
-    if (view.Player.Health < health) {
+    if (view.Left.Health < health) {
         ++sums.Hits;
     } else if (fired) {
         ++sums.Misses;
-        sums.MissDistance += std::hypot(last.X - view.Player.X, last.Y - view.Player.Y);
+        sums.MissDistance += std::hypot(last.X - view.Left.X, last.Y - view.Left.Y);
     } else if (clock > 0) {
         ++sums.GivenUp;
     } else {

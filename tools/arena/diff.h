@@ -13,7 +13,7 @@ using enum TDiffVerdict;
 
 struct TDiffResult {
     TDiffVerdict Verdict = DiffSame;
-    std::string Line; // "frame 412: Player.BarrelAngle differs (A 0.81, B 0.78)"
+    std::string Line; // "frame 412: Left.BarrelAngle differs (A 0.81, B 0.78)"
 };
 
 // Plays both rounds headless side by side, each from its own start and input, and compares the

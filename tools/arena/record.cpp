@@ -44,7 +44,7 @@ std::optional<double> AimFrom(const TBattle& b, const TTankView& p, bool facesLe
 }
 
 std::optional<double> AimAt(const TBattle& b, TPointF target, double base, std::int32_t steps) {
-    return AimFrom(b, b.View().Player, false, target, base, steps);
+    return AimFrom(b, b.View().Left, false, target, base, steps);
 }
 
 // Turns the barrel to the aim and fires; drives on towards the other side when nothing reaches. Up
@@ -69,14 +69,14 @@ void TurnAndFire(const TTankView& player, std::optional<double> aim, TEvents& ev
 
 void Marksman(const TBattle& b, TEvents& events) {
     const TBattleView v = b.View();
-    if (!v.Playing(SidePlayer) || v.Player.HasFired) {
+    if (!v.Playing(SideLeft) || v.Left.HasFired) {
         return;
     }
-    const TPointF muzzle = v.Player.Muzzle;
-    TurnAndFire(v.Player,
-                AimAt(b, {v.Computer.X, v.Computer.Y},
-                      WorldAngle(muzzle.X, muzzle.Y, v.Computer.X, v.Computer.Y), 120),
-                events);
+    const TPointF muzzle = v.Left.Muzzle;
+    TurnAndFire(
+        v.Left,
+        AimAt(b, {v.Right.X, v.Right.Y}, WorldAngle(muzzle.X, muzzle.Y, v.Right.X, v.Right.Y), 120),
+        events);
 }
 
 // Fires almost straight up, so that every shell falls back on the player's own tank after its
@@ -84,19 +84,18 @@ void Marksman(const TBattle& b, TEvents& events) {
 // ground's level on a slope.
 void SelfShooter(const TBattle& b, TEvents& events) {
     const TBattleView v = b.View();
-    if (!v.Playing(SidePlayer) || v.Player.HasFired) {
+    if (!v.Playing(SideLeft) || v.Left.HasFired) {
         return;
     }
-    TurnAndFire(v.Player,
-                AimAt(b, {v.Player.X, v.Player.Y - 5.0},
+    TurnAndFire(v.Left,
+                AimAt(b, {v.Left.X, v.Left.Y - 5.0},
                       std::numbers::pi / 2.0 - 60.0 * std::numbers::pi / 256.0, 2000),
                 events);
 }
 
 // The centre of a weapon's box on the panel.
 TReplayEvent PanelClick(const TBattle& b, std::int32_t weapon) {
-    return {raClick, static_cast<std::int16_t>(50 * weapon + 26),
-            static_cast<std::int16_t>(b.View().PanelTop + 25)};
+    return b.WeaponClick(weapon).value();
 }
 
 using TAdjust = std::function<void(TRoundStart&, const TBattleView&)>;
@@ -146,14 +145,14 @@ TReplay Match(TBattle& b) {
             chosen = false;
             return;
         }
-        const bool right = v.Side == SideComputer;
+        const bool right = v.Side == SideRight;
         if (right && !chosen) {
             chosen = true;
             events.push_back(PanelClick(t, 1));
             return;
         }
-        const TTankView& shooter = right ? v.Computer : v.Player;
-        const TTankView& target = right ? v.Player : v.Computer;
+        const TTankView& shooter = right ? v.Right : v.Left;
+        const TTankView& target = right ? v.Left : v.Right;
         if (shooter.HasFired) {
             return;
         }
@@ -179,7 +178,7 @@ TReplay EveryWeapon(TBattle& b) {
     std::int32_t turn = -1;
     bool chosen = false;
     return r.Play([&](const TBattle& t, TEvents& events) {
-        if (!t.View().Playing(SidePlayer)) {
+        if (!t.View().Playing(SideLeft)) {
             chosen = false;
             return;
         }
@@ -205,9 +204,9 @@ TReplay GivesUp(TBattle& b) {
         // A turn that passed with time on the clock and no shell fired was given up.
         TReplay replay = r.Play([&](const TBattle& t, TEvents&) {
             const TBattleView v = t.View();
-            if (v.Playing(SideComputer)) {
+            if (v.Playing(SideRight)) {
                 computersTurn = true;
-                fired = fired || v.Computer.HasFired;
+                fired = fired || v.Right.HasFired;
                 clock = v.TurnTimer;
             } else if (computersTurn) {
                 gaveUp = gaveUp || (!fired && clock > 2);
@@ -232,9 +231,8 @@ TReplay InAPit(TBattle& b) {
         bool firedFromPit = false;
         TReplay replay = r.Play([&](const TBattle& t, TEvents& events) {
             const TBattleView v = t.View();
-            firedFromPit =
-                firedFromPit || (v.Phase != PhaseOver && v.Side == SideComputer &&
-                                 v.Computer.HasFired && v.Computer.Y > v.Height - PitDepth);
+            firedFromPit = firedFromPit || (v.Phase != PhaseOver && v.Side == SideRight &&
+                                            v.Right.HasFired && v.Right.Y > v.Height - PitDepth);
             if (firedFromPit) {
                 Marksman(t, events);
             }
@@ -265,7 +263,7 @@ std::vector<TGoldenRound> RecordGoldenRounds(TBattle& m) {
         // Where an aiming error left it: pointing straight down into the hill it stands on.
         TRecording r{m, {}};
         r.Start(4, [](TRoundStart& start, const TBattleView& view) {
-            start.ComputerBarrel = 1.5 * std::numbers::pi - view.Computer.HullAngle;
+            start.ComputerBarrel = 1.5 * std::numbers::pi - view.Right.HullAngle;
         });
         rounds.push_back({"barrel-in-the-hill", r.Play(Passive)});
     }
