@@ -5,7 +5,7 @@
 // the device asks for it (the built-in synthesizer), and every message goes out stamped with the
 // player's Moment, so notes, the All Sound Off of a loop and the loop's new start land on their
 // exact time on the device's own clock.
-#include "audio/_sound.h"
+#include "audio/sound.h"
 
 #include "platform/midifile.h"
 #include "platform/switches.h"

@@ -2,7 +2,7 @@
 // each screen, the end of a battle and the composition of each frame.
 #include "screens/_tgame.h"
 
-#include "audio/_sound.h"
+#include "audio/sound.h"
 #include "battle/battle.h"
 #include "battle/replayfiles.h"
 #include "battle/replayround.h"

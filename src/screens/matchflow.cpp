@@ -2,7 +2,7 @@
 // round started, the page between rounds that runs out by itself, and leaving the match.
 #include "screens/_tgame.h"
 
-#include "audio/_sound.h"
+#include "audio/sound.h"
 #include "battle/battle.h"
 #include "battle/replayround.h"
 #include "net/session.h"

@@ -1,7 +1,7 @@
 // heard_test.cpp: the game's music comes out of the effects' audio device: recorded by OpenAL
 // Soft's wave-file backend, the title's song is loud, mixes with the effects, and without music
 // the recording is silent. A program of its own, since the audio library reads its settings once.
-#include "audio/_sound.h"
+#include "audio/sound.h"
 #include "platform/appdir.h"
 #include "platform/audiodevice.h"
 #include "platform/midifile.h"

@@ -1,6 +1,6 @@
-// _sound.cpp: the sound manager's life and its effects: every sound file loaded once at start-up,
+// sound.cpp: the sound manager's life and its effects: every sound file loaded once at start-up,
 // effects played on 12 channel slots at half volume and below, as the effects slider says.
-#include "audio/_sound.h"
+#include "audio/sound.h"
 
 #include "graphics/asseterror.h"
 #include "graphics/packstream.h"

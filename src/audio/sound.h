@@ -1,4 +1,4 @@
-// _sound.h: TSoundManager, effects on up to 12 channels and the looping MIDI songs.
+// sound.h: TSoundManager, effects on up to 12 channels and the looping MIDI songs.
 #pragma once
 
 #include "platform/memstream.h"
