@@ -9,6 +9,7 @@
 #include "platform/audiodevice.h"
 #include "platform/messagebox.h"
 #include "platform/midifile.h"
+#include "platform/songcache.h"
 #include "platform/switches.h"
 
 #include <algorithm>
@@ -61,6 +62,7 @@ TSoundManager::~TSoundManager() {
     CloseMidiDevice();
     MidiFile.reset();
     MidiOutput.reset();
+    Cache.reset();
     for (std::uint32_t& channel : Channels) {
         Audio->FreeStream(std::exchange(channel, 0));
     }

@@ -43,6 +43,7 @@ protected:
                             << "[wave]\nfile=" << WaveFile() << "\n";
         setenv("ALSOFT_CONF", conf.c_str(), 1);
         setenv("ALSOFT_DRIVERS", "wave", 1);
+        setenv("XDG_CACHE_HOME", (Folder->Path() / "cache").c_str(), 1);
     }
     static void TearDownTestSuite() { delete Folder; }
     static std::string WaveFile() { return (Folder->Path() / "heard.wav").string(); }
