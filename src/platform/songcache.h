@@ -26,7 +26,7 @@ std::string SongCacheDir();
 // unready, so the game plays on through the synthesizer. Forget may be called from any thread.
 class TSongCache {
 public:
-    // Each of the game's songs takes 3 to 12 MB; this holds every one with room to spare.
+    // Each of the game's songs takes 13 to 24 MB (two passes, lossless); this holds all eleven.
     static constexpr std::uint64_t DefaultBound = std::uint64_t{256} << 20;
 
     // The folder is made, when missing, before the first file is written; the soundfont is the
