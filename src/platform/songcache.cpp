@@ -9,6 +9,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,12 +48,17 @@ bool AbsoluteVariable(const char* name, std::string& value) {
     return true;
 }
 
-// Below every frame the game draws: the renderer gets only time no one else wants.
+// Below every frame the game draws: the renderer gets only time no one else wants, and its reads
+// of the recordings at start-up (every file whole, for its check) only the disk's idle time.
 void LowerPriority() {
     sched_param param{};
     if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) != 0) {
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     }
+    constexpr int WhoProcess = 1;
+    constexpr int IdleClass = 3;
+    constexpr int ClassShift = 13;
+    syscall(SYS_ioprio_set, WhoProcess, gettid(), IdleClass << ClassShift);
 }
 
 } // namespace
