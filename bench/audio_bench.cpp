@@ -1,6 +1,6 @@
 // audio_bench.cpp: the sound work of the game: starting an effect, loading every sound at
 // start-up, one frame's worth of song events, and how late the song player's events come.
-#include "audio/_sound.h"
+#include "audio/sound.h"
 #include "graphics/packstream.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"

@@ -4,9 +4,10 @@
 # music off, and with music off and a game controller plugged in (a virtual one, which SDL reads as
 # it reads a real pad: PELLMORE_VIRTUAL_PAD), beside the bare Qt program (bench/bareframe.cpp)
 # paced by a precise QTimer and by the old 1 ms polling loop; last the host of a network match in
-# battle, music off, with its opponent on the same machine. Prints CPU seconds per second and
-# context switches (voluntary and nonvoluntary) per second, in total and per thread, as Markdown
-# tables.
+# battle, music off, with its opponent on the same machine; last each of the eight battle songs in
+# turn (PELLMORE_BENCH_SONG), its first play, while the song cache renders it, apart from a later
+# play from the cache. Prints CPU seconds per second and context switches (voluntary and
+# nonvoluntary) per second, in total and per thread, as Markdown tables.
 # Usage: bench/framecpu.sh DISPLAY_NUMBER [GAME_DIR] [SECONDS]
 #   GAME_DIR defaults to build/game, SECONDS (per screen) to 20; bareframe is taken from the bench/
 #   folder beside GAME_DIR.
@@ -41,7 +42,8 @@ HOME="$scratch/pulse" XDG_RUNTIME_DIR="$scratch/pulse" PULSE_RUNTIME_PATH="$scra
     2>"$scratch/pulse.log" &
 pulse_pid=$!
 pids="$pids $pulse_pid"
-export DISPLAY="$display" PULSE_SERVER="unix:$scratch/pulse/native"
+# The songs' recordings go to a cache folder of the run's own, never the player's.
+export DISPLAY="$display" PULSE_SERVER="unix:$scratch/pulse/native" XDG_CACHE_HOME="$scratch/cache"
 unset QT_QPA_PLATFORM ALSOFT_DRIVERS
 sleep 2
 pactl info >/dev/null || {
@@ -151,10 +153,57 @@ run_match() {
     wait "$game_pid" "$join_pid" 2>/dev/null || true
 }
 
+# The CPU clock ticks of the process's song cache thread so far; 0 when it has none.
+cache_ticks() {
+    threads "$1" | awk '$4 == "songcache" { t += $2 } END { print t + 0 }'
+}
+
+# Battle song $1 (3 to 10) with music on, in two runs of the game on one cache folder of its own:
+# the first plays the song while the cache renders it, and waits until the cache has written it and
+# rests; the second plays it from the cache. Rows as measure's, the screen "first" or "later" and
+# the song in place of the pad.
+run_song() {
+    for play in first later; do
+        copy="$scratch/game-song"
+        rm -rf "$copy"
+        cp -r "$game_dir"/. "$copy"
+        rm -rf "$copy/profiles"
+        printf '[default]\nuse_music=1\nuse_sound=1\n' >"$copy/cfg.txt"
+        XDG_CACHE_HOME="$scratch/songcache" PELLMORE_BENCH_SONG="$1" "$copy/pellmore" \
+            2>>"$scratch/game.log" &
+        game_pid=$!
+        window=$(window_of Pellmore)
+        xdotool mousemove --window "$window" 262 277 click 1 # "OK"
+        sleep 3
+        xdotool mousemove --window "$window" 341 119 click 1 # "Game"
+        sleep 3
+        measure "$play" 1 "song$1"
+        if [ "$play" = first ]; then
+            last=-1
+            for _ in $(seq 90); do
+                now=$(cache_ticks "$game_pid")
+                [ "$now" = "$last" ] && ls "$scratch/songcache/pellmore/"*.song >/dev/null 2>&1 && break
+                last=$now
+                sleep 4
+            done
+        fi
+        kill "$game_pid"
+        wait "$game_pid" 2>/dev/null || true
+    done
+}
+
 run_game 1 none
 run_game 0 none
 run_game 0 pad
 run_match
+song_rows="$scratch/song-rows"
+all_rows="$rows"
+rows="$song_rows"
+: >"$rows"
+for song in 3 4 5 6 7 8 9 10; do
+    run_song "$song"
+done
+rows="$all_rows"
 
 label() {
     case $1 in
@@ -192,3 +241,18 @@ game
 qtimer
 pulseaudio
 EOF
+echo
+echo "Battle songs, music on: the first play (the song cache renders meanwhile, at idle priority) and a"
+echo "later play from the cache; CPU-s/s of the whole game and of its song cache thread."
+echo
+echo "| Song | first play CPU | of it song cache | switches/s | later play CPU | of it song cache | switches/s | bare --qtimer CPU |"
+echo "|---|---|---|---|---|---|---|---|"
+awk -v hz="$hz" -v secs="$seconds" '
+    $4 == "game" { cpu[$1, $3] += $6 / hz / secs; sw[$1, $3] += $7 / secs
+        if ($5 == "songcache") cache[$1, $3] += $6 / hz / secs
+        if (!($3 in seen)) { seen[$3] = 1; order[++n] = $3 } }
+    $4 == "qtimer" { bare[$3] += $6 / hz / secs / 2 }
+    END { for (i = 1; i <= n; i++) { s = order[i]
+        printf "| %s | %.4f | %.4f | %.0f | %.4f | %.4f | %.0f | %.4f |\n", substr(s, 5),
+            cpu["first", s], cache["first", s], sw["first", s], cpu["later", s],
+            cache["later", s], sw["later", s], bare[s] } }' "$song_rows"

@@ -9,7 +9,7 @@
 #include "app/paintbox.h"
 #include "app/settingspanel.h"
 #include "app/zoom.h"
-#include "audio/_sound.h"
+#include "audio/sound.h"
 #include "battle/replay.h"
 #include "platform/appdir.h"
 #include "platform/bitmap.h"

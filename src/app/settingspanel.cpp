@@ -1,7 +1,7 @@
 // settingspanel.cpp: the settings panel's controls, their places and their handlers.
 #include "app/settingspanel.h"
 
-#include "audio/_sound.h"
+#include "audio/sound.h"
 #include "platform/cp1251.h"
 #include "platform/messagebox.h"
 #include "platform/switches.h"

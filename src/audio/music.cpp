@@ -5,10 +5,19 @@
 // the device asks for it (the built-in synthesizer), and every message goes out stamped with the
 // player's Moment, so notes, the All Sound Off of a loop and the loop's new start land on their
 // exact time on the device's own clock.
-#include "audio/_sound.h"
+//
+// On the built-in synthesizer a song plays from its recording in the cache folder once one is
+// made; its first play sounds as always while the cache renders it in the background. The player
+// runs all the same, its messages dropped, so a change of device goes on where the song is.
+#include "audio/sound.h"
 
+#include "platform/audiodevice.h"
 #include "platform/midifile.h"
+#include "platform/midisynth.h"
+#include "platform/songcache.h"
 #include "platform/switches.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -38,6 +47,24 @@ void TSoundManager::ConnectMidi(std::vector<TMidiMessage>* midiLog) {
     MidiOpen = false;
     OpenMidiDevice();
     LastSong = 0;
+    if (midiLog == nullptr) {
+        MakeSongCache();
+    }
+}
+
+// Recordings left by an earlier run are checked at once, in the background, so that a song's
+// first play in this run already comes from its file.
+void TSoundManager::MakeSongCache() {
+    std::string soundFont = GeneralMidiSoundFont();
+    if (!Audio->Opened() || soundFont.empty()) {
+        return;
+    }
+    Cache = std::make_unique<TSongCache>(SongCacheDir(), soundFont);
+    for (std::uint8_t n = 0; n < SongCount; ++n) {
+        const TMemoryStream& song = Sounds[static_cast<std::size_t>(FirstSongIndex + n)];
+        SongKeys[n] = Cache->Key(song.Bytes);
+        Cache->Prepare(SongKeys[n], song.Bytes, false);
+    }
 }
 
 std::vector<std::string> TSoundManager::MidiDevices() const {
@@ -97,7 +124,27 @@ void TSoundManager::PlaySong(std::uint8_t n) {
     MidiOutput->DropAfter(MidiFile->Moment());
     SoundOff();
     MidiFile->LoadFromStream(Sounds[static_cast<std::size_t>(FirstSongIndex + n)]);
+    PlayRecordingOf(n);
     MidiFile->StartPlaying();
+}
+
+bool TSoundManager::SongFromRecording() const {
+    return MidiOutput->PlaysRecording();
+}
+
+void TSoundManager::PlayRecordingOf(std::uint8_t n) {
+    if (!Cache || !MidiOutput->SynthOpen()) {
+        return;
+    }
+    std::uint64_t key = SongKeys[n];
+    if (!Cache->Ready(key)) {
+        MidiOutput->StopRecording();
+        Cache->Prepare(key, Sounds[static_cast<std::size_t>(FirstSongIndex + n)].Bytes, true);
+        return;
+    }
+    // Forget is safe from the render thread, and the cache outlives the port.
+    MidiOutput->PlayRecording(key, Cache->PathOf(key),
+                              [cache = Cache.get(), key] { cache->Forget(key); });
 }
 
 void TSoundManager::PlayMenuSong() {
@@ -121,8 +168,15 @@ void TSoundManager::PlayBattleSong() {
     LastSong = song;
 }
 
-// Never the battle song that played last.
+// Never the battle song that played last. PELLMORE_BENCH_SONG (3 to 10) is for bench/framecpu.sh
+// alone, which measures each song in turn; it is not a setting.
 std::int32_t TSoundManager::RandomBattleSong() {
+    if (const char* bench = std::getenv("PELLMORE_BENCH_SONG")) {
+        std::int32_t chosen = std::atoi(bench);
+        if (chosen >= FirstBattleSong && chosen < FirstBattleSong + BattleSongs) {
+            return chosen;
+        }
+    }
     std::int32_t song = 0;
     do {
         song = FirstBattleSong + SongChoice.Next(BattleSongs);

@@ -137,6 +137,7 @@ bool TMidiOutput::OpenPort(std::uint32_t number) {
 
 void TMidiOutput::Close() {
     Opened = -1;
+    Recording = false;
     Stream.reset();
     Synth.reset();
     if (Port) {
@@ -156,9 +157,9 @@ std::int64_t TMidiOutput::Lookahead() const {
 void TMidiOutput::PutShort(const TMidiMessage& message, std::int64_t time) {
     if (Opened >= 0 && Devices[static_cast<std::size_t>(Opened)].Kind == TKind::Recorder) {
         Log->push_back(message);
-    } else if (Synth) {
+    } else if (Synth && !Recording) {
         Synth->Send(message, TMidiSynth::FrameAt(time));
-    } else if (Port) {
+    } else if (Port && !Synth) {
         std::array<unsigned char, 3> bytes{message.Status, message.Data1, message.Data2};
         Port->Client->sendMessage(bytes.data(), MessageLength(message.Status));
     }
@@ -167,5 +168,20 @@ void TMidiOutput::PutShort(const TMidiMessage& message, std::int64_t time) {
 void TMidiOutput::DropAfter(std::int64_t time) {
     if (Synth) {
         Synth->DropAfter(TMidiSynth::FrameAt(time));
+    }
+}
+
+void TMidiOutput::PlayRecording(std::uint64_t key, const std::string& path,
+                                std::function<void()> onDamaged) {
+    if (Stream) {
+        Recording = true;
+        Stream->PlayRecording(key, path, std::move(onDamaged));
+    }
+}
+
+void TMidiOutput::StopRecording() {
+    if (Stream && Recording) {
+        Recording = false;
+        Stream->StopRecording();
     }
 }

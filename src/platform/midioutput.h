@@ -4,6 +4,7 @@
 #include "platform/midimessage.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,15 @@ public:
     // Forgets the messages taken ahead for after time.
     void DropAfter(std::int64_t time);
 
+    // The built-in synthesizer is the open device.
+    bool SynthOpen() const { return Stream != nullptr; }
+    // On the built-in synthesizer: a song's recording (songrecording.h) plays in its place, looping
+    // on its own, and messages are dropped until StopRecording, Close or Open. onDamaged runs on
+    // the music's render thread when the file turns out not intact; that song is then not heard.
+    void PlayRecording(std::uint64_t key, const std::string& path, std::function<void()> onDamaged);
+    void StopRecording();
+    bool PlaysRecording() const { return Recording; }
+
 private:
     enum class TKind { Synth, AlsaPort, Recorder };
     struct TDevice {
@@ -77,6 +87,7 @@ private:
     std::unique_ptr<TMusicStream> Stream;
     std::unique_ptr<TRtMidi> Port;
     std::int32_t Opened = -1;
+    bool Recording = false;
 
     bool OpenSynth();
     bool OpenPort(std::uint32_t number);

@@ -14,6 +14,10 @@ namespace {
 constexpr std::array<const char*, 2> SoundFonts{"/usr/share/sounds/sf2/default-GM.sf2",
                                                 "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
 
+constexpr int DynamicSampleLoading = 1;
+// Decides the sound: part of the name of every recording made with it.
+constexpr int Interpolation = FLUID_INTERP_LINEAR;
+
 // Frames of float output converted at a time.
 constexpr std::int32_t MixFrames = 1024;
 
@@ -69,7 +73,7 @@ TMidiSynth::TMidiSynth(const std::string& soundFont)
     }
     fluid_settings_setnum(Fluid->Settings, "synth.sample-rate", SampleRate);
     // The soundfont is large: only the instruments a song picks are read from it, when picked.
-    fluid_settings_setint(Fluid->Settings, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(Fluid->Settings, "synth.dynamic-sample-loading", DynamicSampleLoading);
     Fluid->Synth = new_fluid_synth(Fluid->Settings);
     if (Fluid->Synth == nullptr || soundFont.empty()) {
         return;
@@ -77,7 +81,13 @@ TMidiSynth::TMidiSynth(const std::string& soundFont)
     FOpened = fluid_synth_sfload(Fluid->Synth, soundFont.c_str(), 1) != FLUID_FAILED;
     // Linear rather than fourth-order interpolation of the samples: a fifth less rendering time
     // for the game's songs, whose renders differ by 42 to 50 dB below the music.
-    fluid_synth_set_interp_method(Fluid->Synth, -1, FLUID_INTERP_LINEAR);
+    fluid_synth_set_interp_method(Fluid->Synth, -1, Interpolation);
+}
+
+std::string TMidiSynth::SettingsText() {
+    return "fluidsynth " + std::string(fluid_version_str()) +
+           " interp=" + std::to_string(Interpolation) +
+           " control=" + std::to_string(ControlFrames) + " float-to-16 rounded";
 }
 
 TMidiSynth::~TMidiSynth() = default;
@@ -181,8 +191,26 @@ bool TMidiSynth::Busy() const {
 
 bool TMidiSynth::WaitForMessages(std::stop_token stop) {
     std::unique_lock guard(Lock);
-    return Queued.wait(guard, stop, [this] { return First < Queue.size(); }) &&
-           !stop.stop_requested();
+    bool woken = Queued.wait(guard, stop, [this] { return First < Queue.size() || Nudged; });
+    Nudged = false;
+    return woken && !stop.stop_requested();
+}
+
+void TMidiSynth::Nudge() {
+    {
+        std::lock_guard guard(Lock);
+        Nudged = true;
+    }
+    Queued.notify_one();
+}
+
+void TMidiSynth::Silence() {
+    std::lock_guard guard(Lock);
+    Queue.clear();
+    First = 0;
+    if (FOpened) {
+        fluid_synth_all_sounds_off(Fluid->Synth, -1);
+    }
 }
 
 void TMidiSynth::Apply(const TMidiMessage& message) {

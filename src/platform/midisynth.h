@@ -35,6 +35,9 @@ public:
     }
     static std::int64_t TimeOf(std::int64_t frame) { return frame * 1000000 / SampleRate; }
 
+    // The settings that decide the sound besides the soundfont and the rate, as text.
+    static std::string SettingsText();
+
     // Loads the soundfont; Opened() is false when that fails.
     explicit TMidiSynth(const std::string& soundFont);
     ~TMidiSynth();
@@ -57,8 +60,12 @@ public:
     void SkipTo(std::int64_t frame);
     // Messages are queued or voices still sound.
     bool Busy() const;
-    // Sleeps until a message is queued; false when stop was requested first.
+    // Sleeps until a message is queued or Nudge is called; false when stop was requested first.
     bool WaitForMessages(std::stop_token stop);
+    // Wakes WaitForMessages once, for work of the renderer's own.
+    void Nudge();
+    // Forgets every queued message and silences every voice at once.
+    void Silence();
 
 private:
     struct TTimed {
@@ -74,6 +81,7 @@ private:
     // In frame order from First on; the entries before First are applied.
     std::vector<TTimed> Queue;
     std::size_t First = 0;
+    bool Nudged = false;
     std::int64_t Rendered = 0;
     // Float output of one control period at a time, before it becomes 16-bit.
     std::vector<float> Mix;

@@ -3,6 +3,7 @@
 
 #include "platform/audiodevice.h"
 #include "platform/midisynth.h"
+#include "platform/songrecording.h"
 
 #include <AL/al.h>
 #include <pthread.h>
@@ -85,17 +86,105 @@ void TMusicStream::Run(std::stop_token stop) {
     pthread_setname_np(pthread_self(), "music");
     // The one allocation of the thread, before the first block.
     std::vector<std::int16_t> block(2 * static_cast<std::size_t>(BlockFrames));
-    std::mutex paceLock;
+    auto render = [this](std::int16_t* out) {
+        if (!Synth.Busy()) {
+            return false;
+        }
+        Synth.Render(out, BlockFrames);
+        return true;
+    };
     while (Synth.WaitForMessages(stop)) {
+        TRecordingAsk ask;
+        std::uint64_t run = 0;
+        if (TakeAsk(ask, run)) {
+            PlayFromRecording(ask, run, block.data(), stop);
+            continue;
+        }
         Wake();
-        while (!stop.stop_requested() && Synth.Busy()) {
-            Refill(block.data());
-            // A block's time: the source still holds two more when the thread looks again.
-            std::unique_lock guard(paceLock);
-            Pace.wait_for(guard, stop, BlockDuration, [] { return false; });
+        std::uint64_t asks = AskCount();
+        while (!stop.stop_requested() && Synth.Busy() && AskCount() == asks) {
+            Refill(block.data(), render);
+            PaceOneBlock(stop);
         }
         Sleep();
     }
+}
+
+// A block's time: the source still holds two more when the thread looks again.
+void TMusicStream::PaceOneBlock(std::stop_token stop) {
+    std::mutex paceLock;
+    std::unique_lock guard(paceLock);
+    Pace.wait_for(guard, stop, BlockDuration, [] { return false; });
+}
+
+void TMusicStream::PlayRecording(std::uint64_t key, std::string path,
+                                 std::function<void()> onDamaged) {
+    {
+        std::lock_guard guard(Lock);
+        Asked = {key, std::move(path), std::move(onDamaged)};
+        RecordingAsked = true;
+        ++Asks;
+    }
+    Synth.Nudge();
+}
+
+void TMusicStream::StopRecording() {
+    {
+        std::lock_guard guard(Lock);
+        if (!RecordingAsked && Asked.Path.empty()) {
+            return;
+        }
+        Asked = {};
+        RecordingAsked = false;
+        ++Asks;
+    }
+    Synth.Nudge();
+}
+
+bool TMusicStream::TakeAsk(TRecordingAsk& ask, std::uint64_t& run) {
+    std::lock_guard guard(Lock);
+    if (!RecordingAsked) {
+        return false;
+    }
+    ask = Asked;
+    run = Asks;
+    return true;
+}
+
+std::uint64_t TMusicStream::AskCount() const {
+    std::lock_guard guard(Lock);
+    return Asks;
+}
+
+void TMusicStream::PlayFromRecording(const TRecordingAsk& ask, std::uint64_t run,
+                                     std::int16_t* block, std::stop_token stop) {
+    // Read here rather than on the window thread: a few megabytes and their check.
+    std::optional<TSongRecording> recording = ReadRecording(ask.Key, ask.Path);
+    if (!recording) {
+        {
+            std::lock_guard guard(Lock);
+            if (Asks == run) {
+                RecordingAsked = false;
+            }
+        }
+        if (ask.OnDamaged) {
+            ask.OnDamaged();
+        }
+        return;
+    }
+    TLoopDecoder decoder(std::make_shared<const TSongRecording>(std::move(*recording)));
+    Synth.Silence();
+    Wake();
+    auto decode = [this, &decoder](std::int16_t* out) {
+        decoder.Read(out, BlockFrames);
+        Synth.SkipTo(Synth.Frame() + BlockFrames);
+        return true;
+    };
+    while (!stop.stop_requested() && AskCount() == run) {
+        Refill(block, decode);
+        PaceOneBlock(stop);
+    }
+    Sleep();
 }
 
 void TMusicStream::Wake() {
@@ -112,7 +201,7 @@ void TMusicStream::Sleep() {
     SleepQueued = std::int64_t{AL->Queued()} * BlockFrames;
 }
 
-void TMusicStream::Refill(std::int16_t* block) {
+void TMusicStream::Refill(std::int16_t* block, const std::function<bool(std::int16_t*)>& fill) {
     // Read first: a source that ran dry counts every buffer queued on it as played, new ones too,
     // so it is started again after the new blocks are queued.
     ALint state = AL_INITIAL;
@@ -124,9 +213,8 @@ void TMusicStream::Refill(std::int16_t* block) {
         ++AL->FreeCount;
     }
     constexpr ALsizei bytes = 2 * BlockFrames * sizeof(std::int16_t);
-    while (AL->FreeCount > 0 && Synth.Busy()) {
+    while (AL->FreeCount > 0 && fill(block)) {
         ALuint buffer = AL->Free[static_cast<std::size_t>(--AL->FreeCount)];
-        Synth.Render(block, BlockFrames);
         alBufferData(buffer, AL_FORMAT_STEREO16, block, bytes, TMidiSynth::SampleRate);
         alSourceQueueBuffers(AL->Source, 1, &buffer);
     }

@@ -2,7 +2,7 @@
 // clicks and frames go through.
 #include "screens/game.h"
 
-#include "audio/_sound.h"
+#include "audio/sound.h"
 #include "battle/battle.h"
 #include "battle/replayround.h"
 #include "graphics/fonts.h"

@@ -1,7 +1,7 @@
 // matchflow.cpp: a two-player match's rounds from screen to screen.
 #include "screens/matchflow.h"
 
-#include "audio/_sound.h"
+#include "audio/sound.h"
 #include "battle/battle.h"
 #include "net/session.h"
 #include "profile/profile.h"

@@ -1,7 +1,7 @@
 // netmatch.cpp: a network match on the screens.
 #include "screens/netmatch.h"
 
-#include "audio/_sound.h"
+#include "audio/sound.h"
 #include "battle/battle.h"
 #include "battle/replayround.h"
 #include "net/lockstep.h"

@@ -1,7 +1,7 @@
 // rounds.cpp: a game's rounds from screen to screen.
 #include "screens/rounds.h"
 
-#include "audio/_sound.h"
+#include "audio/sound.h"
 #include "battle/battle.h"
 #include "battle/replayfiles.h"
 #include "battle/replayround.h"

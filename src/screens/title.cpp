@@ -1,7 +1,7 @@
 // title.cpp: the title screen and the records table.
 #include "screens/title.h"
 
-#include "audio/_sound.h"
+#include "audio/sound.h"
 #include "graphics/tbt.h"
 #include "platform/bitmap.h"
 #include "platform/keys.h"

@@ -1,8 +1,12 @@
 // music_test.cpp: songs started by the screens, looping with All Sound Off, never the same battle
-// song twice, and what reaches the MIDI device.
+// song twice, what reaches the MIDI device, and songs played from their recordings.
 #include "platform/midifile.h"
+#include "platform/midisynth.h"
+#include "platform/songcache.h"
 #include "tests/audio/soundfixture.h"
 
+#include <filesystem>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -134,6 +138,41 @@ TEST_F(SoundManagerTest, WithNoDeviceChosenNothingOpens) {
     manager->PlayBattleSong();
     manager->MidiPlayer().Tick();
     EXPECT_TRUE(Log.empty());
+}
+
+} // namespace
+
+namespace {
+
+// On the built-in synthesizer: the first play of a song sounds through the synthesizer while the
+// cache renders it, every later play comes from the recording, a song not yet rendered goes back to
+// the synthesizer, and a device opened again plays as it always did.
+TEST_F(SoundManagerTest, ASongPlaysFromItsRecordingOnceTheCacheHasRenderedIt) {
+    if (GeneralMidiSoundFont().empty()) {
+        GTEST_SKIP() << "no General MIDI soundfont installed";
+    }
+    Switches.UseMusic = true;
+    TSoundManager manager(Switches);
+    ASSERT_TRUE(manager.MidiOpen);
+    ASSERT_NE(manager.SongCache(), nullptr);
+    manager.SongCache()->WaitIdle();
+    manager.PlaySong(0);
+    EXPECT_FALSE(manager.SongFromRecording());
+    manager.SongCache()->WaitIdle();
+    std::filesystem::path folder = Folder.Path() / "cache" / "pellmore";
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    manager.PlaySong(0);
+    EXPECT_TRUE(manager.SongFromRecording());
+    manager.PlaySong(1);
+    EXPECT_FALSE(manager.SongFromRecording());
+    manager.SongCache()->WaitIdle();
+    manager.PlaySong(0);
+    EXPECT_TRUE(manager.SongFromRecording());
+    manager.CloseMidiDevice();
+    EXPECT_FALSE(manager.SongFromRecording());
+    manager.OpenMidiDevice();
+    EXPECT_FALSE(manager.SongFromRecording()) << "the song goes on through the synthesizer";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
 }
 
 } // namespace

@@ -58,6 +58,8 @@ std::vector<std::uint8_t> WaveBytes(std::int32_t frames) {
 void SoundManagerTest::SetUp() {
     // Run straight from the shell as well as from CTest: never a real sound card.
     setenv("ALSOFT_DRIVERS", "null", 0);
+    // The songs rendered by the built-in synthesizer stay in the test's folder.
+    setenv("XDG_CACHE_HOME", (Folder.Path() / "cache").c_str(), 1);
     std::filesystem::create_directories(Folder.Path() / "sound");
     OldAppDir = AppDir;
     AppDir = Folder.AsAppDir();

@@ -2,7 +2,7 @@
 // recording MIDI port in place of the system's devices.
 #pragma once
 
-#include "audio/_sound.h"
+#include "audio/sound.h"
 #include "platform/switches.h"
 #include "tests/support/tempfolder.h"
 

@@ -67,7 +67,7 @@ xvfb_state() {
     echo "X server $DISPLAY $state; it said: $(cat "$WORK/xvfb.log")"
 }
 
-export QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null XDG_DATA_HOME="$WORK/data"
+export QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null XDG_DATA_HOME="$WORK/data" XDG_CACHE_HOME="$WORK/cache"
 # The player's language: English unless the locale asks for Russian.
 unset LANGUAGE LC_ALL LC_MESSAGES
 export LANG=en_US.UTF-8

@@ -1,4 +1,4 @@
-// _sound.h: TSoundManager, effects on up to 12 channels and the looping MIDI songs.
+// sound.h: TSoundManager, effects on up to 12 channels and the looping MIDI songs.
 #pragma once
 
 #include "platform/memstream.h"
@@ -14,6 +14,7 @@
 
 class TAudioDevice;
 class TMidiFile;
+class TSongCache;
 struct TSmfEvent;
 struct TSwitches;
 
@@ -61,6 +62,12 @@ public:
     void OpenMidiDevice();
     void CloseMidiDevice();
 
+    // The built-in synthesizer's songs rendered once into the player's cache folder and played from
+    // there; none without the synthesizer or a cache folder. For a test that waits for it.
+    TSongCache* SongCache() { return Cache.get(); }
+    // The song playing comes from its recording rather than from the synthesizer.
+    bool SongFromRecording() const;
+
     // The player, for a test that ticks it by hand.
     TMidiFile& MidiPlayer() { return *MidiFile; }
     // The audio device, for a test that reads what reached it.
@@ -83,6 +90,8 @@ private:
     std::unique_ptr<TAudioDevice> Audio;
     std::unique_ptr<TMidiFile> MidiFile;
     std::unique_ptr<TMidiOutput> MidiOutput;
+    std::unique_ptr<TSongCache> Cache;
+    std::array<std::uint64_t, SongCount> SongKeys{};
     std::vector<std::string> DeviceNames;
     std::int32_t SelectedDevice = -1;
 
@@ -91,6 +100,8 @@ private:
     void LoadSound(std::int32_t index, const std::string& name);
     void StartEffect(std::int32_t slot, std::int32_t index);
     void ConnectMidi(std::vector<TMidiMessage>* midiLog);
+    void MakeSongCache();
+    void PlayRecordingOf(std::uint8_t n);
     void SendMidiEvent(const TSmfEvent& event);
     void SongEnded();
     void KeepSongPosition(const std::function<void()>& change);

@@ -1,6 +1,6 @@
-// _sound.cpp: the sound manager's life and its effects: every sound file loaded once at start-up,
+// sound.cpp: the sound manager's life and its effects: every sound file loaded once at start-up,
 // effects played on 12 channel slots at half volume and below, as the effects slider says.
-#include "audio/_sound.h"
+#include "audio/sound.h"
 
 #include "graphics/asseterror.h"
 #include "graphics/packstream.h"
@@ -9,6 +9,7 @@
 #include "platform/audiodevice.h"
 #include "platform/messagebox.h"
 #include "platform/midifile.h"
+#include "platform/songcache.h"
 #include "platform/switches.h"
 
 #include <algorithm>
@@ -61,6 +62,7 @@ TSoundManager::~TSoundManager() {
     CloseMidiDevice();
     MidiFile.reset();
     MidiOutput.reset();
+    Cache.reset();
     for (std::uint32_t& channel : Channels) {
         Audio->FreeStream(std::exchange(channel, 0));
     }
