@@ -7,6 +7,7 @@
 #include "battle/art.h"
 #include "battle/battle.h"
 #include "battle/entities.h"
+#include "battle/keptframe.h"
 #include "battle/links.h"
 #include "battle/roundrandom.h"
 #include "graphics/soundfiles.h"
@@ -80,6 +81,8 @@ public:
     std::array<std::int32_t, 12> EffectsRequested{};
     // What the aim shown to the player remembers; drawing only, never hashed.
     TAimTrack Aim;
+    // The picture DrawFrameKept keeps; drawing only, never hashed.
+    TKeptFrame Kept;
 
     explicit Tmanager(const TBattleArt& art, TBattleLinks links = {});
     ~Tmanager();
@@ -127,7 +130,12 @@ public:
     // One frame (frame.cpp).
     void DrawPreview(TBT& target);
     void DrawFrame(TBT& target);
-    void DrawBattle(TBT& target);
+    // The layers drawn before the world's step, and the text, aim and banner drawn after it.
+    void DrawLayers(TBT& target);
+    void DrawTexts(TBT& target);
+    // DrawFrame into Kept.Picture, drawing only where the frame can differ from the last one, and
+    // noting in Kept.Changed where it did.
+    void DrawFrameKept();
 
     // Terrain (landscape.cpp).
     void BuildLandscape();
@@ -228,6 +236,8 @@ public:
     void DrawAim(TBT& target);
 
 private:
+    void NoteOps(TBT& picture, void (Tmanager::*part)(TBT&));
+    void DrawMarked(TBT& picture, void (Tmanager::*part)(TBT&));
     void PlanComputerTurn(TTank& tank);
     // One step of the barrel out of the ground when a failed search started inside it; false
     // when the muzzle is free, a solution is in hand, or the barrel already stands upright.
