@@ -536,12 +536,10 @@ bool TGame::Compose(TCanvas& canvas) {
     case gsBattle:
         battleFrames = ComposeBattle();
         if (!BattleNotesShown()) {
-            // A battle that moved on is not worth a look: one conversion, straight into the
-            // surface.
-            BattleImage->CopyToBitmapFast(canvas.Bitmap());
+            PresentBattle(canvas.Bitmap());
             return true;
         }
-        BattleImage->CopyToBitmapFast(*FrameBitmap);
+        BattlePicture().CopyToBitmapFast(*FrameBitmap);
         DrawBattleNotes();
         break;
     case gsGameOver:
@@ -565,7 +563,27 @@ bool TGame::Compose(TCanvas& canvas) {
         return false;
     }
     canvas.Draw(0, 0, *FrameBitmap);
+    SurfaceKeepsBattle = false;
+    ComposedRects.assign(1, TRect{0, 0, FrameBitmap->Width(), FrameBitmap->Height()});
     return true;
+}
+
+const TBT& TGame::BattlePicture() const {
+    return KeepsPicture() ? LiveBattle->Picture() : *BattleImage;
+}
+
+// A battle that moved on is not worth a look: one conversion, straight into the surface.
+void TGame::PresentBattle(TBitmap& surface) {
+    const TRect whole{0, 0, surface.Width(), surface.Height()};
+    const bool partly = KeepsPicture() && SurfaceKeepsBattle;
+    if (partly) {
+        const std::span<const TRect> changed = LiveBattle->Changed();
+        ComposedRects.assign(changed.begin(), changed.end());
+    } else {
+        ComposedRects.assign(1, whole);
+    }
+    BattlePicture().CopyRectsOpaque(surface, ComposedRects);
+    SurfaceKeepsBattle = KeepsPicture();
 }
 
 // The one place that decides whether the battle steps: not while the help is open or the battle
@@ -585,7 +603,7 @@ std::int32_t TGame::ComposeBattle() {
     for (; ran < frames; ++ran) {
         if (!Watching()) {
             Recorder->EndFrame(*LiveBattle);
-            LiveBattle->Frame(*BattleImage);
+            LiveBattle->FrameKept();
             Recorder->AfterFrame(*LiveBattle);
         } else if (!WatchedRound->Finished()) {
             WatchedRound->Frame(*BattleImage);

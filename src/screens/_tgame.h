@@ -2,6 +2,7 @@
 #pragma once
 
 #include "battle/links.h"
+#include "platform/canvas.h"
 #include "platform/ownedglobal.h"
 #include "platform/random.h"
 #include "platform/switches.h"
@@ -13,7 +14,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 class TBitmap;
 class TBT;
@@ -72,6 +75,9 @@ public:
     // Checks the end of a battle, composes the frame and copies it onto canvas; false when canvas
     // held that very frame already, so that it need not be shown again.
     bool Compose(TCanvas& canvas);
+    // Where the last Compose that returned true changed the canvas: a battle frame's changed
+    // rectangles, or the whole frame.
+    std::span<const TRect> Composed() const { return ComposedRects; }
 
     TGameScreen CurrentScreen() const { return Screen; }
     // The buttons of every screen, for a pad to move their focus over.
@@ -121,6 +127,9 @@ private:
 
     std::unique_ptr<TBitmap> FrameBitmap;
     std::unique_ptr<TBT> BattleImage;
+    // The surface holds the live battle's picture as its last kept frame left it.
+    bool SurfaceKeepsBattle = false;
+    std::vector<TRect> ComposedRects;
     TGameScreen Screen = gsMenu;
     std::unique_ptr<TGButtons> Buttons;
     std::shared_ptr<const TBattleArt> BattleArt;
@@ -177,6 +186,13 @@ private:
     void BattleKey(std::uint16_t key);
     // Runs the battle frames of this composed frame; returns how many ran.
     std::int32_t ComposeBattle();
+    // The live battle keeps its own picture and draws only what changed; a network match's and a
+    // watched round's frames are drawn whole into BattleImage.
+    bool KeepsPicture() const { return !Watching() && !NetMatch(); }
+    const TBT& BattlePicture() const;
+    // The one place where the battle's picture reaches the window's surface: only what changed
+    // when the surface still holds the live battle's last frame, else all of it.
+    void PresentBattle(TBitmap& surface);
     bool BattleNotesShown() const;
     void DrawBattleNotes();
     // The intro of a new player's first battle, where the help is offered.
