@@ -80,14 +80,27 @@ void Tmanager::DrawFrameKept() {
     kept.Whole = false;
 }
 
+namespace {
+// The scope stays on the picture for one part of a frame only, whatever that part raises.
+class TScopeOn {
+public:
+    TScopeOn(TBT& picture, TDrawScope& scope) : Picture(picture) { Picture.Scope = &scope; }
+    ~TScopeOn() { Picture.Scope = nullptr; }
+    TScopeOn(const TScopeOn&) = delete;
+    TScopeOn& operator=(const TScopeOn&) = delete;
+
+private:
+    TBT& Picture;
+};
+} // namespace
+
 // The drawing of a frame's part noted, not drawn; the texts' aim tracking runs as it does when
 // drawn, and again when drawn, to the same end.
 void Tmanager::NoteOps(TBT& picture, void (Tmanager::*part)(TBT&)) {
     Kept.Scope.Ops.clear();
     Kept.Scope.Noting = true;
-    picture.Scope = &Kept.Scope;
+    const TScopeOn on(picture, Kept.Scope);
     (this->*part)(picture);
-    picture.Scope = nullptr;
 }
 
 void Tmanager::DrawMarked(TBT& picture, void (Tmanager::*part)(TBT&)) {
@@ -98,9 +111,8 @@ void Tmanager::DrawMarked(TBT& picture, void (Tmanager::*part)(TBT&)) {
     }
     Kept.Redraw.Rects(Kept.Scope.Clip);
     Kept.Scope.Noting = false;
-    picture.Scope = &Kept.Scope;
+    const TScopeOn on(picture, Kept.Scope);
     (this->*part)(picture);
-    picture.Scope = nullptr;
 }
 
 // Only in the air: the ground paints over the rest later in the frame (see BuildLandscape).
