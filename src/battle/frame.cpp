@@ -44,40 +44,48 @@ void Tmanager::DrawTexts(TBT& target) {
 // changed and under last frame's text, which the picture no longer holds apart; after the step the
 // text is noted and drawn there and wherever it stands now.
 void Tmanager::DrawFrameKept() {
-    TKeptFrame& kept = Kept;
-    TBT& picture = kept.Picture;
-    if (picture.Width != Width || picture.Height != Height) {
-        picture.SetSize(Width, Height);
-        kept.Redraw.SetSize(Width, Height);
-        kept.Shown.SetSize(Width, Height);
-        kept.Whole = true;
-    }
-    kept.Redraw.Clear();
-    kept.Shown.Clear();
-    NoteOps(picture, &Tmanager::DrawLayers);
-    if (kept.Whole) {
-        kept.Shown.MarkAll();
-    } else {
-        kept.Shown.MarkChanges(kept.Layers, kept.Scope.Ops);
-    }
-    kept.Redraw.Add(kept.Shown);
-    kept.Redraw.Mark(kept.Texts);
-    std::swap(kept.Layers, kept.Scope.Ops);
-    DrawMarked(picture, &Tmanager::DrawLayers);
+    StartKeptFrame();
+    NoteOps(&Tmanager::DrawLayers);
+    MarkChanges(Kept.Layers);
+    Kept.Redraw.Mark(Kept.Texts); // the last frame's, over the layers
+    DrawMarked(&Tmanager::DrawLayers);
     StepWorld();
-    NoteOps(picture, &Tmanager::DrawTexts);
-    if (!kept.Whole) {
-        kept.Shown.MarkChanges(kept.Texts, kept.Scope.Ops);
+    NoteOps(&Tmanager::DrawTexts);
+    MarkChanges(Kept.Texts);
+    Kept.Redraw.Mark(Kept.Texts); // this frame's, which lie over layers drawn or kept
+    DrawMarked(&Tmanager::DrawTexts);
+    EndKeptFrame();
+}
+
+void Tmanager::StartKeptFrame() {
+    if (Kept.Picture.Width != Width || Kept.Picture.Height != Height) {
+        Kept.Picture.SetSize(Width, Height);
+        Kept.Redraw.SetSize(Width, Height);
+        Kept.Shown.SetSize(Width, Height);
+        Kept.Whole = true;
     }
-    kept.Redraw.Mark(kept.Scope.Ops);
-    std::swap(kept.Texts, kept.Scope.Ops);
-    DrawMarked(picture, &Tmanager::DrawTexts);
-    if (kept.Shown.MostlyMarked()) {
-        kept.Changed.assign(1, TRect{0, 0, Width, Height});
+    Kept.Redraw.Clear();
+    Kept.Shown.Clear();
+}
+
+// The operations just noted become the last ones of their part.
+void Tmanager::MarkChanges(std::vector<TDrawOp>& last) {
+    if (Kept.Whole) {
+        Kept.Shown.MarkAll();
     } else {
-        kept.Shown.Rects(kept.Changed);
+        Kept.Shown.MarkChanges(last, Kept.Scope.Ops);
     }
-    kept.Whole = false;
+    Kept.Redraw.Add(Kept.Shown);
+    std::swap(last, Kept.Scope.Ops);
+}
+
+void Tmanager::EndKeptFrame() {
+    if (Kept.Shown.MostlyMarked()) {
+        Kept.Changed.assign(1, TRect{0, 0, Width, Height});
+    } else {
+        Kept.Shown.Rects(Kept.Changed);
+    }
+    Kept.Whole = false;
 }
 
 namespace {
@@ -96,23 +104,23 @@ private:
 
 // The drawing of a frame's part noted, not drawn; the texts' aim tracking runs as it does when
 // drawn, and again when drawn, to the same end.
-void Tmanager::NoteOps(TBT& picture, void (Tmanager::*part)(TBT&)) {
+void Tmanager::NoteOps(void (Tmanager::*part)(TBT&)) {
     Kept.Scope.Ops.clear();
     Kept.Scope.Noting = true;
-    const TScopeOn on(picture, Kept.Scope);
-    (this->*part)(picture);
+    const TScopeOn on(Kept.Picture, Kept.Scope);
+    (this->*part)(Kept.Picture);
 }
 
-void Tmanager::DrawMarked(TBT& picture, void (Tmanager::*part)(TBT&)) {
+void Tmanager::DrawMarked(void (Tmanager::*part)(TBT&)) {
     if (Kept.Redraw.MostlyMarked()) {
         Kept.Redraw.MarkAll();
-        (this->*part)(picture);
+        (this->*part)(Kept.Picture);
         return;
     }
     Kept.Redraw.Rects(Kept.Scope.Clip);
     Kept.Scope.Noting = false;
-    const TScopeOn on(picture, Kept.Scope);
-    (this->*part)(picture);
+    const TScopeOn on(Kept.Picture, Kept.Scope);
+    (this->*part)(Kept.Picture);
 }
 
 // Only in the air: the ground paints over the rest later in the frame (see BuildLandscape).

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A game's progression ends before this round (counted from 0).
 inline constexpr std::int32_t MaxProgressionRound = 100;
@@ -236,8 +237,12 @@ public:
     void DrawAim(TBT& target);
 
 private:
-    void NoteOps(TBT& picture, void (Tmanager::*part)(TBT&));
-    void DrawMarked(TBT& picture, void (Tmanager::*part)(TBT&));
+    // The steps of a kept frame (frame.cpp).
+    void StartKeptFrame();
+    void NoteOps(void (Tmanager::*part)(TBT&));
+    void MarkChanges(std::vector<TDrawOp>& last);
+    void DrawMarked(void (Tmanager::*part)(TBT&));
+    void EndKeptFrame();
     void PlanComputerTurn(TTank& tank);
     // One step of the barrel out of the ground when a failed search started inside it; false
     // when the muzzle is free, a solution is in hand, or the barrel already stands upright.
