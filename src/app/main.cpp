@@ -147,7 +147,7 @@ void TMainForm::PollInput() {
 
 void TMainForm::PaintFrame() {
     if (Game->Compose(Surface->Canvas())) {
-        PaintBox->repaint();
+        PaintBox->RepaintSurface(Game->Composed());
     }
     SoundManager->RestWhenSilent();
 }

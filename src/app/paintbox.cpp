@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 
@@ -26,7 +27,16 @@ void TPaintBox::SetView(const TView& view) {
     update();
 }
 
-void TPaintBox::paintEvent(QPaintEvent*) {
+void TPaintBox::RepaintSurface(std::span<const TRect> changed) {
+    QRegion region;
+    for (const TRect& r : changed) {
+        region += QRect(FViewAt.Origin + QPoint(r.Left, r.Top) * FViewAt.Scale,
+                        QSize(r.Width(), r.Height()) * FViewAt.Scale);
+    }
+    repaint(region);
+}
+
+void TPaintBox::paintEvent(QPaintEvent* event) {
     if (!FShowing) {
         QPainter(this).fillRect(rect(), palette().window());
         return;
@@ -50,7 +60,21 @@ void TPaintBox::paintEvent(QPaintEvent*) {
     // Nearest neighbour, also over the desktop's own device pixel ratio: the game's pixels stay
     // sharp blocks at every scale.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(frame, FView);
+    // Only the parts asked for: a battle frame repaints a few small rectangles, and scaling the
+    // whole frame for them would cost what the whole repaint costs.
+    for (const QRect& asked : event->region()) {
+        const QRect target = asked.intersected(frame);
+        if (target.isEmpty()) {
+            continue;
+        }
+        const int scale = FViewAt.Scale;
+        const QPoint from = target.topLeft() - frame.topLeft();
+        const QPoint to = target.bottomRight() - frame.topLeft();
+        const QRect source(QPoint(from.x() / scale, from.y() / scale),
+                           QPoint(to.x() / scale, to.y() / scale));
+        painter.drawImage(QRect(frame.topLeft() + source.topLeft() * scale, source.size() * scale),
+                          FView, source);
+    }
 }
 
 bool TPaintBox::ViewIsCurrent() const {

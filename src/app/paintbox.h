@@ -3,11 +3,13 @@
 #pragma once
 
 #include "app/zoom.h"
+#include "platform/canvas.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <functional>
+#include <span>
 
 class TBitmap;
 
@@ -22,6 +24,9 @@ public:
     void ShowSurface();
     // Where the surface lies in the box and at what scale; the rest of the box is black.
     void SetView(const TView& view);
+
+    // Repaints now only the window's pixels that show these rectangles of the surface.
+    void RepaintSurface(std::span<const TRect> changed);
 
     // Called for a press of any mouse button on the surface, with the surface coordinates;
     // presses on the black border around it are not reported.

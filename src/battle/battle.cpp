@@ -149,6 +149,18 @@ void TBattle::Frame(TBT& target) {
     Manager->DrawFrame(target);
 }
 
+void TBattle::FrameKept() {
+    Manager->DrawFrameKept();
+}
+
+const TBT& TBattle::Picture() const {
+    return Manager->Kept.Picture;
+}
+
+std::span<const TRect> TBattle::Changed() const {
+    return Manager->Kept.Changed;
+}
+
 void TBattle::Step() {
     Manager->StepWorld();
 }

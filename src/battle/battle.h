@@ -5,11 +5,13 @@
 #include "battle/flight.h"
 #include "battle/links.h"
 #include "battle/replay.h"
+#include "platform/canvas.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,14 @@ public:
     // One frame: the layers drawn from the current state, one step of the world, the head-up text
     // and banner of the new state.
     void Frame(TBT& target);
+    // One frame as Frame draws it, into the battle's own picture, which it keeps from frame to
+    // frame and draws again only where this frame can differ from the last. Every pixel's colour
+    // is the one Frame would give it; the fourth byte, which no screen shows, is not kept alike.
+    void FrameKept();
+    const TBT& Picture() const;
+    // Where the last FrameKept changed the picture, as rectangles that do not overlap: the whole
+    // picture on the first frame and on a new landscape.
+    std::span<const TRect> Changed() const;
     // The step of a frame alone, headless: exactly what Frame changes of the battle.
     void Step();
     // A still picture of a fresh landscape from seed, for the screens behind the menus.

@@ -119,6 +119,8 @@ void Tmanager::BuildLandscape() {
     // the sky is drawn only in the air, with the same pixels in the end.
     SkySpans.Build(SkyImage, Asset::RedKey);
     SkySpans.LeaveOut(GroundSpans);
+    // The operations that draw the new sky and ground are those that drew the old ones.
+    Kept.Whole = true;
 }
 
 void Tmanager::PaintGroundTexture(TBitmap& texture) {

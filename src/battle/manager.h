@@ -7,6 +7,7 @@
 #include "battle/art.h"
 #include "battle/battle.h"
 #include "battle/entities.h"
+#include "battle/keptframe.h"
 #include "battle/links.h"
 #include "battle/roundrandom.h"
 #include "battle/roundreset.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A game's progression ends before this round (counted from 0).
 inline constexpr std::int32_t MaxProgressionRound = 100;
@@ -85,6 +87,8 @@ public:
     std::array<std::int32_t, 12> EffectsRequested{};
     // What the aim shown to the player remembers; drawing only, never hashed.
     TAimTrack Aim;
+    // The picture DrawFrameKept keeps; drawing only, never hashed.
+    TKeptFrame Kept;
 
     explicit Tmanager(const TBattleArt& art, TBattleLinks links = {});
     ~Tmanager();
@@ -137,7 +141,12 @@ public:
     // One frame (frame.cpp).
     void DrawPreview(TBT& target);
     void DrawFrame(TBT& target);
-    void DrawBattle(TBT& target);
+    // The layers drawn before the world's step, and the text, aim and banner drawn after it.
+    void DrawLayers(TBT& target);
+    void DrawTexts(TBT& target);
+    // DrawFrame into Kept.Picture, drawing only where the frame can differ from the last one, and
+    // noting in Kept.Changed where it did.
+    void DrawFrameKept();
 
     // Terrain (landscape.cpp).
     void BuildLandscape();
@@ -243,6 +252,12 @@ public:
     void DrawAim(TBT& target);
 
 private:
+    // The steps of a kept frame (frame.cpp).
+    void StartKeptFrame();
+    void NoteOps(void (Tmanager::*part)(TBT&));
+    void MarkChanges(std::vector<TDrawOp>& last);
+    void DrawMarked(void (Tmanager::*part)(TBT&));
+    void EndKeptFrame();
     void PlanComputerTurn(TTank& tank);
     // One step of the barrel out of the ground when a failed search started inside it; false
     // when the muzzle is free, a solution is in hand, or the barrel already stands upright.

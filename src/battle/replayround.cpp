@@ -73,6 +73,16 @@ std::uint64_t TReplayRecorder::Frame(TBattle& battle, TBT* target, bool hash) {
     } else {
         battle.Step();
     }
+    return AfterFrame(battle, hash);
+}
+
+std::uint64_t TReplayRecorder::FrameKept(TBattle& battle, bool hash) {
+    EndFrame(battle);
+    battle.FrameKept();
+    return AfterFrame(battle, hash);
+}
+
+std::uint64_t TReplayRecorder::AfterFrame(const TBattle& battle, bool hash) {
     const bool kept = Active && KeepsHashes && Replay.Hashes.size() < Replay.Frames;
     if (!hash && !kept) {
         return 0;

@@ -35,6 +35,8 @@ public:
     // One battle frame: drawn into target, or the step alone without one. The state hash after
     // it is computed once, when asked for or kept (in a match round), and returned; else 0.
     std::uint64_t Frame(TBattle& battle, TBT* target, bool hash = false);
+    // The same frame drawn into the battle's own kept picture, only where it changed.
+    std::uint64_t FrameKept(TBattle& battle, bool hash = false);
     // The input after the last frame closes the recording, which then stops. Hashes missing for
     // any frame are all left out.
     const TReplay& Finish(TReplayEnd end, const std::string& gameVersion);
@@ -51,6 +53,8 @@ private:
     void Add(const TReplayEvent& event);
     // Right before each battle frame: the input gathered since the last frame belongs to it.
     void EndFrame(const TBattle& battle);
+    // After the frame: its hash, when asked for or kept.
+    std::uint64_t AfterFrame(const TBattle& battle, bool hash);
     void CloseSlot();
 };
 

@@ -83,6 +83,47 @@ void ForEachClippedRow(const TBT& src, TBT& dst, const TClip& clip, TRowOp rowOp
     }
 }
 
+// The part of clip that lies in r, its source corner moved along.
+bool CutToRect(const TClip& clip, const TRect& r, TClip& part) {
+    const int32_t left = std::max(clip.DstX, r.Left);
+    const int32_t top = std::max(clip.DstY, r.Top);
+    const int32_t right = std::min(clip.DstX + clip.W, r.Right);
+    const int32_t bottom = std::min(clip.DstY + clip.H, r.Bottom);
+    if (left >= right || top >= bottom) {
+        return false;
+    }
+    part = {clip.SrcX + (left - clip.DstX),
+            clip.SrcY + (top - clip.DstY),
+            left,
+            top,
+            right - left,
+            bottom - top};
+    return true;
+}
+
+// A drawing call after its own clipping, under the destination's scope when it has one.
+template <typename TRowOp>
+void DrawScoped(const TBT& src, TBT& dst, const TClip& clip, TDrawKind kind, std::uint32_t value,
+                TRowOp rowOp) {
+    if (dst.Scope == nullptr) {
+        ForEachClippedRow(src, dst, clip, rowOp);
+    } else if (dst.Scope->Noting) {
+        dst.Scope->Ops.push_back({kind,
+                                  &src,
+                                  clip.SrcX,
+                                  clip.SrcY,
+                                  value,
+                                  {clip.DstX, clip.DstY, clip.DstX + clip.W, clip.DstY + clip.H}});
+    } else {
+        for (const TRect& r : dst.Scope->Clip) {
+            TClip part;
+            if (CutToRect(clip, r, part)) {
+                ForEachClippedRow(src, dst, part, rowOp);
+            }
+        }
+    }
+}
+
 #if defined(__SSE2__)
 __m128i Load4(const uint32_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -234,21 +275,23 @@ uint32_t SwapRedBlue(uint32_t p) {
     return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
 }
 
-void SwapRedBlueRow(const uint32_t* s, std::uint8_t* d, int32_t n) {
+// set: bits every written pixel gets besides its own (the opaque fourth byte of a surface).
+void SwapRedBlueRow(const uint32_t* s, std::uint8_t* d, int32_t n, uint32_t set = 0) {
     int32_t i = 0;
 #if defined(__SSE2__)
     const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i setv = _mm_set1_epi32(static_cast<int>(set));
     for (; i + 4 <= n; i += 4) {
         const __m128i p = Load4(s + i);
         // Red and blue sit in the low bytes of the two 16-bit halves: swapping halves swaps them.
         const __m128i redBlue = _mm_andnot_si128(greenAlpha, p);
         const __m128i swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(redBlue, 0xB1), 0xB1);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i),
-                         _mm_or_si128(_mm_and_si128(p, greenAlpha), swapped));
+                         _mm_or_si128(_mm_or_si128(_mm_and_si128(p, greenAlpha), swapped), setv));
     }
 #endif
     for (; i < n; ++i) {
-        const uint32_t swapped = SwapRedBlue(s[i]);
+        const uint32_t swapped = SwapRedBlue(s[i]) | set;
         std::memcpy(d + 4 * i, &swapped, 4);
     }
 }
@@ -276,6 +319,19 @@ uint32_t TBT::GetPixel(int32_t x, int32_t y) const {
 void TBT::PutPixel(int32_t x, int32_t y, uint32_t value) {
     if (x < 0 || y < 0 || x >= Width || y >= Height) {
         return;
+    }
+    if (Scope != nullptr) {
+        if (Scope->Noting) {
+            Scope->Ops.push_back({TDrawKind::PutOp, nullptr, 0, 0, value, {x, y, x + 1, y + 1}});
+            return;
+        }
+        const bool inside =
+            std::any_of(Scope->Clip.begin(), Scope->Clip.end(), [&](const TRect& r) {
+                return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+            });
+        if (!inside) {
+            return;
+        }
     }
     Row(y)[x] = value;
 }
@@ -350,16 +406,15 @@ void TBT::LoadFromStream(TMemoryStream& stream) {
 void TBT::DrawAlpha(TBT& dst, int32_t x, int32_t y) const {
     TClip clip;
     if (ClipRect(*this, dst, x, y, 0, 0, Width, Height, clip)) {
-        ForEachClippedRow(*this, dst, clip, AlphaRow);
+        DrawScoped(*this, dst, clip, TDrawKind::DrawAlphaOp, 0, AlphaRow);
     }
 }
 
 void TBT::DrawKeyed(TBT& dst, int32_t x, int32_t y, uint32_t key) const {
     TClip clip;
     if (ClipRect(*this, dst, x, y, 0, 0, Width, Height, clip)) {
-        ForEachClippedRow(*this, dst, clip, [key](const uint32_t* s, uint32_t* d, int32_t n) {
-            KeyedRow(s, d, n, key);
-        });
+        DrawScoped(*this, dst, clip, TDrawKind::DrawKeyedOp, key,
+                   [key](const uint32_t* s, uint32_t* d, int32_t n) { KeyedRow(s, d, n, key); });
     }
 }
 
@@ -367,9 +422,9 @@ void TBT::DrawRectKeyed(TBT& dst, int32_t x, int32_t y, int32_t srcX, int32_t sr
                         int32_t h, uint32_t key) const {
     TClip clip;
     if (ClipRect(*this, dst, x, y, srcX, srcY, w, h, clip)) {
-        ForEachClippedRow(*this, dst, clip, [key](const uint32_t* s, uint32_t* d, int32_t n) {
-            RectKeyedRow(s, d, n, key);
-        });
+        DrawScoped(
+            *this, dst, clip, TDrawKind::DrawRectKeyedOp, key,
+            [key](const uint32_t* s, uint32_t* d, int32_t n) { RectKeyedRow(s, d, n, key); });
     }
 }
 
@@ -424,15 +479,60 @@ void TKeyedSpans::Draw(const TBT& picture, TBT& dst, int32_t x, int32_t y) const
     const int64_t tableRows = static_cast<int64_t>(RowStart.size()) - 1;
     const TSpan cols = Inside(x, picture.Width, dst.Width);
     const TSpan rows = Inside(y, std::min<int64_t>(picture.Height, tableRows), dst.Height);
+    if (dst.Scope == nullptr) {
+        DrawPart(picture, dst, x, y, {cols.First, cols.Last}, {rows.First, rows.Last});
+    } else if (dst.Scope->Noting) {
+        if (cols.First < cols.Last && rows.First < rows.Last) {
+            dst.Scope->Ops.push_back(
+                {TDrawKind::DrawSpansOp,
+                 this,
+                 x,
+                 y,
+                 0,
+                 {static_cast<int32_t>(x + cols.First), static_cast<int32_t>(y + rows.First),
+                  static_cast<int32_t>(x + cols.Last), static_cast<int32_t>(y + rows.Last)}});
+        }
+    } else {
+        for (const TRect& r : dst.Scope->Clip) {
+            const TSpan c = Both(cols, {r.Left - int64_t{x}, r.Right - int64_t{x}});
+            const TSpan w = Both(rows, {r.Top - int64_t{y}, r.Bottom - int64_t{y}});
+            DrawPart(picture, dst, x, y, {c.First, c.Last}, {w.First, w.Last});
+        }
+    }
+}
+
+void TKeyedSpans::DrawPart(const TBT& picture, TBT& dst, int32_t x, int32_t y, TCut cols,
+                           TCut rows) const {
     for (int64_t sy = rows.First; sy < rows.Last; ++sy) {
         const uint32_t* s = picture.Row(static_cast<int32_t>(sy));
         uint32_t* d = dst.Row(static_cast<int32_t>(y + sy));
         const auto row = static_cast<std::size_t>(sy);
         for (std::size_t n = RowStart[row]; n < RowStart[row + 1]; ++n) {
-            const TSpan cut = Both({Runs[n].First, Runs[n].Last}, cols);
+            const TSpan cut = Both({Runs[n].First, Runs[n].Last}, {cols.First, cols.Last});
             if (cut.First < cut.Last) {
                 ColourRow(s + cut.First, d + (x + cut.First), cut.Last - cut.First);
             }
+        }
+    }
+}
+
+void TBT::CopyRectsOpaque(TBitmap& bitmap, std::span<const TRect> rects) const {
+    if (bitmap.PixelFormat() != TPixelFormat::Bits32 || bitmap.Width() != Width ||
+        bitmap.Height() != Height) {
+        bitmap.SetPixelFormat(TPixelFormat::Bits32);
+        bitmap.SetSize(Width, Height);
+    }
+    if (Pixels.empty()) {
+        return;
+    }
+    std::uint8_t* bits = bitmap.DibBits();
+    for (const TRect& r : rects) {
+        const TSpan cols = Both(Inside(0, Width, Width), {r.Left, r.Right});
+        const TSpan rows = Both(Inside(0, Height, Height), {r.Top, r.Bottom});
+        for (int64_t y = rows.First; y < rows.Last; ++y) {
+            const auto row = static_cast<int32_t>(y);
+            SwapRedBlueRow(Row(row) + cols.First, bits + bitmap.LineOffset(row) + 4 * cols.First,
+                           static_cast<int32_t>(cols.Last - cols.First), AlphaBits);
         }
     }
 }

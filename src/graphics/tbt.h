@@ -2,7 +2,10 @@
 // blue 16-23, alpha 24-31), row-major, top row first, with its clipped drawing operations.
 #pragma once
 
+#include "graphics/drawscope.h"
+
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class TBitmap;
@@ -14,6 +17,9 @@ public:
     std::int32_t Height = 0;
     std::int32_t RowBytes = 0;
     std::vector<std::uint32_t> Pixels; // empty while the image is 0 x 0
+    // Every drawing operation below (drawn onto this image) and PutPixel follow it while it is set;
+    // owned by whoever set it.
+    TDrawScope* Scope = nullptr;
 
     // Discards the old pixels; every new pixel is 0. Negative sizes are taken as 0.
     void SetSize(std::int32_t width, std::int32_t height);
@@ -35,6 +41,10 @@ public:
     void CopyToBitmap(TBitmap& bitmap) const;
     // Same bytes as CopyToBitmap, written straight into the bitmap's pixel memory.
     void CopyToBitmapFast(TBitmap& bitmap) const;
+    // The pixels of the rectangles only, into a 32-bit bitmap of this image's size (made so when it
+    // is not), with the fourth byte 0xFF as an RGB32 surface has it: a picture whose fourth byte
+    // differs shows the same.
+    void CopyRectsOpaque(TBitmap& bitmap, std::span<const TRect> rects) const;
     // Reads a "GDBT" record from offset 0. A short stream, a wrong signature, a length past the
     // end, or a negative or too large size (see PackFormat::MaxPixelBytes) leave the image
     // unchanged. Corrupt packed pixels raise
@@ -70,6 +80,13 @@ private:
         std::int32_t First = 0;
         std::int32_t Last = 0; // exclusive
     };
+    // A range of the picture's columns or rows, end exclusive.
+    struct TCut {
+        std::int64_t First = 0;
+        std::int64_t Last = 0;
+    };
+    void DrawPart(const TBT& picture, TBT& dst, std::int32_t x, std::int32_t y, TCut cols,
+                  TCut rows) const;
     std::vector<TRun> Runs;
     // Row y's runs are Runs[RowStart[y]] up to Runs[RowStart[y + 1]]; empty before Build.
     std::vector<std::size_t> RowStart;

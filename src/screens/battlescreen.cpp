@@ -83,7 +83,7 @@ void TBattleScreen::Update(bool held) {
     FSource->Update(*this);
 }
 
-// A battle that nothing covers is not worth a look: one conversion, straight into the surface.
+// A battle that nothing covers is not worth a look: straight into the surface.
 // Notes and layers are drawn over the frame bitmap, so the battle goes through it then.
 void TBattleScreen::Draw(TScreenFrame& frame) {
     if (FSource->Frames(frame.Image, Held) > 0) {
@@ -91,14 +91,26 @@ void TBattleScreen::Draw(TScreenFrame& frame) {
     }
     const bool notes = FSource->HasNotes();
     if (frame.Last && !notes) {
-        frame.Image.CopyToBitmapFast(frame.Surface.Bitmap());
-        frame.OnSurface = true;
+        Present(frame);
         return;
     }
-    frame.Image.CopyToBitmapFast(frame.Bitmap);
+    FSource->Picture(frame.Image).CopyToBitmapFast(frame.Bitmap);
     if (notes) {
         FSource->DrawNotes(frame.Bitmap);
     }
+}
+
+void TBattleScreen::Present(TScreenFrame& frame) {
+    const TRect whole{0, 0, GameFrameWidth, GameFrameHeight};
+    if (FSource->Keeps() && frame.SurfaceKeepsBattle) {
+        const std::span<const TRect> changed = FSource->Changed();
+        frame.Changed.assign(changed.begin(), changed.end());
+    } else {
+        frame.Changed.assign(1, whole);
+    }
+    FSource->Picture(frame.Image).CopyRectsOpaque(frame.Surface.Bitmap(), frame.Changed);
+    frame.SurfaceKeepsBattle = FSource->Keeps();
+    frame.OnSurface = true;
 }
 
 void TBattleScreen::FocusLost() {

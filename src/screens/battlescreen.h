@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 class TBattleScreen;
 class TBitmap;
@@ -38,6 +39,11 @@ public:
     // The note at the bottom of the battle, if any.
     virtual bool HasNotes() const = 0;
     virtual void DrawNotes(TBitmap& bitmap) const = 0;
+    // The live battle played here keeps its own picture and draws only what changed; a network
+    // match's and a watched round's frames are drawn whole into the target Frames is given.
+    virtual bool Keeps() const { return false; }
+    virtual const TBT& Picture(const TBT& target) const { return target; }
+    virtual std::span<const TRect> Changed() const { return {}; }
     // The network match's frames are run by this source, not by the screens' keeping of the link.
     virtual bool RunsNetwork() const { return false; }
     virtual bool IsWatch() const { return false; }
@@ -62,6 +68,9 @@ private:
     bool Held = false;
 
     void Pause();
+    // The one place where the battle's picture reaches the window's surface: only what changed
+    // when the surface still holds the live battle's last kept frame, else all of it.
+    void Present(TScreenFrame& frame);
 };
 
 // The live battle played here, by the player or by a stand-in: every action recorded, then
@@ -80,6 +89,9 @@ public:
     std::int32_t Frames(TBT& target, bool held) override;
     bool HasNotes() const override;
     void DrawNotes(TBitmap& bitmap) const override;
+    bool Keeps() const override { return true; }
+    const TBT& Picture(const TBT& target) const override;
+    std::span<const TRect> Changed() const override;
 
 private:
     TScreenContext& Ctx;

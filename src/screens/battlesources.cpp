@@ -114,8 +114,18 @@ std::int32_t TPlayedRound::Frames(TBT& target, bool held) {
     if (held) {
         return 0;
     }
-    Ctx.Recording.Recorder.Frame(Ctx.Battle, &target);
+    (void)target;
+    Ctx.Recording.Recorder.FrameKept(Ctx.Battle);
     return 1;
+}
+
+const TBT& TPlayedRound::Picture(const TBT& target) const {
+    (void)target;
+    return Ctx.Battle.Picture();
+}
+
+std::span<const TRect> TPlayedRound::Changed() const {
+    return Ctx.Battle.Changed();
 }
 
 bool TPlayedRound::HasNotes() const {

@@ -63,12 +63,11 @@ TGame::~TGame() {
 void TGame::Create(std::function<double()> frameRate) {
     const std::int32_t w = GameFrameWidth;
     const std::int32_t h = GameFrameHeight;
-    FrameBitmap = std::make_unique<TBitmap>();
+    Frame.Bitmap = std::make_unique<TBitmap>();
     FontPack = std::make_unique<TPackListTBT>();
-    FrameBitmap->SetPixelFormat(TPixelFormat::Bits32);
-    FrameBitmap->SetSize(w, h);
-    BattleImage = std::make_unique<TBT>();
-    BattleImage->SetSize(w, h);
+    Frame.Bitmap->SetPixelFormat(TPixelFormat::Bits32);
+    Frame.Bitmap->SetSize(w, h);
+    Frame.Image.SetSize(w, h);
     Buttons = std::make_unique<TGButtons>();
     OwnPlayerProf.Make();
     PlayerProf->RecordsBackground.SetSize(w, h);
@@ -150,8 +149,8 @@ bool TGame::Compose(TCanvas& canvas) {
     StepNetwork(*Context);
     Screens.Update();
     // The white brush stays set for the buttons.
-    FrameBitmap->Canvas().BrushColor = 0xFFFFFF;
-    TScreenFrame frame{*FrameBitmap, *BattleImage, canvas};
+    Frame.Bitmap->Canvas().BrushColor = 0xFFFFFF;
+    TScreenFrame frame{*Frame.Bitmap, Frame.Image, canvas, Frame.SurfaceKeepsBattle, Frame.Changed};
     Screens.Draw(frame);
     if (frame.OnSurface) {
         return true;
@@ -159,10 +158,12 @@ bool TGame::Compose(TCanvas& canvas) {
     // The frame and the surface are the same size: an unscaled copy of the whole rectangle. The
     // still screens compose the same frame again and again, and showing it once is enough; a
     // battle that moved on is not worth a look.
-    if (!frame.Moved && canvas.Holds(0, 0, *FrameBitmap)) {
+    if (!frame.Moved && canvas.Holds(0, 0, *Frame.Bitmap)) {
         return false;
     }
-    canvas.Draw(0, 0, *FrameBitmap);
+    canvas.Draw(0, 0, *Frame.Bitmap);
+    Frame.SurfaceKeepsBattle = false;
+    Frame.Changed.assign(1, TRect{0, 0, GameFrameWidth, GameFrameHeight});
     return true;
 }
 

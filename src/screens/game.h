@@ -3,6 +3,8 @@
 #pragma once
 
 #include "battle/links.h"
+#include "graphics/tbt.h"
+#include "platform/canvas.h"
 #include "platform/ownedglobal.h"
 #include "platform/random.h"
 #include "platform/switches.h"
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 class TBitmap;
@@ -52,6 +55,9 @@ public:
     // The network's turn, then every screen's, then the frame composed and copied onto canvas;
     // false when canvas held that very frame already, so that it need not be shown again.
     bool Compose(TCanvas& canvas);
+    // Where the last Compose that returned true changed the canvas: a battle frame's changed
+    // rectangles, or the whole frame.
+    std::span<const TRect> Composed() const { return Frame.Changed; }
 
     // The screen the layers (help, pause) lie over.
     TGameScreen CurrentScreen() const;
@@ -97,8 +103,14 @@ private:
     TOwnedGlobal<TGLineFont> OwnLineFont2;
     TOwnedGlobal<TSoundManager> OwnSoundManager;
 
-    std::unique_ptr<TBitmap> FrameBitmap;
-    std::unique_ptr<TBT> BattleImage;
+    // What a frame is composed in, and how the surface stands after it.
+    struct TComposition {
+        std::unique_ptr<TBitmap> Bitmap;
+        TBT Image;
+        bool SurfaceKeepsBattle = false;
+        std::vector<TRect> Changed;
+    };
+    TComposition Frame;
     std::unique_ptr<TPackListTBT> FontPack;
     std::unique_ptr<TGButtons> Buttons;
     std::shared_ptr<const TBattleArt> BattleArt;

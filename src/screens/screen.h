@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/canvas.h"
 #include "screens/gamescreen.h"
 
 class TBitmap;
@@ -17,6 +19,11 @@ struct TScreenFrame {
     TBitmap& Bitmap;
     TBT& Image;
     TCanvas& Surface;
+    // The surface still holds the live battle's kept picture as its last frame left it, so only
+    // what changed since need reach it.
+    bool& SurfaceKeepsBattle;
+    // Where this frame changed the surface.
+    std::vector<TRect>& Changed;
     // Nothing is drawn over the screen after it.
     bool Last = true;
     // The picture moved on this frame, whether or not it looks new.

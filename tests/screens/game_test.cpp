@@ -7,6 +7,7 @@
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/keys.h"
 #include "profile/md5.h"
 #include "profile/profile.h"
 #include "screens/game.h"
@@ -314,4 +315,42 @@ TEST_F(BadFonts, StartUpRaisesAssetErrorNamingTheFileAndLeavesNoGlobals) {
         EXPECT_EQ(PlayerProf, nullptr) << c.Case;
         EXPECT_EQ(LineFont, nullptr) << c.Case;
     }
+}
+
+// The live battle reaches the surface as rectangles where it changed; across a shot, a pause with
+// its note and a new battle after the menu the surface still shows the whole picture, and most
+// frames hand over less than the whole surface.
+TEST_F(GameScreens, TheSurfaceShowsTheWholeBattlePictureThoughOnlyChangesReachIt) {
+    Game->Click(ColumnX, GameY);
+    ToPlayersTurn();
+    const TRect all{0, 0, Surface.Width(), Surface.Height()};
+    TBitmap expected;
+    std::int32_t partial = 0;
+    std::int32_t compared = 0;
+    const auto frames = [&](std::int32_t count) {
+        for (std::int32_t frame = 0; frame < count; ++frame) {
+            ASSERT_TRUE(Compose());
+            if (Game->Composed().size() != 1 || !(Game->Composed()[0] == all)) {
+                ++partial;
+            }
+            Game->Battle().Picture().CopyRectsOpaque(expected, std::span(&all, 1));
+            const std::uint8_t* bits = expected.DibBits();
+            ASSERT_EQ(Picture(), std::vector<std::uint8_t>(bits, bits + expected.BytesPerLine() *
+                                                                            expected.Height()))
+                << "frame " << frame;
+            ++compared;
+        }
+    };
+    Game->KeyDown(vkSpace);
+    frames(120);
+    Game->KeyDown('P');
+    Compose();
+    Game->KeyDown('P');
+    frames(40);
+    Game->KeyDown(27);
+    Compose();
+    Game->Click(ColumnX, GameY);
+    ToPlayersTurn();
+    frames(40);
+    EXPECT_GT(partial, compared / 2);
 }
