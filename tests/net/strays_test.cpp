@@ -51,31 +51,25 @@ struct TStray {
     const char* Name;
     // Connections made, each a stray.
     std::int32_t Count;
-    // Makes the connection numbered index.
-    void (*Make)(TStrangers& strangers, std::uint16_t port, std::int32_t index);
+    // Makes one of the connections.
+    void (*Make)(TStrangers& strangers, std::uint16_t port);
 };
 
 const TStray Strays[] = {
     {"a web request that closes", 1,
-     [](TStrangers& s, std::uint16_t port, std::int32_t) {
-         s.Send(port, Text("GET / HTTP/1.0\r\n\r\n"), true);
-     }},
+     [](TStrangers& s, std::uint16_t port) { s.Send(port, Text("GET / HTTP/1.0\r\n\r\n"), true); }},
     {"64 kB of noise", 1,
-     [](TStrangers& s, std::uint16_t port, std::int32_t) { s.Send(port, Noise(65536), false); }},
+     [](TStrangers& s, std::uint16_t port) { s.Send(port, Noise(65536), false); }},
     {"a whole message before the greeting", 1,
-     [](TStrangers& s, std::uint16_t port, std::int32_t) {
+     [](TStrangers& s, std::uint16_t port) {
          s.Send(port, FrameMessage(EncodeMessage(TBye{TNetFault::PeerLeft})), false);
      }},
     {"a greeting of another version", 1,
-     [](TStrangers& s, std::uint16_t port, std::int32_t) {
-         s.Join(port, Identity("Gleb", "0.9.0"));
-     }},
+     [](TStrangers& s, std::uint16_t port) { s.Join(port, Identity("Gleb", "0.9.0")); }},
     {"a greeting of another build", 1,
-     [](TStrangers& s, std::uint16_t port, std::int32_t) {
-         s.Join(port, Identity("Gleb", "1.0.0", 43));
-     }},
+     [](TStrangers& s, std::uint16_t port) { s.Join(port, Identity("Gleb", "1.0.0", 43)); }},
     {"a flood of silent connections", 100,
-     [](TStrangers& s, std::uint16_t port, std::int32_t) { s.Send(port, {}, false); }},
+     [](TStrangers& s, std::uint16_t port) { s.Send(port, {}, false); }},
 };
 
 // Connections opened a frame: a few at a time, as a scanner's arrive, not a burst the
@@ -96,7 +90,8 @@ TEST(NetStrays, TheWaitingHostTurnsStraysAwayAndThenPlaysARealOpponent) {
         std::int32_t opened = 0;
         ASSERT_TRUE(PumpUntil([&] {
             for (std::int32_t i = 0; i < OpenedPerFrame && opened < stray.Count; ++i) {
-                stray.Make(strangers, port, opened++);
+                stray.Make(strangers, port);
+                ++opened;
             }
             host.Frame(nullptr);
             strangers.Step();
