@@ -336,6 +336,10 @@
         <translation>ждём соперника на порту %1</translation>
     </message>
     <message>
+        <source>waiting for an opponent on port %1 (%2 strays turned away)</source>
+        <translation>ждём соперника на порту %1 (отклонено посторонних подключений: %2)</translation>
+    </message>
+    <message>
         <source>connecting</source>
         <translation>соединяемся</translation>
     </message>

@@ -19,6 +19,12 @@ inline constexpr std::size_t MaxMessage = 4096;
 inline constexpr std::size_t MaxEventsPerFrame = 16;
 // Frames of the caller's clock (10 s) without a message from the peer before the match is lost.
 inline constexpr std::int32_t SilenceFrames = 360;
+// Frames (5 s) a connection to the waiting host has to greet it: a real opponent greets as soon
+// as it connects, so one silent for longer is a stray holding a place.
+inline constexpr std::int32_t GreetingFrames = 180;
+// Unfinished greetings at once: enough for a few real opponents racing, too few for a flood to
+// cost anything; the connections beyond are refused at once.
+inline constexpr std::size_t MaxGreetings = 8;
 // Every this many frames each side sends the hash of its battle.
 inline constexpr std::uint32_t HashEvery = 36;
 } // namespace NetProtocol

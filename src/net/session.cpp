@@ -4,6 +4,7 @@
 
 #include "platform/netlink.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -66,6 +67,7 @@ TNetSession::~TNetSession() = default;
 bool TNetSession::Host(std::uint16_t port) {
     Role = TLockRole::Host;
     Link->SetBusyReply(EncodeMessage(TRefuse{TRefuseReason::MatchRunning}));
+    Link->SetCandidateLimit(NetProtocol::MaxGreetings);
     std::string error;
     if (!Link->Listen(port, error)) {
         End(TNetFault::ListenFailed, error);
@@ -96,6 +98,10 @@ std::int32_t TNetSession::Frame(TBT* target) {
         if (FState == TNetState::Ended) {
             break;
         }
+        if (event.Candidate != 0 && event.Candidate != Chosen) {
+            HearCandidate(event);
+            continue;
+        }
         switch (event.Kind) {
         case TNetEventKind::Connected:
             Greet();
@@ -121,8 +127,14 @@ std::int32_t TNetSession::Frame(TBT* target) {
         case TNetEventKind::TurnedAway:
             TurnedAway = true;
             break;
+        case TNetEventKind::Candidate:
+            break;
+        case TNetEventKind::Refused:
+            ++Strays;
+            break;
         }
     }
+    AgeCandidates();
     const bool linked = FState == TNetState::Connecting || FState == TNetState::Greeting ||
                         FState == TNetState::Connected;
     if (linked && Silence.Tick()) {
@@ -164,8 +176,82 @@ void TNetSession::Send(const TMessage& message) {
 void TNetSession::Greet() {
     FState = TNetState::Greeting;
     Silence.Heard();
-    Send(THello{NetProtocol::Version, Me.GameVersion, ReplayFormat::Version, Me.Name,
-                Me.Fingerprint});
+    Send(OwnHello());
+}
+
+THello TNetSession::OwnHello() const {
+    return THello{NetProtocol::Version, Me.GameVersion, ReplayFormat::Version, Me.Name,
+                  Me.Fingerprint};
+}
+
+void TNetSession::HearCandidate(const TNetEvent& event) {
+    const bool pending =
+        std::ranges::any_of(Pending, [&](const TPending& p) { return p.Id == event.Candidate; });
+    if (event.Kind == TNetEventKind::Candidate) {
+        Pending.push_back(TPending{event.Candidate, 0});
+        // Greeted at once, as a joiner greets the host, so a real opponent judges us meanwhile.
+        Link->SendTo(event.Candidate, EncodeMessage(OwnHello()));
+        return;
+    }
+    // Whatever was already under way from one turned away or passed over is not counted again.
+    if (!pending || FState != TNetState::Waiting) {
+        return;
+    }
+    if (event.Kind != TNetEventKind::Message) {
+        return TurnAwayStray(event.Candidate, nullptr);
+    }
+    TMessage message;
+    std::string error;
+    if (!DecodeMessage(event.Bytes, message, error)) {
+        const TMessage bye = TBye{TNetFault::ProtocolFault};
+        return TurnAwayStray(event.Candidate, &bye);
+    }
+    JudgeCandidate(event.Candidate, message);
+}
+
+void TNetSession::JudgeCandidate(std::int32_t id, const TMessage& message) {
+    if (std::holds_alternative<TAlive>(message)) {
+        return;
+    }
+    const auto* hello = std::get_if<THello>(&message);
+    if (hello == nullptr) {
+        const TMessage bye = TBye{TNetFault::ProtocolFault};
+        return TurnAwayStray(id, &bye);
+    }
+    if (hello->Protocol != NetProtocol::Version || hello->GameVersion != Me.GameVersion ||
+        hello->ReplayFormat != ReplayFormat::Version) {
+        const TMessage refuse = TRefuse{TRefuseReason::VersionDiffers};
+        return TurnAwayStray(id, &refuse);
+    }
+    if (hello->Fingerprint != Me.Fingerprint) {
+        const TMessage refuse = TRefuse{TRefuseReason::FingerprintDiffers};
+        return TurnAwayStray(id, &refuse);
+    }
+    Link->Choose(id);
+    Chosen = id;
+    Pending.clear();
+    Silence.Heard();
+    SinceSent = 0;
+    FPeerName = hello->Name;
+    FState = TNetState::Connected;
+}
+
+void TNetSession::TurnAwayStray(std::int32_t id, const TMessage* farewell) {
+    Link->Dismiss(id, farewell != nullptr ? EncodeMessage(*farewell) : std::vector<std::uint8_t>{});
+    std::erase_if(Pending, [id](const TPending& p) { return p.Id == id; });
+    ++Strays;
+}
+
+void TNetSession::AgeCandidates() {
+    std::vector<std::int32_t> late;
+    for (TPending& p : Pending) {
+        if (++p.Frames >= NetProtocol::GreetingFrames) {
+            late.push_back(p.Id);
+        }
+    }
+    for (const std::int32_t id : late) {
+        TurnAwayStray(id, nullptr);
+    }
 }
 
 void TNetSession::Handle(const TMessage& message) {
@@ -225,5 +311,6 @@ void TNetSession::End(TNetFault fault, std::string detail) {
     FState = TNetState::Ended;
     FFault = fault;
     FFaultDetail = std::move(detail);
+    Pending.clear();
     Link->Close();
 }

@@ -13,6 +13,7 @@
 class TBattle;
 class TBT;
 class TNetLink;
+struct TNetEvent;
 class TReplayRecorder;
 
 enum class TNetState : std::uint8_t {
@@ -78,6 +79,9 @@ public:
     const std::string& PeerName() const { return FPeerName; }
     // Whether a further opponent was turned away since the last call; the match goes on.
     bool TakeTurnedAway();
+    // Connections the waiting host closed without a valid greeting, or refused while its
+    // unfinished greetings were full.
+    std::int32_t StraysTurnedAway() const { return Strays; }
 
 private:
     TNetIdentity Me;
@@ -93,11 +97,25 @@ private:
     TSilenceWatch Silence;
     std::int32_t SinceSent = 0;
     bool TurnedAway = false;
+    // The host's connections still to greet, each with its frames so far.
+    struct TPending {
+        std::int32_t Id = 0;
+        std::int32_t Frames = 0;
+    };
+    std::vector<TPending> Pending;
+    // The candidate that became the peer: what it sent in the same poll is the peer's.
+    std::int32_t Chosen = 0;
+    std::int32_t Strays = 0;
 
     void Send(const TMessage& message);
     void Greet();
     void Handle(const TMessage& message);
     void CheckHello(const THello& hello);
+    void HearCandidate(const TNetEvent& event);
+    void JudgeCandidate(std::int32_t id, const TMessage& message);
+    void TurnAwayStray(std::int32_t id, const TMessage* farewell);
+    void AgeCandidates();
+    THello OwnHello() const;
     void End(TNetFault fault, std::string detail);
     void FlushMatch();
 };

@@ -12,6 +12,15 @@
 #include <algorithm>
 #include <utility>
 
+// A connection the game has not yet judged, with its own reader: its bytes must not mix with
+// anyone else's.
+struct TCandidate {
+    std::int32_t Id = 0;
+    std::unique_ptr<QTcpSocket> Socket;
+    TFrameReader Reader;
+    bool Gone = false;
+};
+
 class TNetLinkSockets {
 public:
     explicit TNetLinkSockets(std::size_t maxMessage) : MaxMessage(maxMessage), Reader(maxMessage) {}
@@ -32,6 +41,10 @@ public:
     std::vector<std::uint8_t> BusyReply;
     std::vector<TNetEvent> Events;
     bool PeerUp = false;
+    // Held by pointer: the sockets' handlers keep theirs while the list grows.
+    std::vector<std::unique_ptr<TCandidate>> Candidates;
+    std::size_t CandidateLimit = 0;
+    std::int32_t LastCandidate = 0;
 
     void Report(TNetEventKind kind, std::string text = {}) {
         Events.push_back(TNetEvent{kind, {}, std::move(text)});
@@ -45,6 +58,10 @@ public:
             Peer->disconnectFromHost();
             Closing.push_back(std::move(Peer));
         }
+        for (std::unique_ptr<TCandidate>& candidate : Candidates) {
+            Retire(std::move(candidate->Socket));
+        }
+        Candidates.clear();
         Server.reset();
         Reader = TFrameReader(MaxMessage);
     }
@@ -56,6 +73,12 @@ public:
             socket->setParent(nullptr);
             if (Peer) {
                 TurnAway(std::move(socket));
+            } else if (CandidateLimit > 0 && Candidates.size() >= CandidateLimit) {
+                // A flood must not hold the host: the rest wait for nothing.
+                socket->abort();
+                Report(TNetEventKind::Refused);
+            } else if (CandidateLimit > 0) {
+                Consider(std::move(socket));
             } else {
                 Adopt(std::move(socket));
                 Report(TNetEventKind::Connected);
@@ -79,6 +102,65 @@ public:
         QObject::connect(Peer.get(), &QTcpSocket::disconnected,
                          [this] { Lost("the peer closed the connection"); });
         QObject::connect(Peer.get(), &QTcpSocket::errorOccurred, [this] { Error(); });
+    }
+
+    void Consider(std::unique_ptr<QTcpSocket> socket) {
+        auto candidate = std::make_unique<TCandidate>(
+            TCandidate{++LastCandidate, std::move(socket), TFrameReader(MaxMessage), false});
+        TCandidate* c = candidate.get();
+        QObject::connect(c->Socket.get(), &QTcpSocket::readyRead, [this, c] { ReadCandidate(*c); });
+        QObject::connect(c->Socket.get(), &QTcpSocket::disconnected, [this, c] { Gone(*c); });
+        QObject::connect(c->Socket.get(), &QTcpSocket::errorOccurred, [this, c] { Gone(*c); });
+        Candidates.push_back(std::move(candidate));
+        Events.push_back(TNetEvent{TNetEventKind::Candidate, {}, {}, c->Id});
+    }
+
+    void ReadCandidate(TCandidate& c) {
+        if (c.Gone) {
+            return;
+        }
+        const QByteArray bytes = c.Socket->readAll();
+        c.Reader.Feed({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                       static_cast<std::size_t>(bytes.size())});
+        std::vector<std::uint8_t> message;
+        for (;;) {
+            switch (c.Reader.Next(message)) {
+            case TFrameReader::TResult::NeedMore:
+                return;
+            case TFrameReader::TResult::Message:
+                Events.push_back(TNetEvent{TNetEventKind::Message, std::move(message), {}, c.Id});
+                message = {};
+                break;
+            case TFrameReader::TResult::TooLong:
+                Gone(c);
+                c.Socket->abort();
+                return;
+            }
+        }
+    }
+
+    // Reported once, whether it closed, failed or announced too long a message.
+    void Gone(TCandidate& c) {
+        if (!c.Gone) {
+            c.Gone = true;
+            Events.push_back(TNetEvent{TNetEventKind::Closed, {}, {}, c.Id});
+        }
+    }
+
+    TCandidate* FindCandidate(std::int32_t id) {
+        for (std::unique_ptr<TCandidate>& candidate : Candidates) {
+            if (candidate->Id == id) {
+                return candidate.get();
+            }
+        }
+        return nullptr;
+    }
+
+    // Closes once its last bytes are written, and is heard no more.
+    void Retire(std::unique_ptr<QTcpSocket> socket) {
+        socket->disconnect();
+        socket->disconnectFromHost();
+        Closing.push_back(std::move(socket));
     }
 
     void Up() {
@@ -174,6 +256,54 @@ std::uint16_t TNetLink::ListeningPort() const {
 
 void TNetLink::SetBusyReply(std::span<const std::uint8_t> message) {
     Sockets->BusyReply = FrameMessage(message);
+}
+
+void TNetLink::SetCandidateLimit(std::size_t limit) {
+    Sockets->CandidateLimit = limit;
+}
+
+void TNetLink::SendTo(std::int32_t candidate, std::span<const std::uint8_t> message) {
+    TCandidate* c = Sockets->FindCandidate(candidate);
+    if (c == nullptr || c->Gone) {
+        return;
+    }
+    const std::vector<std::uint8_t> framed = FrameMessage(message);
+    c->Socket->write(reinterpret_cast<const char*>(framed.data()),
+                     static_cast<qint64>(framed.size()));
+}
+
+void TNetLink::Dismiss(std::int32_t candidate, std::span<const std::uint8_t> message) {
+    SendTo(candidate, message);
+    std::erase_if(Sockets->Candidates, [&](std::unique_ptr<TCandidate>& c) {
+        if (c->Id != candidate) {
+            return false;
+        }
+        Sockets->Retire(std::move(c->Socket));
+        return true;
+    });
+}
+
+void TNetLink::Choose(std::int32_t candidate) {
+    TCandidate* c = Sockets->FindCandidate(candidate);
+    if (c == nullptr || c->Gone) {
+        return;
+    }
+    c->Socket->disconnect();
+    Sockets->Reader = std::move(c->Reader);
+    Sockets->Adopt(std::move(c->Socket));
+    for (std::unique_ptr<TCandidate>& other : Sockets->Candidates) {
+        if (other->Socket) {
+            other->Socket->disconnect();
+            Sockets->TurnAway(std::move(other->Socket));
+        }
+    }
+    Sockets->Candidates.clear();
+    // What it sent after its greeting is the peer's now.
+    for (TNetEvent& event : Sockets->Events) {
+        if (event.Candidate == candidate) {
+            event.Candidate = 0;
+        }
+    }
 }
 
 void TNetLink::Connect(const std::string& host, std::uint16_t port) {

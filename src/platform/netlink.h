@@ -10,17 +10,21 @@
 #include <vector>
 
 enum class TNetEventKind : std::uint8_t {
-    Connected, // the peer is there: the host took it, or the joiner reached the host
-    Message,   // Bytes holds one whole message
-    Closed,    // the link is gone; Text says why
-    Failed,    // connecting or listening did not work; Text says why
-    TurnedAway // a further peer tried to connect and was given the busy reply
+    Connected,  // the peer is there: the host took it, or the joiner reached the host
+    Message,    // Bytes holds one whole message
+    Closed,     // the link is gone; Text says why
+    Failed,     // connecting or listening did not work; Text says why
+    TurnedAway, // a further peer tried to connect and was given the busy reply
+    Candidate,  // a peer connected while the host waits: Candidate names it until it is chosen
+    Refused     // a peer connected while the unfinished greetings were full, and was closed
 };
 
 struct TNetEvent {
     TNetEventKind Kind = TNetEventKind::Message;
     std::vector<std::uint8_t> Bytes;
     std::string Text;
+    // 0 for the peer; otherwise the candidate a Message or Closed came from.
+    std::int32_t Candidate = 0;
 };
 
 class TNetLinkSockets;
@@ -44,6 +48,18 @@ public:
     std::uint16_t ListeningPort() const;
     // The message written to every further peer before it is closed.
     void SetBusyReply(std::span<const std::uint8_t> message);
+    // Host: up to limit connections at once are candidates, which the game judges before one of
+    // them becomes the peer; further ones are refused at once. 0, the default, makes the first
+    // connection the peer.
+    void SetCandidateLimit(std::size_t limit);
+    // One message to a candidate; nothing when it is gone.
+    void SendTo(std::int32_t candidate, std::span<const std::uint8_t> message);
+    // Closes a candidate once the message, when not empty, is written; nothing more of it is
+    // reported.
+    void Dismiss(std::int32_t candidate, std::span<const std::uint8_t> message);
+    // The candidate becomes the peer, with the bytes it sent after its last whole message; the
+    // other candidates, and every later connection, are given the busy reply.
+    void Choose(std::int32_t candidate);
     // Joiner: connects to host:port; Connected or Failed follows in a later Poll.
     void Connect(const std::string& host, std::uint16_t port);
     // One message to the peer; nothing when there is none.

@@ -32,6 +32,10 @@ std::string StatusText(const TNetSession& net) {
     case TNetState::Idle:
         return {};
     case TNetState::Waiting:
+        if (net.StraysTurnedAway() > 0) {
+            return Translate(Context, "waiting for an opponent on port %1 (%2 strays turned away)",
+                             {net.Port(), net.StraysTurnedAway()});
+        }
         return Translate(Context, "waiting for an opponent on port %1", {net.Port()});
     case TNetState::Connecting:
     case TNetState::Greeting:

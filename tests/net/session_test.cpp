@@ -1,45 +1,13 @@
 // session_test.cpp: two sessions over 127.0.0.1 greet, refuse each other for the right reason,
 // turn a third player away, end cleanly, and carry a match whose battles stay the same.
 #include "net/session.h"
-#include "tests/net/pump.h"
+#include "tests/net/sessionsteps.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
-
-namespace {
-
-TNetIdentity Identity(const std::string& name, const std::string& version = "1.0.0",
-                      std::uint64_t fingerprint = 42) {
-    MakeGuiApplicationIfMissing();
-    return TNetIdentity{version, name, fingerprint};
-}
-
-// Steps every session given once a pump until done holds.
-template <class... TSessions>
-bool StepUntil(const std::function<bool()>& done, TSessions&... sessions) {
-    return PumpUntil([&] {
-        (sessions.Frame(nullptr), ...);
-        return done();
-    });
-}
-
-bool Over(const TNetSession& session) {
-    return session.State() == TNetState::Ended;
-}
-
-bool Greeted(TNetSession& host, TNetSession& joiner) {
-    return StepUntil(
-        [&] {
-            return host.State() == TNetState::Connected && joiner.State() == TNetState::Connected;
-        },
-        host, joiner);
-}
-
-} // namespace
 
 TEST(NetSession, TheGreetingNamesEachPlayerToTheOther) {
     TNetSession host(Identity("Anna"));
@@ -66,7 +34,8 @@ struct TMismatch {
 
 } // namespace
 
-TEST(NetSession, BothEndsRefuseAnotherVersionOrBuild) {
+// The joiner is told why; the host turns it away as a stray and goes on waiting.
+TEST(NetSession, AnotherVersionOrBuildIsRefusedAndTheHostWaitsOn) {
     const TMismatch cases[] = {
         {"another version", Identity("Boris", "1.0.1"), TNetFault::VersionDiffers},
         {"another build", Identity("Boris", "1.0.0", 43), TNetFault::FingerprintDiffers},
@@ -77,9 +46,11 @@ TEST(NetSession, BothEndsRefuseAnotherVersionOrBuild) {
         TNetSession joiner(c.Joiner);
         ASSERT_TRUE(host.Host(0));
         joiner.Join("127.0.0.1", host.Port());
-        ASSERT_TRUE(StepUntil([&] { return Over(host) && Over(joiner); }, host, joiner));
-        EXPECT_EQ(host.Fault(), c.Fault);
+        ASSERT_TRUE(
+            StepUntil([&] { return Over(joiner) && host.StraysTurnedAway() == 1; }, host, joiner));
         EXPECT_EQ(joiner.Fault(), c.Fault);
+        EXPECT_EQ(host.State(), TNetState::Waiting);
+        EXPECT_NE(host.Port(), 0);
     }
 }
 
