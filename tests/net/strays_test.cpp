@@ -116,22 +116,7 @@ TEST(NetStrays, TheWaitingHostTurnsStraysAwayAndThenPlaysARealOpponent) {
     hostBattle.StartMatch(7);
     host.StartMatch(hostBattle).HostRound();
     TLockStep& joinMatch = joiner.StartMatch(joinBattle);
-    constexpr std::uint32_t Frames = 100;
-    ASSERT_TRUE(StepUntil(
-        [&] {
-            if (joinMatch.RoundWaiting()) {
-                joinMatch.JoinRound();
-            }
-            host.Match()->AddLocal({raUp});
-            return (joinMatch.Played() >= Frames && host.Match()->Played() >= Frames) ||
-                   Over(host) || Over(joiner);
-        },
-        host, joiner));
-    ASSERT_EQ(host.Fault(), TNetFault::None) << host.FaultDetail();
-    ASSERT_EQ(joiner.Fault(), TNetFault::None) << joiner.FaultDetail();
-    const std::vector<std::uint64_t>& hostHashes = host.Match()->Hashes();
-    const std::vector<std::uint64_t>& joinHashes = joinMatch.Hashes();
-    EXPECT_TRUE(std::equal(joinHashes.begin(), joinHashes.begin() + Frames, hostHashes.begin()));
+    PlayInStep(host, joiner, joinMatch, 100);
     EXPECT_EQ(host.StraysTurnedAway(), expected);
 }
 
