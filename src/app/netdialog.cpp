@@ -43,6 +43,8 @@ public:
         Status->setObjectName("status");
         Status->setWordWrap(true);
         Status->setMinimumWidth(320);
+        // Room for two lines, so a longer status (the strays counted) is never cut.
+        Status->setMinimumHeight(2 * Status->fontMetrics().lineSpacing());
         form->addRow(Status);
         MakeButtons(*form);
         connect(&Poll, &QTimer::timeout, this, [this] { ShowStatus(); });
