@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view Usage =
     "Usage: pellmore [--help | --version | --replay FILE | --play FILE | --host [PORT] |\n"
-    "                 --join HOST[:PORT]]\n";
+    "                 --join HOST[:PORT] | --watch HOST[:PORT]]\n";
 
 constexpr std::string_view Help =
     "Pellmore, an artillery game: two tanks on a hilly landscape take ten-second turns.\n"
@@ -38,7 +38,8 @@ constexpr std::string_view Help =
     "                  for the keys and the mouse, the round counts in the player's profile\n"
     "                  and is kept in replays/ as a round played; the program exits at its end\n"
     "  --host [PORT]   wait for an opponent of a network match on PORT (47600 without it)\n"
-    "  --join HOST[:PORT]  play a network match against the game waiting at HOST\n";
+    "  --join HOST[:PORT]  play a network match against the game waiting at HOST\n"
+    "  --watch HOST[:PORT] watch the network match the game at HOST plays\n";
 
 } // namespace
 
@@ -96,20 +97,22 @@ std::optional<std::uint16_t> PortNumber(std::string_view text) {
     return static_cast<std::uint16_t>(port);
 }
 
-std::optional<TNetArgument> JoinArgument(std::string_view address, std::string& error) {
-    TNetArgument join{false, std::string(address), DefaultMatchPort};
+std::optional<TNetArgument> AddressArgument(TNetAction action, std::string_view option,
+                                            std::string_view address, std::string& error) {
+    TNetArgument join{action, std::string(address), DefaultMatchPort};
     // The last colon parts the port from a name or an address of four numbers.
     if (const auto colon = address.rfind(':'); colon != std::string_view::npos) {
         const std::optional<std::uint16_t> port = PortNumber(address.substr(colon + 1));
         join.Host = address.substr(0, colon);
         if (!port) {
-            error = "'--join' takes HOST or HOST:PORT with a port from 1 to 65535";
+            error =
+                "'" + std::string(option) + "' takes HOST or HOST:PORT with a port from 1 to 65535";
             return std::nullopt;
         }
         join.Port = *port;
     }
     if (join.Host.empty()) {
-        error = "'--join' needs the host to join";
+        error = "'" + std::string(option) + "' needs the host";
         return std::nullopt;
     }
     return join;
@@ -125,16 +128,21 @@ std::optional<TNetArgument> NetArgument(std::span<const char* const> arguments,
             return TNetArgument{};
         }
         if (const std::optional<std::uint16_t> port = PortNumber(arguments[1])) {
-            return TNetArgument{true, {}, *port};
+            return TNetArgument{TNetAction::Host, {}, *port};
         }
         error = "'--host' takes a port from 1 to 65535";
         return std::nullopt;
     }
-    if (option == "--join" && arguments.size() == 2) {
-        return JoinArgument(arguments[1], error);
+    const bool join = option == "--join";
+    if (!join && option != "--watch") {
+        return std::nullopt;
     }
-    if (option == "--join" && arguments.size() == 1) {
-        error = "'--join' needs the host to join";
+    if (arguments.size() == 2) {
+        return AddressArgument(join ? TNetAction::Join : TNetAction::Watch, option, arguments[1],
+                               error);
+    }
+    if (arguments.size() == 1) {
+        error = "'" + std::string(option) + "' needs the host";
     }
     return std::nullopt;
 }

@@ -26,18 +26,20 @@ struct TReplayArgument {
 // The round the game shows or plays instead of starting on its settings panel.
 std::optional<TReplayArgument> ReplayArgument(std::span<const char* const> arguments);
 
-// A network match named on the command line: wait for an opponent on a port of this machine, or
-// join one at Host.
+// A network match named on the command line: wait for an opponent on a port of this machine, join
+// one at Host, or watch the match played there.
 inline constexpr std::uint16_t DefaultMatchPort = 47600;
 
+enum class TNetAction : std::uint8_t { Host, Join, Watch };
+
 struct TNetArgument {
-    bool Hosting = true;
-    std::string Host; // joining only
+    TNetAction Action = TNetAction::Host;
+    std::string Host; // joining or watching
     std::uint16_t Port = DefaultMatchPort;
 
     bool operator==(const TNetArgument&) const = default;
 };
 
-// --host [PORT] or --join HOST[:PORT]; nothing for any other arguments. error gets one line when
-// the option is there but its value is not a port from 1 to 65535 or a host.
+// --host [PORT], --join HOST[:PORT] or --watch HOST[:PORT]; nothing for any other arguments. error
+// gets one line when the option is there but its value is not a port from 1 to 65535 or a host.
 std::optional<TNetArgument> NetArgument(std::span<const char* const> arguments, std::string& error);

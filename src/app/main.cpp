@@ -62,10 +62,11 @@ void TMainForm::FormCreate() {
     Panel->LoadSettings();
     // The counter is made after the game, as at every start; the battle asks for it per frame.
     Game = std::make_unique<TGame>([] { return FPSCounter ? FPSCounter->GetFPS() : 0.0; });
-    Game->SetAskers({[this](std::function<void(std::string)> answer) {
-                         AskSecondName(*this, std::move(answer));
-                     },
-                     [this] { OpenNetDialog(*this, *Game, {.Port = DefaultMatchPort}); }});
+    Game->SetAskers(
+        {[this](std::function<void(std::string)> answer) {
+             AskSecondName(*this, std::move(answer));
+         },
+         [this] { OpenNetDialog(*this, *Game, {.Port = DefaultMatchPort, .Begin = {}}); }});
     Panel->AttachSwitches(Game->Switches);
     Panel->AttachSound(*SoundManager);
     Running = false;
@@ -98,9 +99,8 @@ void TMainForm::StartWithRound(TReplay replay, TReplayUse use) {
 void TMainForm::StartWithMatch(const TNetArgument& match) {
     QTimer::singleShot(0, this, [this, match] {
         Panel->StartGame();
-        using enum TNetDialogStart::TBegin;
-        TNetDialogStart start{.Port = match.Port, .Begin = match.Hosting ? Host : Join};
-        if (!match.Hosting) {
+        TNetDialogStart start{.Port = match.Port, .Begin = match.Action};
+        if (match.Action != TNetAction::Host) {
             start.Address = match.Host;
         }
         OpenNetDialog(*this, *Game, start);

@@ -33,7 +33,7 @@ public:
         Address = new QLineEdit(QString::fromStdString(start.Address), this);
         Address->setObjectName("address");
         Address->setMaxLength(255);
-        form->addRow(Text("Address (to join):"), Address);
+        form->addRow(Text("Address (to join or watch):"), Address);
         Port = new QSpinBox(this);
         Port->setObjectName("port");
         Port->setRange(1, 65535);
@@ -49,10 +49,12 @@ public:
         MakeButtons(*form);
         connect(&Poll, &QTimer::timeout, this, [this] { ShowStatus(); });
         Poll.start(StatusPollMs);
-        if (start.Begin == TNetDialogStart::TBegin::Host) {
+        if (start.Begin == TNetAction::Host) {
             HostPressed();
-        } else if (start.Begin == TNetDialogStart::TBegin::Join) {
+        } else if (start.Begin == TNetAction::Join) {
             JoinPressed();
+        } else if (start.Begin == TNetAction::Watch) {
+            WatchPressed();
         }
         ShowStatus();
     }
@@ -73,6 +75,7 @@ private:
     QLabel* Status = nullptr;
     QPushButton* Host = nullptr;
     QPushButton* Join = nullptr;
+    QPushButton* Watch = nullptr;
     QTimer Poll;
 
     void MakeButtons(QFormLayout& form) {
@@ -81,9 +84,12 @@ private:
         Host->setObjectName("host");
         Join = buttons->addButton(Text("Join"), QDialogButtonBox::ActionRole);
         Join->setObjectName("join");
+        Watch = buttons->addButton(Text("Watch"), QDialogButtonBox::ActionRole);
+        Watch->setObjectName("watch");
         buttons->addButton(Text("Cancel"), QDialogButtonBox::RejectRole)->setObjectName("cancel");
         connect(Host, &QPushButton::clicked, this, [this] { HostPressed(); });
         connect(Join, &QPushButton::clicked, this, [this] { JoinPressed(); });
+        connect(Watch, &QPushButton::clicked, this, [this] { WatchPressed(); });
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         form.addRow(buttons);
     }
@@ -95,6 +101,11 @@ private:
                        static_cast<std::uint16_t>(Port->value()));
     }
 
+    void WatchPressed() {
+        Game.WatchMatch(Address->text().trimmed().toStdString(),
+                        static_cast<std::uint16_t>(Port->value()));
+    }
+
     void ShowStatus() {
         if (Game.MatchRunning()) {
             accept();
@@ -103,6 +114,7 @@ private:
         const bool busy = Game.NetworkBusy();
         Host->setEnabled(!busy);
         Join->setEnabled(!busy);
+        Watch->setEnabled(!busy);
         Address->setEnabled(!busy);
         Port->setEnabled(!busy);
         Status->setText(QString::fromStdString(Cp1251ToUtf8(Game.NetworkStatus())));

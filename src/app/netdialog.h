@@ -2,7 +2,10 @@
 // and what is happening meanwhile.
 #pragma once
 
+#include "app/commandline.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -13,7 +16,7 @@ class TGame;
 struct TNetDialogStart {
     std::string Address = "127.0.0.1";
     std::uint16_t Port = 0;
-    enum class TBegin { Nothing, Host, Join } Begin = TBegin::Nothing;
+    std::optional<TNetAction> Begin;
 };
 
 // Opens the dialog over parent and returns at once; it closes itself when the match starts, and

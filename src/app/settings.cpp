@@ -1,6 +1,7 @@
 // settings.cpp: cfg.txt, the "Сохранить" rule and the name filter.
 #include "app/settings.h"
 
+#include "net/protocol.h"
 #include "platform/inifile.h"
 
 #include <algorithm>
@@ -64,6 +65,12 @@ void TSettingsState::LoadSettings() {
     FValues.EffectsVolume = ReadVolume(ini, "effects_volume");
     FValues.Zoom = ReadZoom(ini);
     FValues.FullScreen = ini.ReadInteger(Section, "fullscreen", 0) != 0;
+    const TSettings defaults;
+    FValues.RejoinWait =
+        std::clamp<int>(ini.ReadInteger(Section, "rejoin_wait", defaults.RejoinWait), 0,
+                        NetProtocol::MaxRejoinSeconds);
+    FValues.Watchers = std::clamp<int>(ini.ReadInteger(Section, "watchers", defaults.Watchers), 0,
+                                       static_cast<int>(NetProtocol::MaxWatchers));
 }
 
 bool TSettingsState::SaveSettings() {

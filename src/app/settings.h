@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/zoom.h"
+#include "platform/switches.h"
 
 #include <cstddef>
 #include <string>
@@ -24,6 +25,10 @@ struct TSettings {
     // The window's zoom and full screen; in cfg.txt as "auto" or 1 to 4, and 0 or 1.
     int Zoom = AutoZoom;
     bool FullScreen = false;
+    // Set only in cfg.txt: the seconds a network match waits for a broken link (0 to 600), and
+    // how many may watch a match this game hosts (0 to 8).
+    int RejoinWait = TSwitches{}.RejoinWait;
+    int Watchers = TSwitches{}.Watchers;
 };
 
 // The longest name a profile file can hold.

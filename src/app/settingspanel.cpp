@@ -305,6 +305,8 @@ void TSettingsPanel::ShareSwitches() {
     Switches->ShowAim = values.ShowAim;
     Switches->MusicVolume = values.MusicVolume;
     Switches->EffectsVolume = values.EffectsVolume;
+    Switches->RejoinWait = values.RejoinWait;
+    Switches->Watchers = values.Watchers;
     if (Sound != nullptr) {
         Sound->ApplyMusicVolume();
     }

@@ -11,6 +11,8 @@ namespace {
 
 // Rounds rarely last ten minutes; a longer one grows the logs once in a while.
 constexpr std::size_t ReservedFrames = 36 * 600;
+// Input is rare: a few keys a second on the turns of people.
+constexpr std::size_t ReservedEvents = 4096;
 constexpr std::size_t MaxPendingHashes = TLockStep::Window / NetProtocol::HashEvery + 2;
 
 } // namespace
@@ -22,16 +24,45 @@ TFrameOwner OwnerOf(const TBattleView& view) {
     return view.Playing(SideRight) ? TFrameOwner::Right : TFrameOwner::Nobody;
 }
 
+namespace {
+
+TFrameOwner LocalOf(TLockRole role) {
+    switch (role) {
+    case TLockRole::Host:
+        return TFrameOwner::Left;
+    case TLockRole::Joiner:
+        return TFrameOwner::Right;
+    case TLockRole::Watcher:
+        break;
+    }
+    return TFrameOwner::Nobody;
+}
+
+TFrameOwner PeerOf(TLockRole role) {
+    switch (role) {
+    case TLockRole::Host:
+        return TFrameOwner::Right;
+    case TLockRole::Joiner:
+        return TFrameOwner::Left;
+    case TLockRole::Watcher:
+        break;
+    }
+    return TFrameOwner::Nobody;
+}
+
+} // namespace
+
 TLockStep::TLockStep(TBattle& battle, TLockRole role, std::string gameVersion,
                      TReplayRecorder* recorder)
-    : Battle(battle), Role(role),
-      Local(role == TLockRole::Host ? TFrameOwner::Left : TFrameOwner::Right),
-      Peer(role == TLockRole::Host ? TFrameOwner::Right : TFrameOwner::Left),
+    : Battle(battle), Role(role), Local(LocalOf(role)), Peer(PeerOf(role)),
       GameVersion(std::move(gameVersion)), Recorder(recorder == nullptr ? &NoRecording : recorder),
-      Inputs(Window) {
+      Inputs(role == TLockRole::Watcher ? 0 : Window),
+      Feed(role == TLockRole::Watcher ? Window : 0) {
     for (TRoundLog* log : {&Current, &Previous}) {
         log->Owners.reserve(ReservedFrames);
         log->Hashes.reserve(ReservedFrames);
+        log->EventEnds.reserve(ReservedFrames);
+        log->Events.reserve(ReservedEvents);
     }
     PeerHashes.reserve(MaxPendingHashes);
 }
@@ -43,10 +74,11 @@ void TLockStep::Fail(TNetFault fault, std::string detail) {
     }
 }
 
-void TLockStep::HostRound() {
+void TLockStep::HostRound(TMatchScore before) {
     BeginRound();
-    Outgoing.emplace_back(std::in_place_type<TRoundStartMessage>, FRound,
-                          ZeroFrameReplay(Battle.Start(), GameVersion));
+    Current.Score = before;
+    Current.Start = TRoundStartMessage{FRound, ZeroFrameReplay(Battle.Start(), GameVersion)};
+    Outgoing.emplace_back(Current.Start);
 }
 
 bool TLockStep::RoundWaiting() const {
@@ -58,21 +90,26 @@ void TLockStep::JoinRound() {
         return;
     }
     Battle.StartRound(Waiting->Start.Start);
-    Waiting.reset();
     BeginRound();
+    Current.Start = std::move(*Waiting);
+    Waiting.reset();
 }
 
 void TLockStep::BeginRound() {
     // The peer's input left of the round ending means it played past the end this end saw.
-    if (InputCount > 0 && Inputs[InputHead].Round == FRound) {
+    const bool inputLeft = InputCount > 0 && Inputs[InputHead].Round == FRound;
+    if (inputLeft || (FeedCount > 0 && Feed[FeedHead].Round == FRound)) {
         Fail(TNetFault::OutOfStep,
              "the peer played past the end of round " + std::to_string(FRound));
     }
     std::swap(Previous, Current);
     ++FRound;
     Current.Round = FRound;
+    Current.Score = {};
     Current.Owners.clear();
     Current.Hashes.clear();
+    Current.Events.clear();
+    Current.EventEnds.clear();
     Active = true;
     Refilling = true;
     LocalInput = {};
@@ -85,7 +122,15 @@ void TLockStep::Receive(const TMessage& message) {
     } else if (const auto* hash = std::get_if<THashMessage>(&message)) {
         OnHash(*hash);
     } else if (const auto* start = std::get_if<TRoundStartMessage>(&message)) {
-        OnRoundStart(*start);
+        if (Resuming && !ResumeBegun) {
+            OnResumeStart(*start);
+        } else {
+            OnRoundStart(*start);
+        }
+    } else if (const auto* frame = std::get_if<TPlayedFrame>(&message)) {
+        OnPlayedFrame(*frame);
+    } else if (const auto* soFar = std::get_if<TMatchSoFar>(&message)) {
+        Resume(*soFar);
     }
 }
 
@@ -93,8 +138,91 @@ void TLockStep::LinkLost() {
     Fail(TNetFault::PeerClosed, "the link is gone");
 }
 
+void TLockStep::PeerReturned() {
+    ClearPeerInput();
+    // Whatever was meant for the old link is in the round so far the peer is sent now.
+    Outgoing.clear();
+}
+
+void TLockStep::Resume(const TMatchSoFar& soFar) {
+    if (Role == TLockRole::Host || (Resuming && !ResumeBegun)) {
+        return Fail(TNetFault::ProtocolFault, "an unexpected account of the match so far");
+    }
+    Resuming = soFar;
+    ResumeBegun = false;
+    Waiting.reset();
+    ClearPeerInput();
+    Outgoing.clear();
+    LocalInput = {};
+}
+
+void TLockStep::ClearPeerInput() {
+    InputHead = 0;
+    InputCount = 0;
+    FeedHead = 0;
+    FeedCount = 0;
+    PeerHashes.clear();
+    PeerRound = FRound;
+    PeerNext = Played();
+    SinceInput = 0;
+    Refilling = true;
+}
+
+void TLockStep::OnResumeStart(const TRoundStartMessage& start) {
+    const TRoundStart& round = start.Start.Start;
+    if (start.Round != Resuming->Round ||
+        round.Opponent != static_cast<std::uint8_t>(OpponentPlayer) ||
+        round.GameRound != static_cast<std::int32_t>(start.Round - 1)) {
+        return Fail(TNetFault::ProtocolFault, "a round start that is not the match's round so far");
+    }
+    // The round begins again here, so no log may claim its number.
+    Current.Round = 0;
+    FRound = start.Round - 1;
+    Battle.StartRound(round);
+    BeginRound();
+    Current.Start = start;
+    Recorder->Begin(Battle);
+    ResumeBegun = true;
+    Restarted = true;
+    FinishResumeWhenPlayed();
+}
+
+void TLockStep::FinishResumeWhenPlayed() {
+    if (Played() == Resuming->Frames) {
+        Resuming.reset();
+        ClearPeerInput();
+    }
+}
+
+void TLockStep::OnPlayedFrame(const TPlayedFrame& frame) {
+    if (Resuming && ResumeBegun) {
+        if (frame.Round != FRound || frame.Frame != Played() || Battle.View().Finished()) {
+            return Fail(TNetFault::ProtocolFault, "the round so far came out of order");
+        }
+        // Played at once and not drawn: the screen draws the frame where the match stands.
+        PlayFed(nullptr, frame);
+        return FinishResumeWhenPlayed();
+    }
+    const bool next = frame.Round == PeerRound && frame.Frame == PeerNext;
+    const bool newRound = frame.Round == PeerRound + 1 && frame.Frame == 0;
+    if (Role != TLockRole::Watcher || Resuming || (!next && !newRound)) {
+        return Fail(TNetFault::ProtocolFault, "a played frame out of order");
+    }
+    if (FeedCount == Window) {
+        return Fail(TNetFault::FellBehind,
+                    "the match ran " + std::to_string(Window) + " frames ahead of this watcher");
+    }
+    PeerRound = frame.Round;
+    PeerNext = frame.Frame + 1;
+    SinceInput = 0;
+    Feed[(FeedHead + FeedCount) % Window] = frame;
+    ++FeedCount;
+}
+
 void TLockStep::AddLocal(const TReplayEvent& event) {
-    LocalInput.Add(event);
+    if (Local != TFrameOwner::Nobody) {
+        LocalInput.Add(event);
+    }
 }
 
 std::int32_t TLockStep::Tick(TBT* target) {
@@ -102,6 +230,9 @@ std::int32_t TLockStep::Tick(TBT* target) {
         return 0;
     }
     ++SinceInput;
+    if (Role == TLockRole::Watcher) {
+        return TickWatcher(target);
+    }
     const bool catchingUp = CatchingUp();
     std::int32_t played = 0;
     if (Ready()) {
@@ -141,6 +272,39 @@ bool TLockStep::Ready() {
     return true;
 }
 
+// A watcher plays the host's frames a few behind, two a tick while further behind than that.
+std::int32_t TLockStep::TickWatcher(TBT* target) {
+    const std::int32_t budget = FeedCount > 2 * PlayoutFrames ? 2 : 1;
+    std::int32_t played = 0;
+    while (played < budget && WatcherReady()) {
+        const TPlayedFrame frame = Feed[FeedHead];
+        FeedHead = (FeedHead + 1) % Window;
+        --FeedCount;
+        PlayFed(target, frame);
+        ++played;
+    }
+    return played;
+}
+
+bool TLockStep::WatcherReady() {
+    if (!Active || Resuming || FFault != TNetFault::None || Battle.View().Finished()) {
+        return false;
+    }
+    if (!FedNext()) {
+        Refilling = true;
+        return false;
+    }
+    if (Refilling && FeedCount < PlayoutFrames && SinceInput < PlayoutFrames) {
+        return false;
+    }
+    Refilling = false;
+    return true;
+}
+
+bool TLockStep::FedNext() const {
+    return FeedCount > 0 && Feed[FeedHead].Round == FRound && Feed[FeedHead].Frame == Played();
+}
+
 bool TLockStep::CatchingUp() const {
     return Active && OwnerOf(Battle.View()) == TFrameOwner::Nobody && Lead() > PlayoutFrames;
 }
@@ -164,25 +328,77 @@ void TLockStep::PlayFrame(TBT* target) {
         sent.Events = LocalInput;
     }
     LocalInput = {};
+    TFrameEvents applied = sent.Events;
     if (PeerInputNext()) {
         const TInput& peer = Inputs[InputHead];
         if (owner == Peer) {
-            Apply(peer.Events);
+            applied = peer.Events;
         } else if (peer.Events.Count > 0) {
             Fail(TNetFault::ProtocolFault, "the peer gave input to a frame it did not own");
         }
         InputHead = (InputHead + 1) % Window;
         --InputCount;
     }
-    Apply(sent.Events);
+    Apply(applied);
     const std::uint64_t hash = Recorder->Frame(Battle, target, true);
-    Current.Owners.push_back(owner);
-    Current.Hashes.push_back(hash);
+    LogFrame(owner, applied, hash);
     Outgoing.emplace_back(std::in_place_type<TInput>, sent);
     if (Played() % NetProtocol::HashEvery == 0) {
         Outgoing.emplace_back(std::in_place_type<THashMessage>, FRound, Played() - 1, hash);
     }
     CheckHashes();
+}
+
+// One of the host's frames, played as the host played it; its hash must be the host's.
+void TLockStep::PlayFed(TBT* target, const TPlayedFrame& frame) {
+    const TFrameOwner owner = OwnerOf(Battle.View());
+    Apply(frame.Events);
+    const std::uint64_t hash = Recorder->Frame(Battle, target, true);
+    LogFrame(owner, frame.Events, hash);
+    if (hash != frame.Hash) {
+        Fail(TNetFault::OutOfStep, "the battles differ after frame " + std::to_string(frame.Frame) +
+                                       " of round " + std::to_string(frame.Round));
+    }
+}
+
+void TLockStep::LogFrame(TFrameOwner owner, const TFrameEvents& events, std::uint64_t hash) {
+    Current.Owners.push_back(owner);
+    Current.Hashes.push_back(hash);
+    Current.Events.insert(Current.Events.end(), events.View().begin(), events.View().end());
+    Current.EventEnds.push_back(static_cast<std::uint32_t>(Current.Events.size()));
+}
+
+TLockStep::TFeedCursor TLockStep::SoFar(std::vector<TMessage>& out) const {
+    out.emplace_back(std::in_place_type<TMatchSoFar>, FRound, Played(), Current.Score, "", "");
+    out.emplace_back(Current.Start);
+    return TFeedCursor{FRound, 0};
+}
+
+bool TLockStep::FeedSince(TFeedCursor& cursor, std::vector<TMessage>& out) const {
+    for (;;) {
+        const TRoundLog* log = LogOf(cursor.Round);
+        if (log == nullptr) {
+            return false;
+        }
+        for (; cursor.Next < log->Hashes.size(); ++cursor.Next) {
+            out.emplace_back(PlayedFrame(*log, cursor.Next));
+        }
+        if (cursor.Round == FRound) {
+            return true;
+        }
+        ++cursor.Round;
+        cursor.Next = 0;
+        out.emplace_back(Current.Start);
+    }
+}
+
+TPlayedFrame TLockStep::PlayedFrame(const TRoundLog& log, std::uint32_t frame) {
+    TPlayedFrame played{log.Round, frame, {}, log.Hashes[frame]};
+    const std::uint32_t first = frame == 0 ? 0 : log.EventEnds[frame - 1];
+    for (std::uint32_t i = first; i < log.EventEnds[frame]; ++i) {
+        played.Events.Add(log.Events[i]);
+    }
+    return played;
 }
 
 void TLockStep::Apply(const TFrameEvents& events) {
@@ -199,6 +415,9 @@ const TLockStep::TRoundLog* TLockStep::LogOf(std::uint32_t round) const {
 }
 
 void TLockStep::OnInput(const TInput& input) {
+    if (Role == TLockRole::Watcher) {
+        return Fail(TNetFault::ProtocolFault, "input sent to a watcher");
+    }
     const bool next = input.Round == PeerRound && input.Frame == PeerNext;
     const bool newRound = input.Round == PeerRound + 1 && input.Frame == 0;
     if (!next && !newRound) {
@@ -226,6 +445,9 @@ void TLockStep::OnInput(const TInput& input) {
 }
 
 void TLockStep::OnHash(const THashMessage& hash) {
+    if (Role == TLockRole::Watcher) {
+        return Fail(TNetFault::ProtocolFault, "a hash sent to a watcher");
+    }
     if ((hash.Frame + 1) % NetProtocol::HashEvery != 0) {
         return Fail(TNetFault::ProtocolFault, "the peer sent a hash out of turn");
     }

@@ -43,6 +43,8 @@ void Write(TWriter& w, const THello& m) {
     w.U16(m.ReplayFormat);
     w.ShortText(m.Name, TProfileRec::NameCapacity);
     w.U64(m.Fingerprint);
+    w.U8(static_cast<std::uint8_t>(m.Purpose));
+    w.U64(m.Token);
 }
 
 void Write(TWriter& w, const TRefuse& m) {
@@ -84,6 +86,22 @@ void Write(TWriter& w, const TBye& m) {
 
 void Write(TWriter&, const TAlive&) {}
 
+void Write(TWriter& w, const TMatchSoFar& m) {
+    w.U32(m.Round);
+    w.U32(m.Frames);
+    w.U8(m.Score.Left);
+    w.U8(m.Score.Right);
+    w.ShortText(m.LeftName, TProfileRec::NameCapacity);
+    w.ShortText(m.RightName, TProfileRec::NameCapacity);
+}
+
+void Write(TWriter& w, const TPlayedFrame& m) {
+    w.U32(m.Round);
+    w.U32(m.Frame);
+    WriteEvents(w, m.Events);
+    w.U64(m.Hash);
+}
+
 bool Read(TReader& r, THello& m, std::string& error) {
     m.Protocol = r.U16();
     if (r.Short) {
@@ -101,13 +119,19 @@ bool Read(TReader& r, THello& m, std::string& error) {
         return Fail(error, "damaged hello: bad player name");
     }
     m.Fingerprint = r.U64();
+    const std::uint8_t purpose = r.U8();
+    if (purpose > static_cast<std::uint8_t>(TGreetPurpose::Watch)) {
+        return Fail(error, "damaged hello: unknown purpose");
+    }
+    m.Purpose = static_cast<TGreetPurpose>(purpose);
+    m.Token = r.U64();
     return !r.Short || Fail(error, "damaged hello: it breaks off");
 }
 
 bool Read(TReader& r, TRefuse& m, std::string& error) {
     const std::uint8_t reason = r.U8();
     if (r.Short || reason < static_cast<std::uint8_t>(TRefuseReason::VersionDiffers) ||
-        reason > static_cast<std::uint8_t>(TRefuseReason::MatchRunning)) {
+        reason > LastRefuseReason) {
         return Fail(error, "damaged refusal: unknown reason");
     }
     m.Reason = static_cast<TRefuseReason>(reason);
@@ -180,6 +204,34 @@ bool Read(TReader& r, TBye& m, std::string& error) {
 
 bool Read(TReader&, TAlive&, std::string&) {
     return true;
+}
+
+bool Read(TReader& r, TMatchSoFar& m, std::string& error) {
+    m.Round = r.U32();
+    m.Frames = r.U32();
+    m.Score.Left = r.U8();
+    m.Score.Right = r.U8();
+    if (r.Short || m.Round == 0 || m.Frames > NetProtocol::MaxRoundFrames) {
+        return Fail(error, "damaged match so far: bad round or frames");
+    }
+    if (!r.Text(m.LeftName, TProfileRec::NameCapacity) ||
+        !r.Text(m.RightName, TProfileRec::NameCapacity)) {
+        return Fail(error, "damaged match so far: bad player name");
+    }
+    return true;
+}
+
+bool Read(TReader& r, TPlayedFrame& m, std::string& error) {
+    m.Round = r.U32();
+    m.Frame = r.U32();
+    if (r.Short || m.Round == 0) {
+        return Fail(error, "damaged frame: bad round");
+    }
+    if (!ReadEvents(r, m.Events, error)) {
+        return false;
+    }
+    m.Hash = r.U64();
+    return !r.Short || Fail(error, "damaged frame: it breaks off");
 }
 
 // The kind of the given code, read into message; a code past the last kind is refused.

@@ -13,7 +13,7 @@
 
 namespace NetProtocol {
 // Raised whenever a message's form or meaning changes; a peer of another version is refused.
-inline constexpr std::uint16_t Version = 1;
+inline constexpr std::uint16_t Version = 2;
 // The longest message: a round's start with both names is well below it.
 inline constexpr std::size_t MaxMessage = 4096;
 inline constexpr std::size_t MaxEventsPerFrame = 16;
@@ -25,8 +25,20 @@ inline constexpr std::int32_t GreetingFrames = 180;
 // Unfinished greetings at once: enough for a few real opponents racing, too few for a flood to
 // cost anything; the connections beyond are refused at once.
 inline constexpr std::size_t MaxGreetings = 8;
+// The frames of a second on the callers' clocks.
+inline constexpr std::int32_t FramesPerSecond = 36;
+// The longest a match may be set to wait for a broken link to return: ten minutes.
+inline constexpr std::int32_t MaxRejoinSeconds = 600;
+// Bytes queued for one watcher before it counts as unable to keep up and is let go: a whole long
+// round so far, with room.
+inline constexpr std::size_t WatcherBuffer = 1 << 20;
+// The longest round a returning opponent or a watcher is sent whole: an hour of play.
+inline constexpr std::uint32_t MaxRoundFrames = 36 * 3600;
 // Every this many frames each side sends the hash of its battle.
 inline constexpr std::uint32_t HashEvery = 36;
+// People watching one host at most, whatever the player sets; each costs the host a copy of the
+// match's stream.
+inline constexpr std::size_t MaxWatchers = 8;
 } // namespace NetProtocol
 
 // What went wrong with a match, on this end or as the peer's farewell said.
@@ -42,14 +54,34 @@ enum class TNetFault : std::uint8_t {
     OutOfStep = 8,          // the two battles are no longer the same
     ProtocolFault = 9,      // the peer sent what no game of this version sends
     MatchRunning = 10,      // the host already plays a match with someone else
+    NoSuchMatch = 11,       // the host has no match to return to or to watch
+    WatchersFull = 12,      // the host has all the watchers it serves
+    FellBehind = 13,        // this watcher could not take the match as fast as it was played
 };
-inline constexpr std::uint8_t LastNetFault = 10;
+inline constexpr std::uint8_t LastNetFault = 13;
 
 // Why a Hello was turned down.
 enum class TRefuseReason : std::uint8_t {
     VersionDiffers = 1,
     FingerprintDiffers = 2,
     MatchRunning = 3,
+    NoSuchMatch = 4,
+    WatchersFull = 5,
+};
+inline constexpr std::uint8_t LastRefuseReason = 5;
+
+// What a greeting asks of the host.
+enum class TGreetPurpose : std::uint8_t {
+    Play = 0,   // a new opponent
+    Rejoin = 1, // the opponent of the running match, back after losing the link
+    Watch = 2,  // someone who only watches
+};
+
+// Both players' rounds won when a round began.
+struct TMatchScore {
+    std::uint8_t Left = 0;
+    std::uint8_t Right = 0;
+    bool operator==(const TMatchScore&) const = default;
 };
 
 struct THello {
@@ -58,6 +90,10 @@ struct THello {
     std::uint16_t ReplayFormat = ReplayFormat::Version;
     std::string Name; // 1 to the profile's name length, no control characters
     std::uint64_t Fingerprint = 0;
+    TGreetPurpose Purpose = TGreetPurpose::Play;
+    // The joiner's secret for its match, made when it first greets: a returning opponent shows
+    // it, so nobody who only knows the name can take the place. 0 from the host and watchers.
+    std::uint64_t Token = 0;
 };
 
 struct TRefuse {
@@ -100,9 +136,28 @@ struct TBye {
 // Sent when nothing else went for a while, so that the peer knows this end is alive.
 struct TAlive {};
 
+// The host's word to a returning opponent or a new watcher of where the match stands: its names,
+// the score when the round began, and how many frames of that round were played. The round's
+// start and each of those frames follow.
+struct TMatchSoFar {
+    std::uint32_t Round = 0;
+    std::uint32_t Frames = 0;
+    TMatchScore Score;
+    std::string LeftName;
+    std::string RightName;
+};
+
+// A frame as the host played it: both sides' input and the battle's hash after it.
+struct TPlayedFrame {
+    std::uint32_t Round = 0;
+    std::uint32_t Frame = 0;
+    TFrameEvents Events;
+    std::uint64_t Hash = 0;
+};
+
 // The kinds in the order of their codes on the wire, from 1.
-using TMessage =
-    std::variant<THello, TRefuse, TRoundStartMessage, TInput, THashMessage, TBye, TAlive>;
+using TMessage = std::variant<THello, TRefuse, TRoundStartMessage, TInput, THashMessage, TBye,
+                              TAlive, TMatchSoFar, TPlayedFrame>;
 
 std::vector<std::uint8_t> EncodeMessage(const TMessage& message);
 // Fills message from bytes, or returns false with one line in error at the first field out of

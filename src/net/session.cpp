@@ -5,6 +5,7 @@
 #include "platform/netlink.h"
 
 #include <algorithm>
+#include <random>
 #include <utility>
 
 namespace {
@@ -14,6 +15,10 @@ namespace {
 constexpr std::int32_t KeepAliveFrames = 18;
 // The match's messages a joiner may get before its battle is ready.
 constexpr std::size_t MaxEarly = TLockStep::Window + 64;
+// Frames between a held joiner's attempts to reach its host again.
+constexpr std::int32_t RedialFrames = 36;
+// Frames of silence after which the players are told the opponent may be gone.
+constexpr std::int32_t QuietFrames = 72;
 
 TNetFault FaultOf(TRefuseReason reason) {
     switch (reason) {
@@ -23,6 +28,10 @@ TNetFault FaultOf(TRefuseReason reason) {
         return TNetFault::FingerprintDiffers;
     case TRefuseReason::MatchRunning:
         return TNetFault::MatchRunning;
+    case TRefuseReason::NoSuchMatch:
+        return TNetFault::NoSuchMatch;
+    case TRefuseReason::WatchersFull:
+        return TNetFault::WatchersFull;
     }
     return TNetFault::ProtocolFault;
 }
@@ -53,21 +62,26 @@ std::string DescribeFault(TNetFault fault) {
         return "the opponent sent a damaged message";
     case TNetFault::MatchRunning:
         return "the host is already playing a match";
+    case TNetFault::NoSuchMatch:
+        return "the host has no match to go back to or to watch";
+    case TNetFault::WatchersFull:
+        return "the host has all the watchers it can take";
+    case TNetFault::FellBehind:
+        return "this game could not keep up with the match";
     }
     return "the match is over";
 }
 
 TNetSession::TNetSession(TNetIdentity me)
-    : Me(std::move(me)), Link(std::make_unique<TNetLink>(NetProtocol::MaxMessage)) {
-    Early.reserve(MaxEarly);
-}
+    : Me(std::move(me)), Link(std::make_unique<TNetLink>(NetProtocol::MaxMessage)) {}
 
 TNetSession::~TNetSession() = default;
 
 bool TNetSession::Host(std::uint16_t port) {
     Role = TLockRole::Host;
-    Link->SetBusyReply(EncodeMessage(TRefuse{TRefuseReason::MatchRunning}));
-    Link->SetCandidateLimit(NetProtocol::MaxGreetings);
+    // Watchers stay candidates of the link for as long as they watch.
+    Link->SetCandidateLimit(NetProtocol::MaxGreetings + NetProtocol::MaxWatchers);
+    Link->SetSendLimit(NetProtocol::WatcherBuffer);
     std::string error;
     if (!Link->Listen(port, error)) {
         End(TNetFault::ListenFailed, error);
@@ -78,15 +92,60 @@ bool TNetSession::Host(std::uint16_t port) {
 }
 
 void TNetSession::Join(const std::string& host, std::uint16_t port) {
+    // A secret, not a round's chance: it comes from the system, not from a seedable generator.
+    std::random_device entropy;
+    const std::uint64_t token = (static_cast<std::uint64_t>(entropy()) << 32) | entropy();
+    Rejoin(host, port, token == 0 ? 1 : token);
+    Purpose = TGreetPurpose::Play;
+}
+
+void TNetSession::Rejoin(const std::string& host, std::uint16_t port, std::uint64_t token) {
     Role = TLockRole::Joiner;
+    Purpose = TGreetPurpose::Rejoin;
+    FToken = token;
+    HostName = host;
+    HostPort = port;
     FState = TNetState::Connecting;
     Silence.Heard();
+    Dialling = true;
     Link->Connect(host, port);
+}
+
+void TNetSession::Watch(const std::string& host, std::uint16_t port) {
+    Rejoin(host, port, 0);
+    Role = TLockRole::Watcher;
+    Purpose = TGreetPurpose::Watch;
+}
+
+void TNetSession::SetRejoinWait(std::int32_t seconds) {
+    RejoinFrames =
+        std::clamp(seconds, 0, NetProtocol::MaxRejoinSeconds) * NetProtocol::FramesPerSecond;
+}
+
+void TNetSession::SetWatcherLimit(std::int32_t watchers) {
+    WatcherLimit =
+        static_cast<std::size_t>(std::clamp<std::int32_t>(watchers, 0, NetProtocol::MaxWatchers));
+}
+
+std::int32_t TNetSession::SecondsToReturn() const {
+    std::int32_t gone = 0;
+    if (FState == TNetState::Held) {
+        gone = HeldFrames;
+    } else if (FState == TNetState::Connected && Lock && Silence.Frames() >= QuietFrames) {
+        gone = Silence.Frames();
+    } else {
+        return -1;
+    }
+    const std::int32_t left = std::max(0, RejoinFrames - gone);
+    return (left + NetProtocol::FramesPerSecond - 1) / NetProtocol::FramesPerSecond;
 }
 
 TLockStep& TNetSession::StartMatch(TBattle& battle, TReplayRecorder* recorder) {
     Lock = std::make_unique<TLockStep>(battle, Role, Me.GameVersion, recorder);
-    for (const TMessage& message : Early) {
+    for (const std::vector<std::uint8_t>& bytes : Early) {
+        TMessage message;
+        std::string error;
+        DecodeMessage(bytes, message, error);
         Lock->Receive(message);
     }
     Early.clear();
@@ -94,7 +153,7 @@ TLockStep& TNetSession::StartMatch(TBattle& battle, TReplayRecorder* recorder) {
 }
 
 std::int32_t TNetSession::Frame(TBT* target) {
-    for (const TNetEvent& event : Link->Poll()) {
+    for (TNetEvent& event : Link->Poll()) {
         if (FState == TNetState::Ended) {
             break;
         }
@@ -104,6 +163,7 @@ std::int32_t TNetSession::Frame(TBT* target) {
         }
         switch (event.Kind) {
         case TNetEventKind::Connected:
+            Dialling = false;
             Greet();
             break;
         case TNetEventKind::Message: {
@@ -111,7 +171,7 @@ std::int32_t TNetSession::Frame(TBT* target) {
             TMessage message;
             std::string error;
             if (DecodeMessage(event.Bytes, message, error)) {
-                Handle(message);
+                Handle(message, event.Bytes);
             } else {
                 Send(TBye{TNetFault::ProtocolFault});
                 End(TNetFault::ProtocolFault, error);
@@ -119,10 +179,13 @@ std::int32_t TNetSession::Frame(TBT* target) {
             break;
         }
         case TNetEventKind::Closed:
-            End(TNetFault::PeerClosed, event.Text);
+            LinkGone(TNetFault::PeerClosed, event.Text);
             break;
         case TNetEventKind::Failed:
-            End(TNetFault::ConnectFailed, event.Text);
+            Dialling = false;
+            if (FState != TNetState::Held) {
+                End(TNetFault::ConnectFailed, event.Text);
+            }
             break;
         case TNetEventKind::TurnedAway:
             TurnedAway = true;
@@ -138,19 +201,75 @@ std::int32_t TNetSession::Frame(TBT* target) {
     const bool linked = FState == TNetState::Connecting || FState == TNetState::Greeting ||
                         FState == TNetState::Connected;
     if (linked && Silence.Tick()) {
-        Send(TBye{TNetFault::Silence});
-        End(TNetFault::Silence, "nothing from the opponent");
+        LinkGone(TNetFault::Silence, "nothing from the opponent");
     }
+    KeepHeld();
     std::int32_t played = 0;
     if (Lock && FState == TNetState::Connected) {
         played = Lock->Tick(target);
         FlushMatch();
     }
-    if ((FState == TNetState::Greeting || FState == TNetState::Connected) &&
-        ++SinceSent >= KeepAliveFrames) {
+    FeedWatchers();
+    KeepAlive();
+    return played;
+}
+
+void TNetSession::KeepAlive() {
+    if (FState == TNetState::Ended || ++SinceSent < KeepAliveFrames) {
+        return;
+    }
+    SinceSent = 0;
+    if (FState == TNetState::Greeting || FState == TNetState::Connected) {
         Send(TAlive{});
     }
-    return played;
+    // Watchers hear the host even while the match waits for its opponent.
+    for (const TWatcher& watcher : Watchers) {
+        Link->SendTo(watcher.Id, EncodeMessage(TAlive{}));
+    }
+}
+
+// A link that breaks during a player's match holds it: the host waits for its opponent to come
+// back, the joiner dials again; anything else ends it.
+void TNetSession::LinkGone(TNetFault fault, std::string detail) {
+    if (FState == TNetState::Held) {
+        // A return that broke off: the joiner dials again.
+        HeldGreeted = false;
+        Dialling = false;
+        return;
+    }
+    if (FState != TNetState::Connected || !Lock || Role == TLockRole::Watcher) {
+        if (fault == TNetFault::Silence) {
+            Send(TBye{TNetFault::Silence});
+        }
+        return End(fault, std::move(detail));
+    }
+    FState = TNetState::Held;
+    HeldGreeted = false;
+    HeldFrames = 0;
+    HeldFault = fault;
+    HeldDetail = std::move(detail);
+    Purpose = TGreetPurpose::Rejoin;
+    if (Role == TLockRole::Host) {
+        Link->DropPeer();
+        Chosen = 0;
+    } else {
+        Link->Close();
+        Dialling = false;
+    }
+}
+
+void TNetSession::KeepHeld() {
+    if (FState != TNetState::Held) {
+        return;
+    }
+    if (++HeldFrames >= RejoinFrames) {
+        return End(HeldFault, HeldDetail);
+    }
+    if (Role == TLockRole::Joiner && !Dialling && HeldFrames % RedialFrames == 0) {
+        Dialling = true;
+        Silence.Heard();
+        Link->Connect(HostName, HostPort);
+    }
 }
 
 void TNetSession::Leave() {
@@ -174,27 +293,70 @@ void TNetSession::Send(const TMessage& message) {
 }
 
 void TNetSession::Greet() {
-    FState = TNetState::Greeting;
+    if (FState != TNetState::Held) {
+        FState = TNetState::Greeting;
+    }
     Silence.Heard();
     Send(OwnHello());
 }
 
 THello TNetSession::OwnHello() const {
-    return THello{NetProtocol::Version, Me.GameVersion, ReplayFormat::Version, Me.Name,
-                  Me.Fingerprint};
+    const bool host = Role == TLockRole::Host;
+    return THello{NetProtocol::Version,  Me.GameVersion,
+                  ReplayFormat::Version, Me.Name,
+                  Me.Fingerprint,        host ? TGreetPurpose::Play : Purpose,
+                  host ? 0 : FToken};
+}
+
+void TNetSession::Deliver(std::int32_t to, const TMessage& message) {
+    if (to == 0) {
+        Send(message);
+    } else {
+        Link->SendTo(to, EncodeMessage(message));
+    }
+}
+
+// The match so far to a returning opponent or a new watcher: where it stands, with the names,
+// the round's start and the frames of the round played; the cursor says what comes next.
+TLockStep::TFeedCursor TNetSession::SendSoFar(std::int32_t to) {
+    Feed.clear();
+    TLockStep::TFeedCursor cursor = Lock->SoFar(Feed);
+    auto& soFar = std::get<TMatchSoFar>(Feed.front());
+    soFar.LeftName = Me.Name;
+    soFar.RightName = FPeerName;
+    Lock->FeedSince(cursor, Feed);
+    for (const TMessage& message : Feed) {
+        Deliver(to, message);
+    }
+    return cursor;
 }
 
 void TNetSession::HearCandidate(const TNetEvent& event) {
+    const auto watcher = std::ranges::find(Watchers, event.Candidate, &TWatcher::Id);
+    if (watcher != Watchers.end()) {
+        // A watcher says nothing that matters; it only leaves.
+        if (event.Kind == TNetEventKind::Closed) {
+            Link->Dismiss(event.Candidate, {});
+            Watchers.erase(watcher);
+        }
+        return;
+    }
     const bool pending =
         std::ranges::any_of(Pending, [&](const TPending& p) { return p.Id == event.Candidate; });
     if (event.Kind == TNetEventKind::Candidate) {
+        // The link also holds the watchers; unfinished greetings have a bound of their own.
+        if (Pending.size() == NetProtocol::MaxGreetings) {
+            Link->Dismiss(event.Candidate, {});
+            ++Strays;
+            return;
+        }
         Pending.push_back(TPending{event.Candidate, 0});
         // Greeted at once, as a joiner greets the host, so a real opponent judges us meanwhile.
         Link->SendTo(event.Candidate, EncodeMessage(OwnHello()));
         return;
     }
     // Whatever was already under way from one turned away or passed over is not counted again.
-    if (!pending || FState != TNetState::Waiting) {
+    if (!pending || FState == TNetState::Ended) {
         return;
     }
     if (event.Kind != TNetEventKind::Message) {
@@ -227,13 +389,77 @@ void TNetSession::JudgeCandidate(std::int32_t id, const TMessage& message) {
         const TMessage refuse = TRefuse{TRefuseReason::FingerprintDiffers};
         return TurnAwayStray(id, &refuse);
     }
+    JudgeHello(id, *hello);
+}
+
+// A greeting of this very game: what it asks decides what it becomes.
+void TNetSession::JudgeHello(std::int32_t id, const THello& hello) {
+    std::erase_if(Pending, [id](const TPending& p) { return p.Id == id; });
+    const bool playing = Lock && Lock->Round() > 0;
+    switch (hello.Purpose) {
+    case TGreetPurpose::Play:
+        if (FState != TNetState::Waiting) {
+            TurnedAway = true;
+            return Refuse(id, TRefuseReason::MatchRunning);
+        }
+        break;
+    case TGreetPurpose::Rejoin:
+        if (FState != TNetState::Held || !playing || hello.Token != PeerToken) {
+            return Refuse(id, TRefuseReason::NoSuchMatch);
+        }
+        return PeerReturned(id);
+    case TGreetPurpose::Watch:
+        if (!playing) {
+            return Refuse(id, TRefuseReason::NoSuchMatch);
+        }
+        if (Watchers.size() >= WatcherLimit) {
+            return Refuse(id, TRefuseReason::WatchersFull);
+        }
+        return AddWatcher(id);
+    }
     Link->Choose(id);
     Chosen = id;
-    Pending.clear();
     Silence.Heard();
     SinceSent = 0;
-    FPeerName = hello->Name;
+    FPeerName = hello.Name;
+    PeerToken = hello.Token;
     FState = TNetState::Connected;
+}
+
+void TNetSession::Refuse(std::int32_t id, TRefuseReason reason) {
+    Link->Dismiss(id, EncodeMessage(TRefuse{reason}));
+}
+
+// The opponent is back: it is sent the round so far and the match goes on where it stood.
+void TNetSession::PeerReturned(std::int32_t id) {
+    Link->Choose(id);
+    Chosen = id;
+    Silence.Heard();
+    SinceSent = 0;
+    FState = TNetState::Connected;
+    Lock->PeerReturned();
+    SendSoFar(0);
+}
+
+void TNetSession::AddWatcher(std::int32_t id) {
+    Watchers.push_back(TWatcher{id, SendSoFar(id)});
+}
+
+void TNetSession::FeedWatchers() {
+    if (!Lock || FState == TNetState::Ended) {
+        return;
+    }
+    std::erase_if(Watchers, [this](TWatcher& watcher) {
+        Feed.clear();
+        if (Lock->FeedSince(watcher.Cursor, Feed)) {
+            for (const TMessage& message : Feed) {
+                Link->SendTo(watcher.Id, EncodeMessage(message));
+            }
+            return false;
+        }
+        Link->Dismiss(watcher.Id, EncodeMessage(TBye{TNetFault::FellBehind}));
+        return true;
+    });
 }
 
 void TNetSession::TurnAwayStray(std::int32_t id, const TMessage* farewell) {
@@ -254,20 +480,31 @@ void TNetSession::AgeCandidates() {
     }
 }
 
-void TNetSession::Handle(const TMessage& message) {
+void TNetSession::Handle(const TMessage& message, std::vector<std::uint8_t>& bytes) {
     if (const auto* refuse = std::get_if<TRefuse>(&message)) {
         return End(FaultOf(refuse->Reason), "refused by the opponent");
     }
     if (const auto* bye = std::get_if<TBye>(&message)) {
         return End(bye->Reason, "the opponent ended the match");
     }
+    const auto* soFar = std::get_if<TMatchSoFar>(&message);
+    if (soFar != nullptr) {
+        FSoFar = *soFar;
+    }
     const auto* hello = std::get_if<THello>(&message);
-    if ((FState == TNetState::Greeting) != (hello != nullptr)) {
+    const bool greeting =
+        FState == TNetState::Greeting || (FState == TNetState::Held && !HeldGreeted);
+    // Back on a new link, the match waits for the host's account of it before anything.
+    const bool returning = FState == TNetState::Held && HeldGreeted;
+    if (greeting != (hello != nullptr) || (returning && soFar == nullptr)) {
         Send(TBye{TNetFault::ProtocolFault});
         return End(TNetFault::ProtocolFault, "a greeting out of turn");
     }
     if (hello != nullptr) {
         return CheckHello(*hello);
+    }
+    if (returning) {
+        FState = TNetState::Connected;
     }
     if (Lock) {
         Lock->Receive(message);
@@ -276,11 +513,13 @@ void TNetSession::Handle(const TMessage& message) {
     if (std::holds_alternative<TAlive>(message)) {
         return;
     }
-    if (Early.size() == MaxEarly) {
+    // A returning opponent or a watcher is sent the whole round so far at once.
+    if (Early.size() == MaxEarly + (FSoFar ? FSoFar->Frames : 0)) {
         Send(TBye{TNetFault::OutOfStep});
         return End(TNetFault::OutOfStep, "the opponent ran ahead before the match began");
     }
-    Early.push_back(message);
+    // Kept as they came: a round so far is many small frames.
+    Early.push_back(std::move(bytes));
 }
 
 void TNetSession::CheckHello(const THello& hello) {
@@ -294,7 +533,11 @@ void TNetSession::CheckHello(const THello& hello) {
         return End(TNetFault::FingerprintDiffers, "the fingerprints differ");
     }
     FPeerName = hello.Name;
-    FState = TNetState::Connected;
+    if (FState == TNetState::Held) {
+        HeldGreeted = true;
+    } else {
+        FState = TNetState::Connected;
+    }
 }
 
 void TNetSession::FlushMatch() {
@@ -308,6 +551,11 @@ void TNetSession::FlushMatch() {
 }
 
 void TNetSession::End(TNetFault fault, std::string detail) {
+    for (const TWatcher& watcher : Watchers) {
+        Link->SendTo(watcher.Id,
+                     EncodeMessage(TBye{fault == TNetFault::None ? TNetFault::PeerLeft : fault}));
+    }
+    Watchers.clear();
     FState = TNetState::Ended;
     FFault = fault;
     FFaultDetail = std::move(detail);

@@ -44,6 +44,7 @@ public:
     // Held by pointer: the sockets' handlers keep theirs while the list grows.
     std::vector<std::unique_ptr<TCandidate>> Candidates;
     std::size_t CandidateLimit = 0;
+    std::size_t SendLimit = 0;
     std::int32_t LastCandidate = 0;
 
     void Report(TNetEventKind kind, std::string text = {}) {
@@ -51,18 +52,20 @@ public:
     }
 
     void CloseAll() {
-        PeerUp = false;
-        // A socket deleted while connected still signals its end, which nobody should hear.
-        if (Peer) {
-            Peer->disconnect();
-            Peer->disconnectFromHost();
-            Closing.push_back(std::move(Peer));
-        }
+        DropPeer();
         for (std::unique_ptr<TCandidate>& candidate : Candidates) {
             Retire(std::move(candidate->Socket));
         }
         Candidates.clear();
         Server.reset();
+    }
+
+    void DropPeer() {
+        PeerUp = false;
+        // A socket deleted while connected still signals its end, which nobody should hear.
+        if (Peer) {
+            Retire(std::move(Peer));
+        }
         Reader = TFrameReader(MaxMessage);
     }
 
@@ -71,7 +74,7 @@ public:
             std::unique_ptr<QTcpSocket> socket(Server->nextPendingConnection());
             // Ours alone from now on: the server would otherwise delete it with itself.
             socket->setParent(nullptr);
-            if (Peer) {
+            if (CandidateLimit == 0 && Peer) {
                 TurnAway(std::move(socket));
             } else if (CandidateLimit > 0 && Candidates.size() >= CandidateLimit) {
                 // A flood must not hold the host: the rest wait for nothing.
@@ -207,7 +210,8 @@ public:
             return;
         }
         PeerUp = false;
-        if (Server) {
+        // With candidates the host goes on listening: its game decides who comes next.
+        if (Server && CandidateLimit == 0) {
             Server->close();
         }
         Report(TNetEventKind::Closed, why);
@@ -262,12 +266,23 @@ void TNetLink::SetCandidateLimit(std::size_t limit) {
     Sockets->CandidateLimit = limit;
 }
 
+void TNetLink::SetSendLimit(std::size_t bytes) {
+    Sockets->SendLimit = bytes;
+}
+
 void TNetLink::SendTo(std::int32_t candidate, std::span<const std::uint8_t> message) {
     TCandidate* c = Sockets->FindCandidate(candidate);
     if (c == nullptr || c->Gone) {
         return;
     }
     const std::vector<std::uint8_t> framed = FrameMessage(message);
+    const auto queued = static_cast<std::size_t>(c->Socket->bytesToWrite());
+    if (Sockets->SendLimit > 0 && queued + framed.size() > Sockets->SendLimit) {
+        // One that does not read must not cost the host ever more memory.
+        Sockets->Gone(*c);
+        c->Socket->abort();
+        return;
+    }
     c->Socket->write(reinterpret_cast<const char*>(framed.data()),
                      static_cast<qint64>(framed.size()));
 }
@@ -289,15 +304,12 @@ void TNetLink::Choose(std::int32_t candidate) {
         return;
     }
     c->Socket->disconnect();
+    Sockets->DropPeer();
     Sockets->Reader = std::move(c->Reader);
     Sockets->Adopt(std::move(c->Socket));
-    for (std::unique_ptr<TCandidate>& other : Sockets->Candidates) {
-        if (other->Socket) {
-            other->Socket->disconnect();
-            Sockets->TurnAway(std::move(other->Socket));
-        }
-    }
-    Sockets->Candidates.clear();
+    std::erase_if(Sockets->Candidates, [candidate](const std::unique_ptr<TCandidate>& other) {
+        return other->Id == candidate;
+    });
     // What it sent after its greeting is the peer's now.
     for (TNetEvent& event : Sockets->Events) {
         if (event.Candidate == candidate) {
@@ -310,6 +322,10 @@ void TNetLink::Connect(const std::string& host, std::uint16_t port) {
     Sockets->CloseAll();
     Sockets->Watch(std::make_unique<QTcpSocket>());
     Sockets->Peer->connectToHost(QString::fromStdString(host), port);
+}
+
+void TNetLink::DropPeer() {
+    Sockets->DropPeer();
 }
 
 void TNetLink::Send(std::span<const std::uint8_t> message) {

@@ -49,17 +49,23 @@ public:
     // The message written to every further peer before it is closed.
     void SetBusyReply(std::span<const std::uint8_t> message);
     // Host: up to limit connections at once are candidates, which the game judges before one of
-    // them becomes the peer; further ones are refused at once. 0, the default, makes the first
-    // connection the peer.
+    // them becomes the peer, and which stay for as long as the game keeps them; further ones are
+    // refused at once, and the port stays open when the peer goes. 0, the default, makes the
+    // first connection the peer and gives every later one the busy reply.
     void SetCandidateLimit(std::size_t limit);
     // One message to a candidate; nothing when it is gone.
     void SendTo(std::int32_t candidate, std::span<const std::uint8_t> message);
     // Closes a candidate once the message, when not empty, is written; nothing more of it is
     // reported.
     void Dismiss(std::int32_t candidate, std::span<const std::uint8_t> message);
-    // The candidate becomes the peer, with the bytes it sent after its last whole message; the
-    // other candidates, and every later connection, are given the busy reply.
+    // Bytes a candidate may have waiting to be written; one that has more is closed and reported
+    // Closed. 0, the default, sets no limit.
+    void SetSendLimit(std::size_t bytes);
+    // The candidate becomes the peer, in place of any before it, with the bytes it sent after its
+    // last whole message; the other candidates stay, and later connections become candidates.
     void Choose(std::int32_t candidate);
+    // Host: the peer goes, without a word to it; the port and the candidates stay.
+    void DropPeer();
     // Joiner: connects to host:port; Connected or Failed follows in a later Poll.
     void Connect(const std::string& host, std::uint16_t port);
     // One message to the peer; nothing when there is none.

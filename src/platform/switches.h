@@ -16,4 +16,8 @@ struct TSwitches {
     // 0 (silent) to MaxVolume (the game's own loudness).
     std::int32_t MusicVolume = MaxVolume;
     std::int32_t EffectsVolume = MaxVolume;
+    // A network match: the seconds it waits for a broken link to return, and the people the host
+    // lets watch.
+    std::int32_t RejoinWait = 60;
+    std::int32_t Watchers = 8;
 };

@@ -13,6 +13,7 @@
 #include "screens/match.h"
 #include "screens/matchflow.h"
 #include "screens/matchpage.h"
+#include "screens/netmatch.h"
 #include "screens/notes.h"
 #include "screens/resultscreen.h"
 #include "screens/rounds.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr std::int32_t BottomNoteTop = GameFrameHeight - 36;
+// The network's notes stand in the middle of the sky, clear of the texts at the top.
+constexpr std::int32_t NetNoteTop = GameFrameHeight / 4;
 
 // The intro of a new player's first battle, where the help is offered.
 bool OffersHelp(const TScreenContext& ctx) {
@@ -244,9 +247,14 @@ std::int32_t TNetRound::Frames(TBT& target, bool held) {
 }
 
 bool TNetRound::HasNotes() const {
-    return OffersHelp(Ctx);
+    return OffersHelp(Ctx) || Ctx.Play.Net->IsWatcher() || Ctx.Play.Net->SecondsToReturn() >= 0;
 }
 
 void TNetRound::DrawNotes(TBitmap& bitmap) const {
-    DrawHelpHint(Ctx, bitmap);
+    const std::vector<std::string> notes = NetworkNotes(Ctx, false);
+    if (!notes.empty()) {
+        DrawNote(bitmap, GameFrameWidth / 2, NetNoteTop, notes, true);
+    } else {
+        DrawHelpHint(Ctx, bitmap);
+    }
 }

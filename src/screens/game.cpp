@@ -200,6 +200,10 @@ void TGame::JoinMatch(const std::string& host, std::uint16_t port) {
     ::JoinMatch(*Context, host, port);
 }
 
+void TGame::WatchMatch(const std::string& host, std::uint16_t port) {
+    ::WatchMatch(*Context, host, port);
+}
+
 void TGame::CancelNetwork() {
     ::CancelNetwork(*Context);
 }

@@ -86,6 +86,7 @@ public:
     // ends what the last one began. The match starts by itself once connected.
     void HostMatch(std::uint16_t port);
     void JoinMatch(const std::string& host, std::uint16_t port);
+    void WatchMatch(const std::string& host, std::uint16_t port);
     // The player gave up waiting or connecting.
     void CancelNetwork();
     // Waiting for an opponent, connecting or greeting.

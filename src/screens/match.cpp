@@ -18,6 +18,11 @@ void TMatch::RoundEnded(TWinner winner) {
     LastWinner = winner;
 }
 
+void TMatch::Restore(std::int32_t left, std::int32_t right) {
+    Score = {std::clamp(left, 0, WinsNeeded - 1), std::clamp(right, 0, WinsNeeded - 1)};
+    Played = Score[0] + Score[1];
+}
+
 bool TMatch::Over() const {
     return std::ranges::max(Score) >= WinsNeeded;
 }

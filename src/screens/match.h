@@ -27,6 +27,8 @@ public:
     // Rounds played so far.
     std::int32_t Rounds() const { return Played; }
     void RoundEnded(TWinner winner);
+    // The score as another game kept it, each short of the match's end.
+    void Restore(std::int32_t left, std::int32_t right);
     bool Over() const;
     // What the page between rounds, or at the match's end, says of the round just played.
     TResultPage Page() const;

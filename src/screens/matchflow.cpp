@@ -42,7 +42,10 @@ void StartMatchRound(TScreenContext& ctx, const TScreen* from) {
     ctx.Recording.Recorder.Begin(ctx.Battle);
     std::unique_ptr<TBattleSource> source;
     if (ctx.Play.Net) {
-        ctx.Play.Net->Match()->HostRound();
+        const TMatch& match = *ctx.Play.Match;
+        ctx.Play.Net->Match()->HostRound(
+            TMatchScore{static_cast<std::uint8_t>(match.Wins(WinnerLeft)),
+                        static_cast<std::uint8_t>(match.Wins(WinnerRight))});
         source = std::make_unique<TNetRound>(ctx);
     } else {
         source = std::make_unique<TPlayedRound>(ctx);

@@ -6,6 +6,7 @@
 #include "battle/replayround.h"
 #include "net/lockstep.h"
 #include "net/session.h"
+#include "platform/switches.h"
 #include "platform/translation.h"
 #include "profile/profile.h"
 #include "screens/battlescreen.h"
@@ -42,6 +43,9 @@ std::string StatusText(const TNetSession& net) {
         return Translate(Context, "connecting");
     case TNetState::Connected:
         return Translate(Context, "connected to %1", net.PeerName());
+    case TNetState::Held:
+        return Translate(Context, "%1 lost the connection: waiting %2 s", net.PeerName(),
+                         net.SecondsToReturn());
     case TNetState::Ended:
         break;
     }
@@ -49,16 +53,23 @@ std::string StatusText(const TNetSession& net) {
 }
 
 std::unique_ptr<TNetSession> NewSession(const TScreenContext& ctx) {
-    return std::make_unique<TNetSession>(
+    auto net = std::make_unique<TNetSession>(
         TNetIdentity{PELLMORE_VERSION, ctx.Profile.Name, OwnFingerprint(ctx.Art)});
+    if (const TSwitches* switches = ctx.Links.Switches) {
+        net->SetRejoinWait(switches->RejoinWait);
+        net->SetWatcherLimit(switches->Watchers);
+    }
+    return net;
 }
 
-// The host plays the left tank and deals every round; the joiner waits for the host's first.
+// The host plays the left tank and deals every round; the joiner waits for the host's first. A
+// watcher learns the names from the host's account of the match so far.
 void StartNetMatch(TScreenContext& ctx) {
     TNetSession& net = *ctx.Play.Net;
     const bool host = net.IsHost();
+    const std::string& right = net.IsWatcher() ? net.PeerName() : ctx.Profile.Name;
     ctx.Play.Match = std::make_unique<TMatch>(host ? ctx.Profile.Name : net.PeerName(),
-                                              host ? net.PeerName() : ctx.Profile.Name);
+                                              host ? net.PeerName() : right);
     ctx.Battle.SetNames(ctx.Play.Match->LeftName(), ctx.Play.Match->RightName());
     net.StartMatch(ctx.Battle, &ctx.Recording.Recorder);
     // The help goes: the match does not wait for anyone to read it.
@@ -69,6 +80,18 @@ void StartNetMatch(TScreenContext& ctx) {
         TResultPage page{{Translate(Context, "connected to %1", net.PeerName())}, {}};
         ctx.Screens.Push(std::make_unique<TMatchPageScreen>(ctx, std::move(page), 0));
     }
+}
+
+// The host's round so far has been played here: the match shows where it stands, with the score
+// as the round began.
+void ResumeNetRound(TScreenContext& ctx) {
+    const TMatchSoFar& soFar = *ctx.Play.Net->SoFar();
+    ctx.Play.Match = std::make_unique<TMatch>(soFar.LeftName, soFar.RightName);
+    ctx.Play.Match->Restore(soFar.Score.Left, soFar.Score.Right);
+    ctx.Battle.SetNames(soFar.LeftName, soFar.RightName);
+    ctx.Sound.PlayBattleSong();
+    ctx.Screens.PopToBottom();
+    ctx.Screens.Push(std::make_unique<TBattleScreen>(ctx, std::make_unique<TNetRound>(ctx)));
 }
 
 // The session ended: the round so far is kept, the reason shows over the title.
@@ -94,6 +117,12 @@ void JoinMatch(TScreenContext& ctx, const std::string& host, std::uint16_t port)
     CancelNetwork(ctx);
     ctx.Play.Net = NewSession(ctx);
     ctx.Play.Net->Join(host, port);
+}
+
+void WatchMatch(TScreenContext& ctx, const std::string& host, std::uint16_t port) {
+    CancelNetwork(ctx);
+    ctx.Play.Net = NewSession(ctx);
+    ctx.Play.Net->Watch(host, port);
 }
 
 void CancelNetwork(TScreenContext& ctx) {
@@ -130,9 +159,33 @@ void StepNetwork(TScreenContext& ctx) {
         ctx.Screens.Covered()->Kind() == gsMenu) {
         StartNetMatch(ctx);
     }
+    if (TLockStep* lock = ctx.Play.Net->Match(); lock && lock->TakeRestarted()) {
+        ResumeNetRound(ctx);
+    }
     if (state == TNetState::Ended && ctx.Play.Match) {
         EndNetMatch(ctx);
     }
+}
+
+std::vector<std::string> NetworkNotes(const TScreenContext& ctx, bool page) {
+    std::vector<std::string> notes;
+    const TNetSession* net = ctx.Play.Net.get();
+    if (net == nullptr) {
+        return notes;
+    }
+    if (net->IsWatcher()) {
+        notes.push_back(Translate(Context, "WATCHING"));
+    }
+    if (const std::int32_t left = net->SecondsToReturn(); left >= 0) {
+        const std::string& who = net->IsWatcher() ? ctx.Play.Match->LeftName() : net->PeerName();
+        notes.push_back(Translate(Context, "%1 lost the connection: waiting %2 s", who, left));
+        notes.push_back(Translate(Context, "Esc: give up"));
+    }
+    if (page && net->WatcherCount() > 0) {
+        notes.push_back(
+            Translate(Context, "%1 watching", {static_cast<std::int64_t>(net->WatcherCount())}));
+    }
+    return notes;
 }
 
 void JoinNetRound(TScreenContext& ctx, const TScreen& page) {

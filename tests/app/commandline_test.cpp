@@ -76,7 +76,9 @@ TEST(CommandLine, EveryOtherArgumentIsRefusedOnOneLine) {
                                                          {"--join", ":47600"},
                                                          {"--join", "example.org:"},
                                                          {"--join", "example.org:0"},
-                                                         {"--join", "a", "b"}};
+                                                         {"--join", "a", "b"},
+                                                         {"--watch"},
+                                                         {"--watch", "example.org:x"}};
     for (const auto& arguments : cases) {
         TAnswer answer = Answer(arguments);
         EXPECT_EQ(answer.Code, 2) << arguments.front();
@@ -99,15 +101,16 @@ TEST(CommandLine, ReplayAndPlayNameTheRoundAndStartTheGame) {
     EXPECT_FALSE(ReplayArgument(std::vector<const char*>{}));
 }
 
-TEST(CommandLine, HostAndJoinStartTheGameWithTheirPort) {
+TEST(CommandLine, HostJoinAndWatchStartTheGameWithTheirPort) {
     const struct {
         std::vector<const char*> Arguments;
         TNetArgument Expected;
     } cases[] = {
-        {{"--host"}, {true, "", DefaultMatchPort}},
-        {{"--host", "5000"}, {true, "", 5000}},
-        {{"--join", "192.168.1.20"}, {false, "192.168.1.20", DefaultMatchPort}},
-        {{"--join", "example.org:65535"}, {false, "example.org", 65535}},
+        {{"--host"}, {TNetAction::Host, "", DefaultMatchPort}},
+        {{"--host", "5000"}, {TNetAction::Host, "", 5000}},
+        {{"--join", "192.168.1.20"}, {TNetAction::Join, "192.168.1.20", DefaultMatchPort}},
+        {{"--join", "example.org:65535"}, {TNetAction::Join, "example.org", 65535}},
+        {{"--watch", "10.0.0.7:47611"}, {TNetAction::Watch, "10.0.0.7", 47611}},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(Answer(c.Arguments).Code) << c.Arguments.back();

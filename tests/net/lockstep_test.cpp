@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
         Last = std::max(Last, due);
         InFlight.push_back({Last, EncodeMessage(message)});
     }
+    // The link broke: what was on its way never arrives.
+    void Drop() { InFlight.clear(); }
     void Deliver(std::int32_t now, TLockStep& to) {
         while (!InFlight.empty() && InFlight.front().Due <= now) {
             TMessage message;
@@ -185,6 +188,45 @@ protected:
         }
     }
 
+    // The link broke and came back: the joiner is sent the round so far, at once, as the session
+    // sends it before either side plays on.
+    void LinkReturns() {
+        ToHost.Drop();
+        ToJoiner.Drop();
+        Host.PeerReturned();
+        std::vector<TMessage> soFar;
+        TLockStep::TFeedCursor cursor = Host.SoFar(soFar);
+        Host.FeedSince(cursor, soFar);
+        Named(soFar);
+        for (const TMessage& message : soFar) {
+            Through(message, Joiner);
+        }
+    }
+    static void Named(std::vector<TMessage>& soFar) {
+        auto& first = std::get<TMatchSoFar>(soFar.front());
+        first.LeftName = "Anna";
+        first.RightName = "Bob";
+    }
+    // As on the wire.
+    static void Through(const TMessage& message, TLockStep& to) {
+        TMessage back;
+        std::string error;
+        ASSERT_TRUE(DecodeMessage(EncodeMessage(message), back, error)) << error;
+        to.Receive(back);
+    }
+    void PlayUntil(const std::function<bool()>& done) {
+        while (!done() && !AnyFault() && Now < 36 * 60 * 20) {
+            Tick();
+        }
+        ASSERT_FALSE(AnyFault()) << Host.FaultDetail() << Joiner.FaultDetail();
+        ASSERT_TRUE(done());
+    }
+    void NextHostRound() {
+        HostBattle.NextMatchRound(Seed + 1);
+        HostRecorder.Begin(HostBattle);
+        Host.HostRound({1, 0});
+    }
+
     bool BothFinished() const {
         return HostBattle.View().Finished() && JoinBattle.View().Finished() &&
                Joiner.Round() == Host.Round();
@@ -261,6 +303,113 @@ TEST_F(LockStepMatch, OneExtraEventOnOneSideIsCaughtAtTheNextHashAndNamedByTheRe
               0u)
         << diff.Line;
 }
+
+namespace {
+
+// Moments of a match at which something happens to it.
+enum class TMoment {
+    FirstFrame,
+    IntroBanner,
+    HostsTurn,
+    JoinersTurnAhead,
+    MidRound,
+    BetweenRounds
+};
+
+class LockStepAt : public LockStepMatch, public testing::WithParamInterface<TMoment> {
+protected:
+    bool Reached() const {
+        switch (GetParam()) {
+        case TMoment::FirstFrame:
+            return true;
+        case TMoment::IntroBanner:
+            return Host.Played() == 40;
+        case TMoment::HostsTurn:
+            return HostBattle.View().Playing(SideLeft) && Host.Played() > 200;
+        case TMoment::JoinersTurnAhead:
+            return JoinBattle.View().Playing(SideRight) && Joiner.Played() > Host.Played();
+        case TMoment::MidRound:
+            return Host.Played() > 500;
+        case TMoment::BetweenRounds:
+            return BothFinished();
+        }
+        return false;
+    }
+};
+
+std::string MomentName(const testing::TestParamInfo<TMoment>& info) {
+    constexpr const char* Names[] = {"FirstFrame",       "IntroBanner", "HostsTurn",
+                                     "JoinersTurnAhead", "MidRound",    "BetweenRounds"};
+    return Names[static_cast<int>(info.param)];
+}
+
+using LinkReturnsAt = LockStepAt;
+using WatcherComesAt = LockStepAt;
+
+} // namespace
+
+// Wherever the link breaks, the joiner plays the host's round again from its start, every frame's
+// hash compared, and the match goes on from where the host stood: whose turn it is, the tanks and
+// the next round all as they were.
+TEST_P(LinkReturnsAt, TheMatchPlaysOnWithTheSameHashOnEveryFrame) {
+    PlayUntil([this] { return Reached(); });
+    const std::uint32_t where = Host.Played();
+    LinkReturns();
+    EXPECT_TRUE(Joiner.TakeRestarted());
+    EXPECT_EQ(Joiner.Played(), where);
+    EXPECT_EQ(JoinBattle.View().Side, HostBattle.View().Side);
+    PlayUntil([this] { return BothFinished(); });
+    EXPECT_EQ(Joiner.Hashes(), Host.Hashes());
+    NextHostRound();
+    PlayUntil([this] { return Joiner.Round() == 2 && Joiner.Played() >= 100; });
+    EXPECT_TRUE(std::equal(Joiner.Hashes().begin(), Joiner.Hashes().end(), Host.Hashes().begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Match, LinkReturnsAt,
+                         testing::Values(TMoment::IntroBanner, TMoment::HostsTurn,
+                                         TMoment::JoinersTurnAhead, TMoment::BetweenRounds),
+                         MomentName);
+
+// A watcher is sent the round so far when it comes and every frame as it is played; it plays
+// them a little behind, each frame's hash the host's, and never sends anything.
+TEST_P(WatcherComesAt, ItSeesEveryFrameAsTheHostPlayedIt) {
+    PlayUntil([this] { return Reached(); });
+    TBattle watchBattle(Art(), {}, 684, 320);
+    TLockStep watcher(watchBattle, TLockRole::Watcher, "test");
+    std::vector<TMessage> sent;
+    TLockStep::TFeedCursor cursor = Host.SoFar(sent);
+    Named(sent);
+    const auto feed = [&] {
+        Host.FeedSince(cursor, sent);
+        for (const TMessage& message : sent) {
+            Through(message, watcher);
+        }
+        sent.clear();
+        if (watcher.RoundWaiting()) {
+            watcher.JoinRound();
+        }
+        watcher.Tick(nullptr);
+        EXPECT_TRUE(watcher.TakeOutgoing().empty());
+    };
+    PlayUntil([&] {
+        feed();
+        return BothFinished() && watchBattle.View().Finished();
+    });
+    EXPECT_EQ(watcher.Hashes(), Host.Hashes());
+    NextHostRound();
+    PlayUntil([&] {
+        feed();
+        return watcher.Round() == 2 && watcher.Played() >= 200;
+    });
+    ASSERT_EQ(watcher.Fault(), TNetFault::None) << watcher.FaultDetail();
+    EXPECT_TRUE(
+        std::equal(watcher.Hashes().begin(), watcher.Hashes().end(), Host.Hashes().begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Match, WatcherComesAt,
+                         testing::Values(TMoment::FirstFrame, TMoment::MidRound,
+                                         TMoment::BetweenRounds),
+                         MomentName);
 
 TEST(LockStep, ALostLinkEndsTheMatch) {
     TBattle battle(Art(), {}, 684, 320);

@@ -38,13 +38,16 @@ TBytes Encoded(const TMessage& message) {
 
 TEST(NetProtocol, EveryKindComesBackAsItWasSent) {
     const std::vector<TMessage> messages{
-        THello{NetProtocol::Version, "1.0.0", ReplayFormat::Version, "Zed-9", 0x0123456789abcdef},
-        TRefuse{TRefuseReason::MatchRunning},
+        THello{NetProtocol::Version, "1.0.0", ReplayFormat::Version, "Zed-9", 0x0123456789abcdef,
+               TGreetPurpose::Rejoin, 0x1122334455667788},
+        TRefuse{TRefuseReason::WatchersFull},
         TRoundStartMessage{4, ZeroFrameReplay(SomeStart(), "1.0.0")},
         SomeInput(),
         THashMessage{1, 35, 0xfedcba9876543210},
-        TBye{TNetFault::OutOfStep},
+        TBye{TNetFault::FellBehind},
         TAlive{},
+        TMatchSoFar{3, 1200, {2, 0}, "Anna", "Bob"},
+        TPlayedFrame{3, 1199, SomeInput().Events, 0x0102030405060708},
     };
     for (const TMessage& message : messages) {
         SCOPED_TRACE(message.index());
@@ -111,7 +114,7 @@ TEST(NetProtocol, BytesNoGameSendsAreRefusedWithAReason) {
     tooManyEvents.insert(tooManyEvents.end(), 17, raFire);
     const std::vector<TBadBytes> cases{
         {"nothing", {}, "empty"},
-        {"an unknown kind", {8}, "unknown message kind"},
+        {"an unknown kind", {10}, "unknown message kind"},
         {"a kind of code 0", {0}, "unknown message kind"},
         {"too long", TBytes(NetProtocol::MaxMessage + 1, 7), "longer"},
         {"a hello cut short", Cut(hello, 3), "breaks off"},
@@ -119,7 +122,15 @@ TEST(NetProtocol, BytesNoGameSendsAreRefusedWithAReason) {
         {"a control character in the name", With(hello, 10, 9), "player name"},
         {"a name longer than its bytes", With(hello, 9, 200), "player name"},
         {"bytes after a hello", Plus(hello, 0), "bytes after"},
-        {"an unknown refusal", {2, 4}, "unknown reason"},
+        {"an unknown refusal", {2, 6}, "unknown reason"},
+        {"an unknown purpose", With(hello, 20, 3), "unknown purpose"},
+        {"a hello without its token", Cut(hello, 8), "breaks off"},
+        {"a match so far of round 0", Encoded(TMatchSoFar{0, 0, {}, "a", "b"}), "bad round"},
+        {"a round so far longer than any",
+         Encoded(TMatchSoFar{1, NetProtocol::MaxRoundFrames + 1, {}, "a", "b"}), "frames"},
+        {"a match so far without names", Cut(Encoded(TMatchSoFar{1, 0, {}, "a", "b"}), 2),
+         "player name"},
+        {"a played frame cut short", Cut(Encoded(TPlayedFrame{1, 0, {}, 9}), 1), "breaks off"},
         {"an unknown farewell", {6, 0}, "unknown reason"},
         {"an input of round 0", With(input, 1, 0), "bad round"},
         {"seventeen events", tooManyEvents, "too many events"},
