@@ -5,6 +5,9 @@
 #include <QTcpSocket>
 
 TRawClient::TRawClient() : Socket(std::make_unique<QTcpSocket>()) {
+    // A stranger that never reads: what is sent to it piles up at the sender, as it would
+    // behind a slow or stalled connection.
+    Socket->setReadBufferSize(1);
     QObject::connect(Socket.get(), &QTcpSocket::connected, [this] {
         Socket->write(reinterpret_cast<const char*>(Bytes.data()),
                       static_cast<qint64>(Bytes.size()));

@@ -1,5 +1,5 @@
-// rawclient.h: TRawClient, a bare TCP connection that writes whatever bytes it is given, for the
-// tests that play a stranger knocking at the host's port.
+// rawclient.h: TRawClient, a bare TCP connection that writes whatever bytes it is given and reads
+// nothing, for the tests that play a stranger knocking at the host's port or a stalled watcher.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // netlink_test.cpp: the link over 127.0.0.1: messages both ways, one peer only, a port that goes
 // with the link, and the hostile or missing peer.
 #include "platform/netlink.h"
+#include "platform/rawclient.h"
 #include "tests/net/pump.h"
 
 #include <gtest/gtest.h>
@@ -145,4 +146,32 @@ TEST(NetLink, AMessageLongerThanTheLimitClosesTheLink) {
     }));
     EXPECT_TRUE(host.Messages().empty());
     EXPECT_NE(host.Events.back().Text.find("longer"), std::string::npos);
+}
+
+// A candidate that reads nothing is let go once the bytes waiting for it pass the limit; the host
+// never waits on it.
+TEST(NetLink, ACandidateThatReadsNothingIsClosedAtTheSendLimit) {
+    TLinkEnd host(64 * 1024);
+    const std::uint16_t port = Listen(host);
+    host.Link.SetCandidateLimit(2);
+    constexpr std::size_t Limit = 256 * 1024;
+    host.Link.SetSendLimit(Limit);
+    TRawClient stalled;
+    stalled.Connect("127.0.0.1", port, {}, false);
+    ASSERT_TRUE(PumpUntil([&] {
+        host.Poll();
+        return host.Has(TNetEventKind::Candidate);
+    }));
+    const std::int32_t id = host.Events.back().Candidate;
+    const TBytes chunk(32 * 1024, 5);
+    std::size_t sent = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        host.Link.SendTo(id, chunk);
+        sent += chunk.size();
+        host.Poll();
+        return host.Has(TNetEventKind::Closed);
+    }));
+    EXPECT_EQ(host.Events.back().Candidate, id);
+    // The system's buffers take a few megabytes before anything waits in the game.
+    EXPECT_LT(sent, 64u * 1024 * 1024);
 }
