@@ -153,7 +153,19 @@ void WriteNetSeeds(const std::filesystem::path& dir) {
     TInput input{1, 0, {}};
     input.Events.Add({raUp});
     input.Events.Add({raClick, 34, 240});
-    Write(dir, "greeting", NetStream(0, {THello{1, "1.0.0", 1, "Player", 99}, TAlive{}}));
+    Write(dir, "greeting",
+          NetStream(0, {THello{NetProtocol::Version, "1.0.0", 1, "Player", 99}, TAlive{}}));
+    Write(dir, "rejoin",
+          NetStream(0, {THello{NetProtocol::Version, "1.0.0", 1, "Player", 99,
+                               TGreetPurpose::Rejoin, 0x0123456789abcdef}}));
+    Write(dir, "watch", NetStream(2, {THello{NetProtocol::Version, "1.0.0", 1, "Vera", 99,
+                                             TGreetPurpose::Watch, 0},
+                                      TRefuse{TRefuseReason::WatchersFull}}));
+    TPlayedFrame played{1, 0, input.Events, 0x1122334455667788};
+    Write(dir, "so-far",
+          NetStream(5, {TMatchSoFar{1, 1, {2, 1}, "Anna", "Boris"},
+                        TRoundStartMessage{1, ZeroFrameReplay(start, "1.0.0")}, played,
+                        TPlayedFrame{1, 1, {}, 9}}));
     Write(dir, "round",
           NetStream(3, {TRoundStartMessage{1, ZeroFrameReplay(start, "1.0.0")}, input,
                         THashMessage{1, 35, 7}}));

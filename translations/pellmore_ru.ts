@@ -391,6 +391,34 @@
         <source>the host is already playing a match</source>
         <translation>хозяин уже играет матч</translation>
     </message>
+    <message>
+        <source>the host has no match to go back to or to watch</source>
+        <translation>у хозяина нет матча, в который можно вернуться или который можно смотреть</translation>
+    </message>
+    <message>
+        <source>the host has all the watchers it can take</source>
+        <translation>у хозяина уже столько зрителей, сколько он принимает</translation>
+    </message>
+    <message>
+        <source>this game could not keep up with the match</source>
+        <translation>эта игра не успевала за матчем</translation>
+    </message>
+    <message>
+        <source>%1 lost the connection: waiting %2 s</source>
+        <translation>%1 потерял соединение: ждём %2 с</translation>
+    </message>
+    <message>
+        <source>Esc: give up</source>
+        <translation>Esc: не ждать</translation>
+    </message>
+    <message>
+        <source>WATCHING</source>
+        <translation>ПРОСМОТР</translation>
+    </message>
+    <message>
+        <source>%1 watching</source>
+        <translation>зрителей: %1</translation>
+    </message>
 </context>
 <context>
     <name>TNetDialog</name>
@@ -399,8 +427,8 @@
         <translation>Игра по сети</translation>
     </message>
     <message>
-        <source>Address (to join):</source>
-        <translation>Адрес (для подключения):</translation>
+        <source>Address (to join or watch):</source>
+        <translation>Адрес (для подключения или просмотра):</translation>
     </message>
     <message>
         <source>Port:</source>
@@ -413,6 +441,10 @@
     <message>
         <source>Join</source>
         <translation>Подключиться</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Смотреть</translation>
     </message>
     <message>
         <source>Cancel</source>

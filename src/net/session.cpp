@@ -104,7 +104,7 @@ void TNetSession::Rejoin(const std::string& host, std::uint16_t port, std::uint6
     Purpose = TGreetPurpose::Rejoin;
     FToken = token;
     HostName = host;
-    HostPort = port;
+    FHostPort = port;
     FState = TNetState::Connecting;
     Silence.Heard();
     Dialling = true;
@@ -268,7 +268,7 @@ void TNetSession::KeepHeld() {
     if (Role == TLockRole::Joiner && !Dialling && HeldFrames % RedialFrames == 0) {
         Dialling = true;
         Silence.Heard();
-        Link->Connect(HostName, HostPort);
+        Link->Connect(HostName, FHostPort);
     }
 }
 
@@ -404,6 +404,10 @@ void TNetSession::JudgeHello(std::int32_t id, const THello& hello) {
         }
         break;
     case TGreetPurpose::Rejoin:
+        // One whose match is long over finds a host waiting for a new opponent: it is one.
+        if (FState == TNetState::Waiting) {
+            break;
+        }
         if (FState != TNetState::Held || !playing || hello.Token != PeerToken) {
             return Refuse(id, TRefuseReason::NoSuchMatch);
         }

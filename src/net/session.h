@@ -87,8 +87,10 @@ public:
     const std::string& FaultDetail() const { return FFaultDetail; }
     bool IsHost() const { return Role == TLockRole::Host; }
     bool IsWatcher() const { return Role == TLockRole::Watcher; }
-    // The joiner's secret for its match, which Rejoin takes.
+    // The joiner's secret for its match, which Rejoin takes, and the address it dialled.
     std::uint64_t Token() const { return FToken; }
+    const std::string& HostAddress() const { return HostName; }
+    std::uint16_t HostPort() const { return FHostPort; }
     // Whole seconds left for the opponent to return while the link is broken or silent for a
     // while, else -1.
     std::int32_t SecondsToReturn() const;
@@ -129,7 +131,7 @@ private:
     std::int32_t Strays = 0;
     // Where the joiner dialled, for its return; what it greets with.
     std::string HostName;
-    std::uint16_t HostPort = 0;
+    std::uint16_t FHostPort = 0;
     TGreetPurpose Purpose = TGreetPurpose::Play;
     std::uint64_t FToken = 0;
     // The host's: the token its opponent greeted with.

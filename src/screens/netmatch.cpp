@@ -14,6 +14,7 @@
 #include "screens/match.h"
 #include "screens/matchflow.h"
 #include "screens/matchpage.h"
+#include "screens/rejoinnote.h"
 #include "screens/rounds.h"
 
 #include <memory>
@@ -72,6 +73,9 @@ void StartNetMatch(TScreenContext& ctx) {
                                               host ? net.PeerName() : right);
     ctx.Battle.SetNames(ctx.Play.Match->LeftName(), ctx.Play.Match->RightName());
     net.StartMatch(ctx.Battle, &ctx.Recording.Recorder);
+    if (!host && !net.IsWatcher()) {
+        KeepRejoinNote(TRejoinNote{net.HostAddress(), net.HostPort(), net.Token()});
+    }
     // The help goes: the match does not wait for anyone to read it.
     ctx.Screens.PopToBottom();
     if (host) {
@@ -96,6 +100,7 @@ void ResumeNetRound(TScreenContext& ctx) {
 
 // The session ended: the round so far is kept, the reason shows over the title.
 void EndNetMatch(TScreenContext& ctx) {
+    DropRejoinNote();
     const bool over = ctx.Play.Match->Over();
     FinishRecording(ctx, reClosed);
     // A match played to its end needs no word on how the link went afterwards.
@@ -113,10 +118,15 @@ void HostMatch(TScreenContext& ctx, std::uint16_t port) {
     ctx.Play.Net->Host(port);
 }
 
+// A match this game played at that address until the game ended is joined again.
 void JoinMatch(TScreenContext& ctx, const std::string& host, std::uint16_t port) {
     CancelNetwork(ctx);
     ctx.Play.Net = NewSession(ctx);
-    ctx.Play.Net->Join(host, port);
+    if (const std::optional<TRejoinNote> note = RejoinNoteFor(host, port)) {
+        ctx.Play.Net->Rejoin(host, port, note->Token);
+    } else {
+        ctx.Play.Net->Join(host, port);
+    }
 }
 
 void WatchMatch(TScreenContext& ctx, const std::string& host, std::uint16_t port) {
@@ -127,6 +137,9 @@ void WatchMatch(TScreenContext& ctx, const std::string& host, std::uint16_t port
 
 void CancelNetwork(TScreenContext& ctx) {
     if (ctx.Play.Net) {
+        if (ctx.Play.Match) {
+            DropRejoinNote();
+        }
         ctx.Play.Net->Leave();
         ctx.Play.Net.reset();
     }
