@@ -238,7 +238,7 @@ std::int32_t TLockStep::Tick(TBT* target) {
     if (Ready()) {
         PlayFrame(target);
         ++played;
-        if (catchingUp && OwnerOf(Battle.View()) == TFrameOwner::Nobody && Ready()) {
+        if (catchingUp && OwnerOf(Battle.View()) != Local && Ready()) {
             PlayFrame(target);
             ++played;
         }
@@ -305,8 +305,10 @@ bool TLockStep::FedNext() const {
     return FeedCount > 0 && Feed[FeedHead].Round == FRound && Feed[FeedHead].Frame == Played();
 }
 
+// Frames this end does not own may run two a tick while the peer is ahead: after a stall the
+// match is back in step within as long again.
 bool TLockStep::CatchingUp() const {
-    return Active && OwnerOf(Battle.View()) == TFrameOwner::Nobody && Lead() > PlayoutFrames;
+    return Active && OwnerOf(Battle.View()) != Local && Lead() > PlayoutFrames;
 }
 
 std::uint32_t TLockStep::Lead() const {
@@ -342,9 +344,9 @@ void TLockStep::PlayFrame(TBT* target) {
     Apply(applied);
     const std::uint64_t hash = Recorder->Frame(Battle, target, true);
     LogFrame(owner, applied, hash);
-    Outgoing.emplace_back(std::in_place_type<TInput>, sent);
+    Outgoing.emplace_back(sent);
     if (Played() % NetProtocol::HashEvery == 0) {
-        Outgoing.emplace_back(std::in_place_type<THashMessage>, FRound, Played() - 1, hash);
+        Outgoing.emplace_back(THashMessage{FRound, Played() - 1, hash});
     }
     CheckHashes();
 }
@@ -369,7 +371,7 @@ void TLockStep::LogFrame(TFrameOwner owner, const TFrameEvents& events, std::uin
 }
 
 TLockStep::TFeedCursor TLockStep::SoFar(std::vector<TMessage>& out) const {
-    out.emplace_back(std::in_place_type<TMatchSoFar>, FRound, Played(), Current.Score, "", "");
+    out.emplace_back(TMatchSoFar{FRound, Played(), Current.Score, {}, {}});
     out.emplace_back(Current.Start);
     return TFeedCursor{FRound, 0};
 }

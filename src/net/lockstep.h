@@ -28,7 +28,7 @@ TFrameOwner OwnerOf(const TBattleView& view);
 class TLockStep {
 public:
     // A few frames of the peer's input are held back while watching, so that uneven arrival does
-    // not stutter; a watcher further behind than this runs two frames a tick during banners.
+    // not stutter; an end further behind than this runs two frames a tick on those it does not own.
     static constexpr std::uint32_t PlayoutFrames = 4;
     // How far ahead the peer may be before it cannot be the same match.
     static constexpr std::uint32_t Window = 720;

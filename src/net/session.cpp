@@ -205,7 +205,8 @@ std::int32_t TNetSession::Frame(TBT* target) {
     }
     KeepHeld();
     std::int32_t played = 0;
-    if (Lock && FState == TNetState::Connected) {
+    // While the opponent is quiet the battle waits for it, as the players are told.
+    if (Lock && FState == TNetState::Connected && SecondsToReturn() < 0) {
         played = Lock->Tick(target);
         FlushMatch();
     }

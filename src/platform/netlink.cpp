@@ -5,12 +5,19 @@
 #include "platform/framing.h"
 
 #include <QAbstractSocket>
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+// How long the last bytes of a link that is gone may take to leave.
+constexpr int LastBytesMs = 5000;
+} // namespace
 
 // A connection the game has not yet judged, with its own reader: its bytes must not mix with
 // anyone else's.
@@ -24,9 +31,21 @@ struct TCandidate {
 class TNetLinkSockets {
 public:
     explicit TNetLinkSockets(std::size_t maxMessage) : MaxMessage(maxMessage), Reader(maxMessage) {}
+    // A link that goes while its last bytes (a farewell) are still on their way lets them go on:
+    // the sockets close by themselves, or are cut after a while, and the application owns them.
     ~TNetLinkSockets() {
         CloseAll();
-        Closing.clear();
+        DropClosed();
+        for (std::unique_ptr<QTcpSocket>& socket : Closing) {
+            QTcpSocket* closing = socket.release();
+            closing->setParent(QCoreApplication::instance());
+            QObject::connect(closing, &QAbstractSocket::disconnected, closing,
+                             &QObject::deleteLater);
+            QTimer::singleShot(LastBytesMs, closing, [closing] {
+                closing->abort();
+                closing->deleteLater();
+            });
+        }
     }
     TNetLinkSockets(const TNetLinkSockets&) = delete;
     TNetLinkSockets& operator=(const TNetLinkSockets&) = delete;

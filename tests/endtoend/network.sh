@@ -1,10 +1,13 @@
 #!/bin/sh
 # network.sh: a network match of two real games in one private X server, the host and the joiner
 # each from its own copy of the game folder, talking over 127.0.0.1 through a relay that delays
-# every message by 75 ms +-15 ms each way (150 ms +-30 ms there and back) and then cuts the link.
-# Both windows show the same landscape, a shot fired by the host shows on the joiner, both end on
-# the title with the same message once the link is cut, Exit ends both with 0, and the two replays
-# kept are the same round frame for frame.
+# every message by 75 ms +-15 ms each way (150 ms +-30 ms there and back), and a third game that
+# watches. Both windows show the same landscape, a shot fired by the host shows on the joiner, the
+# watcher shows the same battle, the relay holds the link for 10 s: both players are told and see
+# the same battle again within 5 s of its return; the relay breaks the link: the joiner comes back
+# by itself to the same battle; the joiner leaves, and the host and the watcher
+# end on the title with the same message, Exit ends all three with 0, and the replays kept are the
+# same round frame for frame.
 # Usage: network.sh GAME_DIR SHOT_DIR RELAY. Exits 77 (skipped) when Xvfb is not installed.
 set -eu
 GAME_DIR=$1
@@ -15,8 +18,9 @@ RELAY=$3
 
 HOST_PID=""
 JOIN_PID=""
+WATCH_PID=""
 RELAY_PID=""
-trap 'kill $HOST_PID $JOIN_PID $RELAY_PID 2>/dev/null || true; cleanup' EXIT
+trap 'kill $HOST_PID $JOIN_PID $WATCH_PID $RELAY_PID 2>/dev/null || true; cleanup' EXIT
 
 start_xvfb 1600x900
 
@@ -27,10 +31,11 @@ copy_game() {
     printf '[default]\nname=%s\ndebug=0\n' "$2" >"$WORK/$1/cfg.txt"
 }
 
-# The game window that is not $1 (none yet: any), waited for up to ten seconds.
+# A game window that is none of the ones given, waited for up to ten seconds.
 new_window() {
+    printf '%s\n' none "$@" >"$WORK/known-windows"
     for _ in $(seq 100); do
-        found=$(xdotool search --onlyvisible --name '^Pellmore$' 2>/dev/null | grep -vx "${1:-none}" | head -n 1) || true
+        found=$(xdotool search --onlyvisible --name '^Pellmore$' 2>/dev/null | grep -vxF -f "$WORK/known-windows" | head -n 1) || true
         [ -n "$found" ] && { echo "$found"; return 0; }
         sleep 0.1
     done
@@ -61,8 +66,9 @@ click() {
 
 copy_game host Alice
 copy_game join Boris
+copy_game watch Vera
 HOST_PORT=$((20000 + $$ % 20000))
-timeout 120 "$WORK/host/pellmore" --host "$HOST_PORT" >"$WORK/host.log" 2>&1 &
+timeout 180 "$WORK/host/pellmore" --host "$HOST_PORT" >"$WORK/host.log" 2>&1 &
 HOST_PID=$!
 "$RELAY" --listen 0 --port "$HOST_PORT" --delay-ms 75 --jitter-ms 15 >"$WORK/relay.log" 2>&1 &
 RELAY_PID=$!
@@ -73,7 +79,7 @@ done
 RELAY_PORT=$(sed -n 's/^relay: listening on //p' "$WORK/relay.log")
 [ -n "$RELAY_PORT" ] || fail "the relay did not start: $(cat "$WORK/relay.log")"
 HOST_WINDOW=$(new_window) || fail "the host opened no window"
-timeout 120 "$WORK/join/pellmore" --join "127.0.0.1:$RELAY_PORT" >"$WORK/join.log" 2>&1 &
+timeout 180 "$WORK/join/pellmore" --join "127.0.0.1:$RELAY_PORT" >"$WORK/join.log" 2>&1 &
 JOIN_PID=$!
 JOIN_WINDOW=$(new_window "$HOST_WINDOW") || fail "the joiner opened no window"
 xdotool windowmove "$HOST_WINDOW" 0 0 windowmove "$JOIN_WINDOW" 700 0
@@ -98,18 +104,72 @@ done
 shot 2-host-shot "$HOST_WINDOW"
 shot 2-join-shot "$JOIN_WINDOW"
 
-kill -USR1 "$RELAY_PID"
+# A watcher comes in the middle of the round, straight to the host.
+timeout 180 "$WORK/watch/pellmore" --watch "127.0.0.1:$HOST_PORT" >"$WORK/watch.log" 2>&1 &
+WATCH_PID=$!
+WATCH_WINDOW=$(new_window "$HOST_WINDOW" "$JOIN_WINDOW") || fail "the watcher opened no window"
+xdotool windowmove "$WATCH_WINDOW" 0 450
+sleep 3
+shot 3-host-watched "$HOST_WINDOW"
+shot 3-watch "$WATCH_WINDOW"
+differ=$(pixels_apart 400x60+200+260 3-host-watched 3-watch)
+[ "$differ" -lt 2000 ] || fail "the watcher shows another landscape ($differ pixels differ)"
+echo "watcher: the same landscape ($differ of 24000 ground pixels differ)"
+
+# The relay holds the link for ten seconds: both players are told, with the time they wait.
+kill -USR2 "$RELAY_PID"
+sleep 5
+shot 4-host-held "$HOST_WINDOW"
+shot 4-join-held "$JOIN_WINDOW"
+for side in host join; do
+    note=$(pixels_apart 360x60+162+78 3-host-watched "4-$side-held")
+    [ "$note" -gt 1500 ] || fail "the $side does not tell of the held link ($note pixels changed)"
+done
+echo "held link: both players told"
+sleep 10
+shot 5-host-back "$HOST_WINDOW"
+shot 5-join-back "$JOIN_WINDOW"
+shot 5-watch-back "$WATCH_WINDOW"
+differ=$(pixels_apart 400x60+200+260 5-host-back 5-join-back)
+[ "$differ" -lt 2000 ] || fail "after the link came back the two differ ($differ pixels)"
+note=$(pixels_apart 360x60+162+78 5-host-back 5-join-back)
+[ "$note" -lt 1500 ] || fail "a note of the held link stays within 5 s of its return ($note pixels)"
+echo "link back: the same battle on both within 5 s ($differ ground pixels differ)"
+
+# The relay breaks the link outright: the joiner dials again by itself, is sent the round so far
+# and plays on in step.
+kill -HUP "$RELAY_PID"
+sleep 1
+shot 6-join-broken "$JOIN_WINDOW"
+note=$(pixels_apart 360x60+162+78 5-join-back 6-join-broken)
+[ "$note" -gt 1500 ] || fail "the joiner does not tell of the broken link ($note pixels changed)"
+sleep 4
+shot 7-host-again "$HOST_WINDOW"
+shot 7-join-again "$JOIN_WINDOW"
+differ=$(pixels_apart 400x60+200+260 7-host-again 7-join-again)
+note=$(pixels_apart 360x60+162+78 7-host-again 7-join-again)
+[ "$differ" -lt 2000 ] && [ "$note" -lt 1500 ] ||
+    fail "after the joiner came back the two differ ($differ ground, $note note pixels)"
+grep -Eq 'broke [1-9]' "$WORK/relay.log" || fail "the relay broke no link: $(cat "$WORK/relay.log")"
+echo "link broken: the joiner came back and both show the same battle"
+
+# The joiner leaves: the host and the watcher end on their titles with the same message.
+xdotool windowfocus --sync "$JOIN_WINDOW"
+xdotool key Escape
 sleep 2
-shot 3-host-cut "$HOST_WINDOW"
-shot 3-join-cut "$JOIN_WINDOW"
-# The message lies in the same box at the bottom of both titles (their pictures differ).
-notes=$(pixels_apart 260x18+212+286 3-host-cut 3-join-cut)
-[ "$notes" = "0" ] || fail "the two games tell of the cut link differently ($notes pixels)"
-white=$(convert "$WORK/3-host-cut-region.png" -fill black +opaque white -format '%[fx:mean]' info:)
-echo "cut link: the same note on both titles ($white of it white)"
+shot 8-host-left "$HOST_WINDOW"
+shot 8-watch-left "$WATCH_WINDOW"
+notes=$(pixels_apart 150x14+266+288 8-host-left 8-watch-left)
+[ "$notes" = "0" ] || fail "the host and the watcher tell of the end differently ($notes pixels)"
+echo "joiner left: the same note on the host's and the watcher's titles"
 
 click "$HOST_WINDOW" 341 199 # "Exit"
 click "$JOIN_WINDOW" 341 199
+click "$WATCH_WINDOW" 341 199
+watch_code=0
+wait "$WATCH_PID" || watch_code=$?
+WATCH_PID=""
+[ "$watch_code" = "0" ] || fail "Exit gave $watch_code for the watcher"
 host_code=0
 wait "$HOST_PID" || host_code=$?
 join_code=0
@@ -122,15 +182,18 @@ wait "$RELAY_PID" 2>/dev/null || true
 RELAY_PID=""
 echo "$(cat "$WORK/relay.log" | tail -n 1)"
 
-# Both kept the round; they agree on every frame both played, the host having gone on a little.
+# All kept the round; they agree on every frame they played, the host having gone on a little.
 HOST_REPLAY=$(ls "$WORK"/host/replays/*.pmr)
 JOIN_REPLAY=$(ls "$WORK"/join/replays/*.pmr)
-for replay in "$HOST_REPLAY" "$JOIN_REPLAY"; do
+WATCH_REPLAY=$(ls "$WORK"/watch/replays/*.pmr)
+for replay in "$HOST_REPLAY" "$JOIN_REPLAY" "$WATCH_REPLAY"; do
     "$GAME_DIR/pellmore-arena" --replay "$replay" | tee "$WORK/outcome"
     grep -q 'shots 1/0' "$WORK/outcome" || fail "the host's shot is not in $replay"
 done
-"$GAME_DIR/pellmore-arena" --diff "$HOST_REPLAY" "$JOIN_REPLAY" >"$WORK/diff" || true
-cat "$WORK/diff"
-grep -Eq '^no difference|ends after [0-9]+ frames' "$WORK/diff" ||
-    fail "the two sides played other rounds: $(cat "$WORK/diff")"
+for replay in "$JOIN_REPLAY" "$WATCH_REPLAY"; do
+    "$GAME_DIR/pellmore-arena" --diff "$HOST_REPLAY" "$replay" >"$WORK/diff" || true
+    cat "$WORK/diff"
+    grep -Eq '^no difference|ends after [0-9]+ frames' "$WORK/diff" ||
+        fail "$replay holds another round: $(cat "$WORK/diff")"
+done
 echo "network match: passed"

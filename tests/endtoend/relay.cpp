@@ -1,6 +1,9 @@
 // relay.cpp: pellmore-relay, a slow network between two games for the end-to-end tests: forwards
 // every connection made to it on to the host, each direction held back by a delay with jitter
-// (order kept), until it cuts every link on SIGUSR1, SIGTERM or after a set time.
+// (order kept), until it cuts every link on SIGUSR1, SIGTERM or after a set time. SIGUSR2 pauses
+// every link for a while: the connections stay, nothing goes through, and what waited goes on
+// afterwards, as when a router restarts. SIGHUP breaks every link at once and lets new ones come,
+// as when a home's address changes.
 #include "platform/framing.h"
 
 #include <QCoreApplication>
@@ -32,6 +35,7 @@ struct TOptions {
     int DelayMs = 0;
     int JitterMs = 0;
     int CutAfterS = 0;
+    int PauseS = 10;
     unsigned Seed = 1;
 };
 
@@ -65,7 +69,12 @@ public:
             to.write(Waiting.front().Bytes);
             Waiting.pop_front();
         }
+        // The sender's end reaches the other side after its last bytes, a farewell among them.
+        if (Ended && Waiting.empty()) {
+            to.disconnectFromHost();
+        }
     }
+    void End() { Ended = true; }
 
 private:
     struct TChunk {
@@ -78,6 +87,7 @@ private:
     TFrameReader Reader;
     std::deque<TChunk> Waiting;
     qint64 Due = 0;
+    bool Ended = false;
 };
 
 // A joiner's connection and the relay's own connection to the host.
@@ -90,8 +100,12 @@ struct TPair {
 
 int SignalPipe[2];
 
-void OnSignal(int) {
-    const char byte = 1;
+constexpr char CutByte = 1;
+constexpr char PauseByte = 2;
+constexpr char BreakByte = 3;
+
+void OnSignal(int signal) {
+    const char byte = signal == SIGUSR2 ? PauseByte : signal == SIGHUP ? BreakByte : CutByte;
     [[maybe_unused]] const ssize_t written = write(SignalPipe[1], &byte, 1);
 }
 
@@ -113,6 +127,23 @@ public:
         std::printf("relay: listening on %u\n", Server.serverPort());
         std::fflush(stdout);
         return true;
+    }
+
+    // Nothing goes through for the pause; the bytes wait and then go, in order.
+    void Pause() {
+        PausedUntil = Clock.elapsed() + Options.PauseS * 1000;
+        std::printf("relay: paused for %d s\n", Options.PauseS);
+        std::fflush(stdout);
+    }
+
+    // Every link goes at once, without its waiting bytes; new ones are taken as before.
+    void Break() {
+        for (TPair& pair : Pairs) {
+            pair.Joiner->abort();
+            pair.Host->abort();
+        }
+        std::printf("relay: broke %zu links\n", Pairs.size());
+        std::fflush(stdout);
     }
 
     // Closes every link and stops accepting; the figures go out with the exit.
@@ -141,6 +172,7 @@ private:
     std::deque<TPair> Pairs;
     TFigures ToHost;
     TFigures ToJoiner;
+    qint64 PausedUntil = 0;
 
     void Accept() {
         while (Server.hasPendingConnections()) {
@@ -149,23 +181,26 @@ private:
             TPair& pair = Pairs.emplace_back(
                 TPair{std::move(joiner), std::make_unique<QTcpSocket>(),
                       TDirection(ToHost, Random, Options), TDirection(ToJoiner, Random, Options)});
-            Link(pair.Joiner.get(), pair.Up, pair.Host.get());
-            Link(pair.Host.get(), pair.Down, pair.Joiner.get());
+            Link(pair.Joiner.get(), pair.Up);
+            Link(pair.Host.get(), pair.Down);
             pair.Host->connectToHost(QString::fromStdString(Options.Host), Options.Port);
         }
     }
 
     // Bytes from one socket wait in the direction; its end ends the other once they are out.
-    void Link(QTcpSocket* from, TDirection& direction, QTcpSocket* to) {
+    void Link(QTcpSocket* from, TDirection& direction) {
         from->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         QObject::connect(from, &QTcpSocket::readyRead, [this, from, &direction] {
             direction.Take(Clock.elapsed(), from->readAll());
         });
-        QObject::connect(from, &QTcpSocket::disconnected, [to] { to->disconnectFromHost(); });
+        QObject::connect(from, &QTcpSocket::disconnected, [&direction] { direction.End(); });
     }
 
     void Deliver() {
         const qint64 now = Clock.elapsed();
+        if (now < PausedUntil) {
+            return;
+        }
         for (TPair& pair : Pairs) {
             pair.Up.Deliver(now, *pair.Host);
             pair.Down.Deliver(now, *pair.Joiner);
@@ -175,9 +210,11 @@ private:
 
 int Usage() {
     std::fprintf(stderr, "usage: pellmore-relay --listen PORT --port HOSTPORT [--host HOST] "
-                         "[--delay-ms N] [--jitter-ms N] [--cut-after S] [--seed N]\n"
+                         "[--delay-ms N] [--jitter-ms N] [--cut-after S] [--pause S] [--seed N]\n"
                          "Forwards connections on PORT (0: any) to HOST:HOSTPORT with the delay "
-                         "and jitter each way; cuts every link on SIGUSR1 or after S seconds.\n");
+                         "and jitter each way; cuts every link on SIGUSR1 or after S seconds; "
+                         "holds every link for the pause (10 s) on SIGUSR2; breaks every link "
+                         "and takes new ones on SIGHUP.\n");
     return 2;
 }
 
@@ -198,6 +235,8 @@ bool Parse(int argc, char** argv, TOptions& options) {
             options.JitterMs = static_cast<int>(number);
         } else if (name == "--cut-after") {
             options.CutAfterS = static_cast<int>(number);
+        } else if (name == "--pause") {
+            options.PauseS = static_cast<int>(number);
         } else if (name == "--seed") {
             options.Seed = static_cast<unsigned>(number);
         } else {
@@ -224,8 +263,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     QSocketNotifier notifier(SignalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&relay] { relay.Cut(); });
-    for (int signal : {SIGUSR1, SIGTERM, SIGINT}) {
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&relay] {
+        char byte = 0;
+        const bool read1 = read(SignalPipe[0], &byte, 1) == 1;
+        if (read1 && byte == PauseByte) {
+            relay.Pause();
+        } else if (read1 && byte == BreakByte) {
+            relay.Break();
+        } else {
+            relay.Cut();
+        }
+    });
+    for (int signal : {SIGUSR1, SIGUSR2, SIGHUP, SIGTERM, SIGINT}) {
         std::signal(signal, OnSignal);
     }
     if (options.CutAfterS > 0) {

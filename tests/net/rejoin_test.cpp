@@ -146,3 +146,13 @@ TEST(NetWatch, WatchersSeeTheMatchAsPlayedAndCostThePlayersNothing) {
     watcher.Leave();
     ASSERT_TRUE(StepUntil([&] { return match.Host.WatcherCount() == 1; }, match.Host));
 }
+
+// A player who leaves is not taken for a lost link, even when the game drops its session at once.
+TEST(NetRejoin, AFarewellArrivesThoughTheLeavingGameDropsItsSessionAtOnce) {
+    TNetMatch match;
+    ASSERT_NO_FATAL_FAILURE(match.Begin());
+    match.Joiner->Leave();
+    match.Joiner.reset();
+    ASSERT_TRUE(StepUntil([&] { return Over(match.Host); }, match.Host));
+    EXPECT_EQ(match.Host.Fault(), TNetFault::PeerLeft);
+}
