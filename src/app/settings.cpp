@@ -2,6 +2,7 @@
 #include "app/settings.h"
 
 #include "platform/inifile.h"
+#include "profile/profilename.h"
 
 #include <algorithm>
 
@@ -34,9 +35,7 @@ void WriteView(TIniFile& ini, int zoom, bool fullScreen) {
 } // namespace
 
 bool NameKeyAccepted(unsigned char code) {
-    return code == 8 || code == 33 || code == 37 || (code >= 39 && code <= 41) ||
-           (code >= 43 && code <= 58) || (code >= 60 && code <= 63) || (code >= 65 && code <= 90) ||
-           (code >= 97 && code <= 122);
+    return code == 8 || NameCharAccepted(code);
 }
 
 std::string FilterTypedName(std::string_view text) {
