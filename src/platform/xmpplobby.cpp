@@ -557,9 +557,10 @@ void TXmppLobby::Say(const std::string& text) {
 }
 
 void TXmppLobby::Whisper(const std::string& nick, const std::string& text) {
-    if (Session->InRoom) {
-        Session->Client->send(gloox::Message(gloox::Message::Chat,
-                                             gloox::JID(Session->RoomAddress + "/" + nick), text));
+    const gloox::JID occupant(Session->RoomAddress + "/" + nick);
+    // A nickname that makes no address would send the message to the server itself.
+    if (Session->InRoom && occupant && !occupant.resource().empty()) {
+        Session->Client->send(gloox::Message(gloox::Message::Chat, occupant, text));
     }
 }
 

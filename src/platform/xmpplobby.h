@@ -36,7 +36,8 @@ enum class TLobbyFault : std::uint8_t {
     // Disconnected: the account or its password was refused, or the server takes neither new
     // accounts nor guests.
     SignInRefused,
-    // Disconnected: the connection broke or the server ended it after signing in.
+    // Disconnected: the connection broke, or the server ended it (or refused the stream while
+    // signing in).
     ConnectionLost,
     // RoomLost: another occupant has the nickname; still signed in, Join may try another.
     NickTaken,
@@ -52,7 +53,8 @@ enum class TLobbyEventKind : std::uint8_t {
     Registered,   // a new account was made: Account holds it, for the caller to keep
     SignedIn,     // Text: the address signed in as (user@domain, or a guest's)
     Joined,       // in the room as Nick
-    Occupant,     // Nick is in the room (or changed its status): Text is its status
+    Occupant,     // Nick is in the room (or changed its status): Text is its status; those
+                  // already there when we join come just before our Joined
     OccupantLeft, // Nick left the room
     Chat,         // Nick said Text to the room (our own lines come back too)
     Private,      // Nick sent Text to us alone
@@ -87,8 +89,9 @@ public:
     // Ends any connection, then starts signing in; SignedIn or Disconnected follows in a later
     // Poll.
     void SignIn(const TLobbyServer& server, const TLobbyAccount& account);
-    // Enters the room (room@service) as nick once signed in, at once when already; Joined or
-    // RoomLost follows. A nick another occupant has ends in RoomLost with NickTaken.
+    // Enters the room (room@service) as nick once signed in, at once when already, leaving the
+    // room it was in; Joined or RoomLost follows. A nick another occupant has ends in RoomLost
+    // with NickTaken. The room sends no history: only what is said from then on.
     void Join(const std::string& room, const std::string& nick);
     // One line to everyone in the room; nothing when not in it.
     void Say(const std::string& text);

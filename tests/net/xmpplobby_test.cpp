@@ -184,3 +184,23 @@ TEST_F(XmppLobby, ASignInThatCannotBeEndsWithItsFault) {
         EXPECT_FALSE(player.Has(TLobbyEventKind::SignedIn));
     }
 }
+
+TEST_F(XmppLobby, AServerThatGoesAwayEndsTheSignedInPlayersConnection) {
+    TPlayer player;
+    {
+        TPrivateProsody own;
+        TLobbyServer server = GuestsOnly();
+        server.Port = own.Port();
+        server.CaFile = own.CaFile();
+        const TLobbyEvent in = SignIn(player, server);
+        ASSERT_EQ(in.Kind, TLobbyEventKind::SignedIn) << in.Text;
+        player.Lobby.Join(Room, "Stays");
+        ASSERT_TRUE(PumpUntil({&player}, [&] { return player.Has(TLobbyEventKind::Joined); }));
+    }
+    ASSERT_TRUE(PumpUntil({&player}, [&] { return player.Has(TLobbyEventKind::Disconnected); }));
+    EXPECT_EQ(player.Find(TLobbyEventKind::Disconnected)->Fault, TLobbyFault::ConnectionLost);
+    // What was in the room goes with the connection.
+    player.Lobby.Say("anyone?");
+    player.Poll();
+    EXPECT_FALSE(player.Has(TLobbyEventKind::Chat));
+}
