@@ -364,6 +364,7 @@ public:
                                   : guest                  ? gloox::SaslMechAnonymous
                                                            : gloox::SaslMechNone);
         Client->disableRoster();
+        // No log handler, ever: gloox's debug log shows every stanza, the password's among them.
         Client->registerConnectionListener(this);
         if (stage == TStage::Registering) {
             Registration = std::make_unique<gloox::Registration>(Client.get());
