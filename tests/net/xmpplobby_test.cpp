@@ -158,6 +158,45 @@ TEST_F(XmppLobby, ATakenNicknameLeavesThePlayerSignedInToTryAnother) {
     }));
 }
 
+TEST_F(XmppLobby, APlayerSentOutOfTheRoomIsToldWhyAndStaysSignedIn) {
+    struct TCase {
+        const char* Nick;
+        const char* Room;
+        // The administrator's line; %s is the room's address, %n the player's in it.
+        std::string Line;
+        TLobbyFault Fault;
+    };
+    const std::vector<TCase> cases{
+        {"Rowdy", "kick", "muc:room('%s'):set_role(true, '%n', 'none', 'calm down')",
+         TLobbyFault::Kicked},
+        {"Last", "closing", "muc:room('%s'):destroy()", TLobbyFault::RoomClosed},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Nick);
+        const std::string room = std::string(c.Room) + "@" + TPrivateProsody::Rooms;
+        TPlayer player;
+        ASSERT_EQ(SignIn(player, GuestsOnly()).Kind, TLobbyEventKind::SignedIn);
+        player.Lobby.Join(room, c.Nick);
+        ASSERT_TRUE(PumpUntil({&player}, [&] { return player.Has(TLobbyEventKind::Joined); }));
+        std::string line = c.Line;
+        line.replace(line.find("%s"), 2, room);
+        if (const std::size_t at = line.find("%n"); at != std::string::npos) {
+            line.replace(at, 2, room + "/" + c.Nick);
+        }
+        ASSERT_TRUE(Server->Shell(line));
+        ASSERT_TRUE(PumpUntil({&player}, [&] { return player.Has(TLobbyEventKind::RoomLost); }));
+        EXPECT_EQ(player.Find(TLobbyEventKind::RoomLost)->Fault, c.Fault);
+        EXPECT_FALSE(player.Has(TLobbyEventKind::Disconnected));
+        // Signed in still: the room can be joined again.
+        player.Lobby.Join(Room, c.Nick);
+        EXPECT_TRUE(PumpUntil({&player}, [&] {
+            return std::count_if(
+                       player.Events.begin(), player.Events.end(),
+                       [](const TLobbyEvent& e) { return e.Kind == TLobbyEventKind::Joined; }) == 2;
+        }));
+    }
+}
+
 TEST_F(XmppLobby, ASignInThatCannotBeEndsWithItsFault) {
     struct TCase {
         const char* Name;

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -54,6 +55,18 @@ public:
     TPrivateProsody& operator=(const TPrivateProsody&) = delete;
 
     std::uint16_t Port() const { return ServerPort; }
+    // Runs one line of Prosody's admin shell (Lua) on the server, as its administrator would;
+    // false when the shell could not run it.
+    bool Shell(const std::string& line) const {
+        const std::string command =
+            "prosodyctl --config '" + Folder.File("prosody.cfg.lua") + "' shell >/dev/null 2>&1";
+        FILE* shell = ::popen(command.c_str(), "w");
+        if (shell == nullptr) {
+            return false;
+        }
+        std::fputs((line + "\n").c_str(), shell);
+        return ::pclose(shell) == 0;
+    }
     // The certificate the server shows, which is its own authority.
     std::string CaFile() const { return Folder.File("ca.pem"); }
 

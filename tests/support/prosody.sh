@@ -5,7 +5,7 @@
 # caller's child is the server itself: the caller waits for the line
 #     Activated service 'c2s' on [127.0.0.1]:PORT
 # in DIR/prosody.log and ends it with SIGTERM (a shell script: `sh prosody.sh DIR PORT &`, then
-# `trap 'kill $!' EXIT`).
+# `trap 'kill $!' EXIT`). Its admin shell answers `prosodyctl --config DIR/prosody.cfg.lua shell`.
 #   pellmore.test        accounts, open to registration
 #   guest.pellmore.test  anonymous guests; takes no registration
 #   lobby.pellmore.test  the rooms, unlocked from their first join
@@ -32,7 +32,7 @@ certificates = "$dir"
 ssl = { certificate = "$dir/ca.pem"; key = "$dir/key.pem" }
 log = { info = "$dir/prosody.log" }
 plugin_paths = {}
-modules_enabled = { "saslauth", "tls", "disco", "ping", "register", "posix" }
+modules_enabled = { "saslauth", "tls", "disco", "ping", "register", "posix", "admin_shell" }
 modules_disabled = { "s2s" }
 c2s_ports = { $port }
 c2s_interfaces = { "127.0.0.1" }
