@@ -30,8 +30,6 @@
 
 namespace {
 
-// A server that takes no connection within this long is as good as none.
-constexpr int ConnectMilliseconds = 15000;
 // A blank now and then keeps the connection's mapping in routers on the way alive.
 constexpr int KeepAliveMilliseconds = 60000;
 
@@ -43,11 +41,7 @@ using TTlsDone = std::function<void(bool trusted, const std::string& why)>;
 class TQtConnection : public gloox::ConnectionBase {
 public:
     TQtConnection(gloox::ConnectionDataHandler* handler, std::string host, std::uint16_t port)
-        : gloox::ConnectionBase(handler), Host(std::move(host)), Port(port) {
-        Timeout.setSingleShot(true);
-        QObject::connect(&Timeout, &QTimer::timeout,
-                         [this] { Fail(gloox::ConnConnectionRefused); });
-    }
+        : gloox::ConnectionBase(handler), Host(std::move(host)), Port(port) {}
     ~TQtConnection() override { Drop(); }
     TQtConnection(const TQtConnection&) = delete;
     TQtConnection& operator=(const TQtConnection&) = delete;
@@ -66,7 +60,6 @@ public:
         QObject::connect(Socket.get(), &QSslSocket::sslErrors,
                          [this](const QList<QSslError>& errors) { Refused(errors); });
         m_state = gloox::StateConnecting;
-        Timeout.start(ConnectMilliseconds);
         Socket->connectToHost(QString::fromStdString(Host), Port);
         return gloox::ConnNoError;
     }
@@ -113,7 +106,6 @@ private:
     std::string Host;
     std::uint16_t Port;
     std::unique_ptr<QSslSocket> Socket;
-    QTimer Timeout;
     TTlsDone TlsDone;
     long Received = 0;
     long Sent = 0;
@@ -123,7 +115,6 @@ private:
     }
 
     void Connected() {
-        Timeout.stop();
         m_state = gloox::StateConnected;
         m_handler->handleConnect(this);
     }
@@ -174,7 +165,6 @@ private:
     // The socket writes what it holds (the stream's end) and then goes; it is never deleted from
     // inside its own signal.
     void Drop() {
-        Timeout.stop();
         TlsDone = {};
         m_state = gloox::StateDisconnected;
         if (!Socket) {
@@ -256,6 +246,12 @@ class TXmppSession : public gloox::ConnectionListener,
                      public gloox::MUCRoomHandler {
 public:
     TXmppSession() {
+        Answer.setSingleShot(true);
+        QObject::connect(&Answer, &QTimer::timeout, &Context, [this] {
+            Disconnect(TLobbyFault::Unreachable,
+                       "the server at " + Address() + " did not sign us in within " +
+                           std::to_string(Server.AnswerMilliseconds) + " ms");
+        });
         KeepAlive.setInterval(KeepAliveMilliseconds);
         QObject::connect(&KeepAlive, &QTimer::timeout, &Context, [this] {
             if (SignedIn) {
@@ -282,6 +278,8 @@ public:
     // Owns the later steps and the timer's handler: they die with the session.
     QObject Context;
     QTimer KeepAlive;
+    // Runs from connecting until signed in.
+    QTimer Answer;
     // Why the certificate was refused, for the report of the disconnection that follows.
     std::string TlsFault;
     // Counts the connections and rooms, so that a step meant for one never touches the next.
@@ -308,6 +306,7 @@ public:
         Stage = TStage::Idle;
         SignedIn = InRoom = false;
         KeepAlive.stop();
+        Answer.stop();
         Room.reset();
         Registration.reset();
         if (Client) {
@@ -370,14 +369,18 @@ public:
             Registration = std::make_unique<gloox::Registration>(Client.get());
             Registration->registerRegistrationHandler(this);
         }
+        Answer.start(Server.AnswerMilliseconds);
         Client->connect(false);
     }
+
+    std::string Address() const { return Server.Host + ":" + std::to_string(Server.Port); }
 
     // Reported at once; the client goes once gloox has returned.
     void Disconnect(TLobbyFault fault, std::string why) {
         Report(TLobbyEventKind::Disconnected, {}, std::move(why), fault);
         Stage = TStage::Idle;
         SignedIn = InRoom = false;
+        Answer.stop();
         Later([this] { Close(); });
     }
 
@@ -388,6 +391,7 @@ public:
             return;
         }
         SignedIn = true;
+        Answer.stop();
         KeepAlive.start();
         Report(TLobbyEventKind::SignedIn, {}, Client->jid().bare());
         if (!RoomAddress.empty()) {
@@ -402,8 +406,7 @@ public:
         switch (error) {
         case gloox::ConnConnectionRefused:
         case gloox::ConnDnsError:
-            Disconnect(TLobbyFault::Unreachable,
-                       "cannot reach " + Server.Host + ":" + std::to_string(Server.Port));
+            Disconnect(TLobbyFault::Unreachable, "cannot reach " + Address());
             break;
         case gloox::ConnTlsFailed:
         case gloox::ConnTlsNotAvailable:

@@ -17,6 +17,9 @@ struct TLobbyServer {
     std::string GuestDomain;
     // A PEM file of the authorities to trust; empty: the system's.
     std::string CaFile;
+    // From connecting until signed in (registration included): a server slower than this is
+    // taken for none.
+    int AnswerMilliseconds = 20000;
 };
 
 // A registered account, as the caller keeps it in the player's own folder. The password is never
@@ -28,7 +31,8 @@ struct TLobbyAccount {
 
 enum class TLobbyFault : std::uint8_t {
     None,
-    // Disconnected: nothing took the connection (no such host, refused, no answer in time).
+    // Disconnected: nothing took the connection (no such host, refused), or the server did not
+    // sign us in within AnswerMilliseconds.
     Unreachable,
     // Disconnected: the server offers no encryption, or its certificate is not trusted for the
     // domain (unknown authority, expired, another name).

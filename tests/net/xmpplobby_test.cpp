@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -44,6 +49,26 @@ struct TPlayer {
     bool Settled() const {
         return Has(TLobbyEventKind::SignedIn) || Has(TLobbyEventKind::Disconnected);
     }
+};
+
+// A port on 127.0.0.1 whose connections the system takes and nobody ever answers.
+struct TSilentPort {
+    TSilentPort() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(Socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(Socket, 4);
+        ::getsockname(Socket, reinterpret_cast<sockaddr*>(&address), &length);
+        Port = ntohs(address.sin_port);
+    }
+    ~TSilentPort() { ::close(Socket); }
+    TSilentPort(const TSilentPort&) = delete;
+    TSilentPort& operator=(const TSilentPort&) = delete;
+
+    int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    std::uint16_t Port = 0;
 };
 
 bool PumpUntil(std::vector<TPlayer*> players, const std::function<bool()>& done) {
@@ -209,10 +234,15 @@ TEST_F(XmppLobby, ASignInThatCannotBeEndsWithItsFault) {
     nobody.Port = TPrivateProsody::FreePort();
     TLobbyServer noWayIn = GuestsOnly();
     noWayIn.GuestDomain.clear();
+    const TSilentPort silent;
+    TLobbyServer mute = Accounts();
+    mute.Port = silent.Port;
+    mute.AnswerMilliseconds = 300;
     const std::vector<TCase> cases{
         {"untrusted certificate", untrusted, TLobbyFault::TlsRefused},
         {"nothing listening", nobody, TLobbyFault::Unreachable},
         {"neither accounts nor guests", noWayIn, TLobbyFault::SignInRefused},
+        {"a server that never answers", mute, TLobbyFault::Unreachable},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
