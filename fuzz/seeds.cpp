@@ -4,6 +4,7 @@
 #include "graphics/packstream.h"
 #include "graphics/packwriter.h"
 #include "graphics/tbt.h"
+#include "net/lobbypayload.h"
 #include "net/protocol.h"
 #include "platform/framing.h"
 #include "platform/memstream.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -173,6 +175,34 @@ void WriteNetSeeds(const std::filesystem::path& dir) {
           NetStream(1, {TRefuse{TRefuseReason::MatchRunning}, TBye{TNetFault::OutOfStep}}));
 }
 
+// One payload of each kind, as the lobby's messages and statuses carry them, and a chat line.
+void WriteLobbySeeds(const std::filesystem::path& dir) {
+    TIceCandidate host{
+        "1", 1, TIceTransport::Udp, 2130706431, "192.168.1.20", 50000, TIceCandidateType::Host,
+        "",  0, TIceTcpType::None};
+    TIceCandidate relay{"2",
+                        1,
+                        TIceTransport::Tcp,
+                        16777215,
+                        "2001:db8::7",
+                        3478,
+                        TIceCandidateType::Relayed,
+                        "203.0.113.5",
+                        61000,
+                        TIceTcpType::Passive};
+    const std::vector<std::pair<std::string, TLobbyPayload>> payloads{
+        {"game", TGameAnnouncement{"Zed-9", "1.0.0", 1, TGameState::Open, "m42"}},
+        {"ice", TIceDescription{"m42", "a+/B", "0123456789abcdefghij+/", {host, relay}}},
+        {"join", TJoinRequest{"m42", "1.0.0", 1}},
+        {"accept", TJoinAccept{"m42"}},
+        {"refuse", TJoinRefuse{"m42", TJoinRefusal::Full}},
+    };
+    for (const auto& [name, payload] : payloads) {
+        Write(dir, name, Text(EncodeLobbyPayload(payload)));
+    }
+    Write(dir, "chat", Text("gg \xD0\x9F\xD1\x80\xD0\xB8 \xE2\x80\xAEwp\x07"));
+}
+
 // The same input as a match round: the right tank's table, two names and a hash per frame.
 TBytes MatchReplay(TBytes shortReplay) {
     TReplay replay;
@@ -225,6 +255,7 @@ void WriteSeeds(const std::filesystem::path& root) {
 
     Write(root / "replay", "short", ShortReplay());
     WriteNetSeeds(root / "net");
+    WriteLobbySeeds(root / "lobby");
     Write(root / "replay", "match", MatchReplay(ShortReplay()));
 }
 

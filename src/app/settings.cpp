@@ -3,6 +3,7 @@
 
 #include "net/protocol.h"
 #include "platform/inifile.h"
+#include "profile/profilename.h"
 
 #include <algorithm>
 
@@ -35,9 +36,7 @@ void WriteView(TIniFile& ini, int zoom, bool fullScreen) {
 } // namespace
 
 bool NameKeyAccepted(unsigned char code) {
-    return code == 8 || code == 33 || code == 37 || (code >= 39 && code <= 41) ||
-           (code >= 43 && code <= 58) || (code >= 60 && code <= 63) || (code >= 65 && code <= 90) ||
-           (code >= 97 && code <= 122);
+    return code == 8 || NameCharAccepted(code);
 }
 
 std::string FilterTypedName(std::string_view text) {

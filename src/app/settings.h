@@ -34,8 +34,8 @@ struct TSettings {
 // The longest name a profile file can hold.
 constexpr std::size_t MaxNameLength = 255;
 
-// Whether a typed character of this Windows-1251 code goes into the name: Backspace, the ASCII
-// letters and digits, and a few signs; never a blank, a control character or a Cyrillic letter.
+// Whether a typed character of this Windows-1251 code goes into the name: Backspace, or one of the
+// name's own characters (profile/profilename.h).
 bool NameKeyAccepted(unsigned char code);
 // The characters of a typed or pasted text that the name takes.
 std::string FilterTypedName(std::string_view text);

@@ -1,0 +1,53 @@
+#!/bin/sh
+# prosody.sh DIR PORT: a private Prosody for the tests, everything of it in DIR, taking clients on
+# 127.0.0.1:PORT only. It makes a self-signed certificate (DIR/ca.pem, which the clients trust) for
+# the three domains, writes DIR/prosody.cfg.lua and becomes Prosody in the foreground, so the
+# caller's child is the server itself: the caller waits for the line
+#     Activated service 'c2s' on [127.0.0.1]:PORT
+# in DIR/prosody.log and ends it with SIGTERM (a shell script: `sh prosody.sh DIR PORT &`, then
+# `trap 'kill $!' EXIT`). Its admin shell answers `prosodyctl --config DIR/prosody.cfg.lua shell`.
+#   pellmore.test        accounts, open to registration
+#   guest.pellmore.test  anonymous guests; takes no registration
+#   lobby.pellmore.test  the rooms, unlocked from their first join
+set -e
+if [ $# -ne 2 ]; then
+    echo "usage: prosody.sh DIR PORT" >&2
+    exit 2
+fi
+dir=$1
+port=$2
+domain=pellmore.test
+command -v prosody >/dev/null || { echo "prosody.sh: prosody is missing (scripts/deps.sh)" >&2; exit 1; }
+mkdir -p "$dir/data"
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
+    -subj "/CN=$domain" -addext "subjectAltName=DNS:$domain,DNS:guest.$domain,DNS:lobby.$domain" \
+    -keyout "$dir/key.pem" -out "$dir/ca.pem" 2>/dev/null
+# Prosody refuses to run as root unless told; the tests run as whoever runs them.
+root=false
+[ "$(id -u)" -eq 0 ] && root=true
+cat >"$dir/prosody.cfg.lua" <<EOF
+run_as_root = $root
+data_path = "$dir/data"
+certificates = "$dir"
+ssl = { certificate = "$dir/ca.pem"; key = "$dir/key.pem" }
+log = { info = "$dir/prosody.log" }
+plugin_paths = {}
+modules_enabled = { "saslauth", "tls", "disco", "ping", "register", "posix", "admin_shell" }
+modules_disabled = { "s2s" }
+c2s_ports = { $port }
+c2s_interfaces = { "127.0.0.1" }
+s2s_ports = {}
+c2s_require_encryption = true
+authentication = "internal_hashed"
+
+VirtualHost "$domain"
+    allow_registration = true
+
+VirtualHost "guest.$domain"
+    authentication = "anonymous"
+    allow_registration = false
+
+Component "lobby.$domain" "muc"
+    muc_room_locking = false
+EOF
+exec prosody --config "$dir/prosody.cfg.lua" -F
