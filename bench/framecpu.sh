@@ -4,18 +4,20 @@
 # music off, and with music off and a game controller plugged in (a virtual one, which SDL reads as
 # it reads a real pad: PELLMORE_VIRTUAL_PAD), beside the bare Qt program (bench/bareframe.cpp)
 # paced by a precise QTimer and by the old 1 ms polling loop; last the host of a network match in
-# battle, music off, with its opponent on the same machine; last each of the eight battle songs in
+# battle, music off, with its opponent on the same machine, alone and with eight watchers (each a
+# game of its own on the same machine); last each of the eight battle songs in
 # turn (PELLMORE_BENCH_SONG), its first play, while the song cache renders it, apart from a later
 # play from the cache. Prints CPU seconds per second and context switches (voluntary and
 # nonvoluntary) per second, in total and per thread, as Markdown tables.
-# Usage: bench/framecpu.sh DISPLAY_NUMBER [GAME_DIR] [SECONDS]
+# Usage: bench/framecpu.sh DISPLAY_NUMBER [GAME_DIR] [SECONDS] [all | match]
 #   GAME_DIR defaults to build/game, SECONDS (per screen) to 20; bareframe is taken from the bench/
-#   folder beside GAME_DIR.
+#   folder beside GAME_DIR; "match" measures only the network match, with and without watchers.
 set -e
 cd "$(dirname "$0")/.."
 display=":${1:?display number}"
 game_dir=$(realpath "${2:-build/game}")
 seconds=${3:-20}
+parts=${4:-all}
 bare=$(realpath "$game_dir/../bench/bareframe")
 hz=$(getconf CLK_TCK)
 scratch=$(mktemp -d)
@@ -129,15 +131,18 @@ run_game() {
 }
 
 # A network match on this machine, music off: the host is measured in battle while the joiner,
-# from a copy of its own beside it, plays the other end over 127.0.0.1.
+# from a copy of its own beside it, plays the other end over 127.0.0.1, and as many watchers as
+# given, each a game of its own, watch it ("match" without watchers, "watched" with them).
 run_match() {
-    for side in host join; do
+    watchers=$1
+    watcher_pids=""
+    for side in host join watch; do
         copy="$scratch/game-$side"
         cp -r "$game_dir"/. "$copy"
         rm -rf "$copy/profiles"
         printf '[default]\nuse_music=0\nuse_sound=1\nname=%s\n' "$side" >"$copy/cfg.txt"
     done
-    port=$((20000 + $$ % 20000))
+    port=$((20000 + ($$ + watchers) % 20000))
     "$scratch/game-host/pellmore" --host "$port" 2>>"$scratch/game.log" &
     game_pid=$!
     host_window=$(window_of Pellmore)
@@ -147,10 +152,18 @@ run_match() {
     for window in $(xdotool search --name '^Pellmore$'); do
         [ "$window" = "$host_window" ] || xdotool windowmove "$window" 700 0
     done
-    sleep 3
-    measure match 0 none
-    kill "$game_pid" "$join_pid"
-    wait "$game_pid" "$join_pid" 2>/dev/null || true
+    for _ in $(seq "$watchers"); do
+        "$scratch/game-watch/pellmore" --watch "127.0.0.1:$port" 2>>"$scratch/game.log" &
+        watcher_pids="$watcher_pids $!"
+    done
+    sleep 5
+    if [ "$watchers" -gt 0 ]; then
+        measure watched 0 none
+    else
+        measure match 0 none
+    fi
+    kill "$game_pid" "$join_pid" $watcher_pids
+    wait "$game_pid" "$join_pid" $watcher_pids 2>/dev/null || true
 }
 
 # The CPU clock ticks of the process's song cache thread so far; 0 when it has none.
@@ -192,17 +205,22 @@ run_song() {
     done
 }
 
-run_game 1 none
-run_game 0 none
-run_game 0 pad
-run_match
+if [ "$parts" = all ]; then
+    run_game 1 none
+    run_game 0 none
+    run_game 0 pad
+fi
+run_match 0
+run_match 8
 song_rows="$scratch/song-rows"
 all_rows="$rows"
 rows="$song_rows"
 : >"$rows"
-for song in 3 4 5 6 7 8 9 10; do
-    run_song "$song"
-done
+if [ "$parts" = all ]; then
+    for song in 3 4 5 6 7 8 9 10; do
+        run_song "$song"
+    done
+fi
 rows="$all_rows"
 
 label() {
