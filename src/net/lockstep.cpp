@@ -134,10 +134,6 @@ void TLockStep::Receive(const TMessage& message) {
     }
 }
 
-void TLockStep::LinkLost() {
-    Fail(TNetFault::PeerClosed, "the link is gone");
-}
-
 void TLockStep::PeerReturned() {
     ClearPeerInput();
     // Whatever was meant for the old link is in the round so far the peer is sent now.

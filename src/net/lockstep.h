@@ -43,15 +43,13 @@ public:
     // Host: the battle has just been started on the next round, with the score before it; its
     // start goes to the peer.
     void HostRound(TMatchScore before = {});
-    // Joiner: the host's next round has come, and the round before it is over here too.
+    // Joiner or watcher: the host's next round has come, and the round before it is over here too.
     bool RoundWaiting() const;
-    // Joiner: the battle starts that round; nothing unless RoundWaiting.
+    // Joiner or watcher: the battle starts that round; nothing unless RoundWaiting.
     void JoinRound();
 
     // A message of the match from the peer; the handshake and the farewell are the session's.
     void Receive(const TMessage& message);
-    // The link is gone.
-    void LinkLost();
     // Host: the opponent is back on a new link, to be sent the round so far; its input starts
     // again after the frames this end has played.
     void PeerReturned();

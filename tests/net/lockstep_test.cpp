@@ -411,16 +411,6 @@ INSTANTIATE_TEST_SUITE_P(Match, WatcherComesAt,
                                          TMoment::BetweenRounds),
                          MomentName);
 
-TEST(LockStep, ALostLinkEndsTheMatch) {
-    TBattle battle(Art(), {}, 684, 320);
-    battle.StartGame(Seed);
-    TLockStep host(battle, TLockRole::Host, "test");
-    host.HostRound();
-    host.LinkLost();
-    EXPECT_EQ(host.Fault(), TNetFault::PeerClosed);
-    EXPECT_EQ(host.Tick(nullptr), 0);
-}
-
 namespace {
 
 TInput Input(std::uint32_t round, std::uint32_t frame, std::vector<TReplayEvent> events = {}) {
@@ -454,6 +444,8 @@ TEST(LockStep, WhatNoHonestPeerSendsIsAFault) {
         {"a hash between hash frames", {THashMessage{1, 10, 0}}, TNetFault::ProtocolFault},
         {"a hash of a wrong round", {THashMessage{5, 35, 0}}, TNetFault::ProtocolFault},
         {"a round start to the host", {TRoundStartMessage{2, {}}}, TNetFault::ProtocolFault},
+        {"a played frame to the host", {TPlayedFrame{1, 0, {}, 0}}, TNetFault::ProtocolFault},
+        {"a match so far to the host", {TMatchSoFar{1, 0, {}, "a", "b"}}, TNetFault::ProtocolFault},
     };
     for (const THostileCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -466,6 +458,42 @@ TEST(LockStep, WhatNoHonestPeerSendsIsAFault) {
         }
         host.Tick(nullptr);
         EXPECT_EQ(host.Fault(), c.Fault) << host.FaultDetail();
+    }
+}
+
+// A watcher takes only the host's frames, in order, each with the hash the host had after it.
+TEST(LockStep, AWatcherTakesOnlyTheHostsFramesInOrderAndWithTheirHashes) {
+    TBattle dealer(Art(), {}, 684, 320);
+    dealer.StartMatch(Seed);
+    const TRoundStartMessage start{1, ZeroFrameReplay(dealer.Start(), "test")};
+    dealer.Step();
+    const std::uint64_t first = dealer.Hash();
+    const TMatchSoFar soFar{1, 1, {}, "a", "b"};
+    const std::vector<THostileCase> cases{
+        {"a frame of the round so far that is not the host's",
+         {soFar, start, TPlayedFrame{1, 0, {}, first + 1}},
+         TNetFault::OutOfStep},
+        {"a skipped frame",
+         {soFar, start, TPlayedFrame{1, 0, {}, first}, TPlayedFrame{1, 2, {}, 0}},
+         TNetFault::ProtocolFault},
+        {"another round as the round so far",
+         {soFar, TRoundStartMessage{2, start.Start}},
+         TNetFault::ProtocolFault},
+        {"input",
+         {soFar, start, TPlayedFrame{1, 0, {}, first}, Input(1, 1)},
+         TNetFault::ProtocolFault},
+        {"a hash", {THashMessage{1, 35, 0}}, TNetFault::ProtocolFault},
+    };
+    for (const THostileCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBattle battle(Art(), {}, 684, 320);
+        TLockStep watcher(battle, TLockRole::Watcher, "test");
+        for (const TMessage& message : c.Messages) {
+            watcher.Receive(message);
+        }
+        watcher.Tick(nullptr);
+        EXPECT_EQ(watcher.Fault(), c.Fault) << watcher.FaultDetail();
+        EXPECT_TRUE(watcher.TakeOutgoing().empty());
     }
 }
 
