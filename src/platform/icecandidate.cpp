@@ -1,0 +1,125 @@
+// icecandidate.cpp: the checks and the text form of an ICE description.
+#include "platform/icecandidate.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+struct TTypeName {
+    TIceCandidateType Type;
+    std::string_view Name;
+};
+
+constexpr std::array<TTypeName, 4> TypeNames{{{TIceCandidateType::Host, "host"},
+                                              {TIceCandidateType::ServerReflexive, "srflx"},
+                                              {TIceCandidateType::PeerReflexive, "prflx"},
+                                              {TIceCandidateType::Relayed, "relay"}}};
+
+// RFC 8445's ice-char: ALPHA / DIGIT / "+" / "/".
+bool IceChars(std::string_view text, std::size_t least, std::size_t most) {
+    return text.size() >= least && text.size() <= most &&
+           std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '+' || c == '/';
+           });
+}
+
+bool NumericAddress(const std::string& address) {
+    std::array<unsigned char, 16> bytes{};
+    return inet_pton(AF_INET, address.c_str(), bytes.data()) == 1 ||
+           inet_pton(AF_INET6, address.c_str(), bytes.data()) == 1;
+}
+
+std::string CheckCandidate(const TIceCandidate& c) {
+    if (!IceChars(c.Foundation, 1, 32)) {
+        return "a foundation of 1 to 32 letters, digits, + or /";
+    }
+    if (c.Component != 1) {
+        return "component " + std::to_string(c.Component) + " where the link has only 1";
+    }
+    if (c.Transport != "udp") {
+        return "transport \"" + c.Transport + "\" where the link uses udp";
+    }
+    if (c.Priority == 0 || c.Priority >= (1U << 31)) {
+        return "priority " + std::to_string(c.Priority) + " outside 1 to 2^31-1";
+    }
+    if (!NumericAddress(c.Address)) {
+        return "address \"" + c.Address + "\" that is not a numeric IPv4 or IPv6 address";
+    }
+    if (c.Port == 0) {
+        return "port 0";
+    }
+    return {};
+}
+
+template <typename T> bool ParseNumber(const std::string& text, T& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+std::string_view IceCandidateTypeName(TIceCandidateType type) {
+    return std::find_if(TypeNames.begin(), TypeNames.end(),
+                        [type](const TTypeName& n) { return n.Type == type; })
+        ->Name;
+}
+
+std::string CheckIceDescription(const TIceDescription& description) {
+    if (!IceChars(description.Ufrag, 4, 256)) {
+        return "the username fragment is not 4 to 256 letters, digits, + or /";
+    }
+    if (!IceChars(description.Password, 22, 256)) {
+        return "the password is not 22 to 256 letters, digits, + or /";
+    }
+    if (description.Candidates.empty() || description.Candidates.size() > MaxIceCandidates) {
+        return std::to_string(description.Candidates.size()) + " candidates, not 1 to " +
+               std::to_string(MaxIceCandidates);
+    }
+    for (std::size_t i = 0; i < description.Candidates.size(); ++i) {
+        const std::string fault = CheckCandidate(description.Candidates[i]);
+        if (!fault.empty()) {
+            return "candidate " + std::to_string(i + 1) + " has " + fault;
+        }
+    }
+    return {};
+}
+
+std::string FormatIceCandidate(const TIceCandidate& c) {
+    return "candidate:" + c.Foundation + " " + std::to_string(c.Component) + " " + c.Transport +
+           " " + std::to_string(c.Priority) + " " + c.Address + " " + std::to_string(c.Port) +
+           " typ " + std::string(IceCandidateTypeName(c.Type));
+}
+
+std::optional<TIceCandidate> ParseIceCandidate(std::string_view text) {
+    constexpr std::string_view Prefix = "candidate:";
+    if (!text.starts_with(Prefix)) {
+        return std::nullopt;
+    }
+    std::istringstream in{std::string(text.substr(Prefix.size()))};
+    const std::vector<std::string> words{std::istream_iterator<std::string>(in),
+                                         std::istream_iterator<std::string>()};
+    // Extensions after the type (raddr, rport, generation) are allowed and not needed.
+    if (words.size() < 8 || words[6] != "typ") {
+        return std::nullopt;
+    }
+    TIceCandidate c;
+    c.Foundation = words[0];
+    c.Transport = words[2];
+    c.Address = words[4];
+    const auto type = std::find_if(TypeNames.begin(), TypeNames.end(),
+                                   [&](const TTypeName& n) { return n.Name == words[7]; });
+    if (!ParseNumber(words[1], c.Component) || !ParseNumber(words[3], c.Priority) ||
+        !ParseNumber(words[5], c.Port) || type == TypeNames.end()) {
+        return std::nullopt;
+    }
+    c.Type = type->Type;
+    return c;
+}

@@ -1,0 +1,106 @@
+// icecandidate_test.cpp: a peer's ICE description is taken only when every field is fit, and a
+// candidate's text form reads back as written.
+#include "platform/icecandidate.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+TIceCandidate Host() {
+    return TIceCandidate{"1", 1, "udp", 2015363327, "192.0.2.7", 50123, TIceCandidateType::Host};
+}
+
+TIceDescription Good() {
+    return TIceDescription{"aB3+", "0123456789abcdefABCDEF", {Host()}};
+}
+
+struct TFault {
+    const char* Name;
+    std::function<void(TIceDescription&)> Spoil;
+    const char* Said; // a piece of the reason
+};
+
+} // namespace
+
+TEST(IceDescription, EveryUnfitFieldIsNamed) {
+    ASSERT_EQ(CheckIceDescription(Good()), "");
+    const std::vector<TFault> faults{
+        {"short ufrag", [](TIceDescription& d) { d.Ufrag = "abc"; }, "username fragment"},
+        {"ufrag with a space", [](TIceDescription& d) { d.Ufrag = "ab cd"; }, "username fragment"},
+        {"short password", [](TIceDescription& d) { d.Password = "short"; }, "password"},
+        {"no candidates", [](TIceDescription& d) { d.Candidates.clear(); }, "0 candidates"},
+        {"too many candidates",
+         [](TIceDescription& d) { d.Candidates.assign(MaxIceCandidates + 1, Host()); },
+         "26 candidates"},
+        {"empty foundation", [](TIceDescription& d) { d.Candidates[0].Foundation = ""; },
+         "foundation"},
+        {"long foundation",
+         [](TIceDescription& d) { d.Candidates[0].Foundation = std::string(33, 'a'); },
+         "foundation"},
+        {"second component", [](TIceDescription& d) { d.Candidates[0].Component = 2; },
+         "component 2"},
+        {"tcp", [](TIceDescription& d) { d.Candidates[0].Transport = "tcp"; }, "transport"},
+        {"zero priority", [](TIceDescription& d) { d.Candidates[0].Priority = 0; }, "priority"},
+        {"priority past 2^31", [](TIceDescription& d) { d.Candidates[0].Priority = 1U << 31; },
+         "priority"},
+        {"host name", [](TIceDescription& d) { d.Candidates[0].Address = "example.org"; },
+         "address"},
+        {"bad IPv4", [](TIceDescription& d) { d.Candidates[0].Address = "192.0.2.300"; },
+         "address"},
+        {"port 0", [](TIceDescription& d) { d.Candidates[0].Port = 0; }, "port 0"},
+        {"second candidate bad",
+         [](TIceDescription& d) {
+             d.Candidates.push_back(Host());
+             d.Candidates[1].Address = "";
+         },
+         "candidate 2"},
+    };
+    for (const TFault& fault : faults) {
+        SCOPED_TRACE(fault.Name);
+        TIceDescription d = Good();
+        fault.Spoil(d);
+        EXPECT_NE(CheckIceDescription(d).find(fault.Said), std::string::npos)
+            << CheckIceDescription(d);
+    }
+}
+
+TEST(IceDescription, AnIPv6CandidateAndTheMostCandidatesAreFit) {
+    TIceDescription d = Good();
+    d.Candidates.assign(MaxIceCandidates, Host());
+    d.Candidates[3].Address = "2001:db8::7";
+    EXPECT_EQ(CheckIceDescription(d), "");
+}
+
+TEST(IceCandidateText, EachTypeReadsBackAsWritten) {
+    for (TIceCandidateType type : {TIceCandidateType::Host, TIceCandidateType::ServerReflexive,
+                                   TIceCandidateType::PeerReflexive, TIceCandidateType::Relayed}) {
+        TIceCandidate c = Host();
+        c.Type = type;
+        c.Address = "2001:db8::7";
+        EXPECT_EQ(ParseIceCandidate(FormatIceCandidate(c)), c) << FormatIceCandidate(c);
+    }
+    EXPECT_EQ(FormatIceCandidate(Host()), "candidate:1 1 udp 2015363327 192.0.2.7 50123 typ host");
+}
+
+TEST(IceCandidateText, ExtensionsAreSkippedAndMalformedTextIsRefused) {
+    const auto relay = ParseIceCandidate(
+        "candidate:7 1 udp 16777215 203.0.113.9 61000 typ relay raddr 0.0.0.0 rport 0");
+    ASSERT_TRUE(relay);
+    EXPECT_EQ(relay->Type, TIceCandidateType::Relayed);
+    EXPECT_EQ(relay->Port, 61000);
+    for (const char* text : {
+             "1 1 udp 2015363327 192.0.2.7 50123 typ host",           // no prefix
+             "candidate:1 1 udp 2015363327 192.0.2.7 50123 host",     // no "typ"
+             "candidate:1 1 udp 2015363327 192.0.2.7 50123 typ mdns", // unknown type
+             "candidate:1 1 udp 2015363327 192.0.2.7 65536 typ host", // port out of range
+             "candidate:1 1 udp -5 192.0.2.7 50123 typ host",         // negative priority
+             "candidate:1 x udp 2015363327 192.0.2.7 50123 typ host", // component not a number
+             "candidate:1 1 udp 2015363327 192.0.2.7",                // cut short
+         }) {
+        EXPECT_FALSE(ParseIceCandidate(text)) << text;
+    }
+}
