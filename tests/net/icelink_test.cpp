@@ -3,6 +3,7 @@
 // silent or hostile peer, and either end closing.
 #include "platform/icelink.h"
 #include "tests/net/pump.h"
+#include "tests/support/turnserver.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +192,74 @@ TEST(IceLink, EitherEndClosingIsToldToTheOther) {
         closer.Poll();
         EXPECT_TRUE(closer.Events.size() == 1 && closer.Has(TNetEventKind::Connected));
     }
+}
+
+namespace {
+
+// Through the test's own coturn, by name, as a player's settings name it.
+TIceSettings ThroughRelay(const TTurnServer& turn, const std::string& password) {
+    TIceSettings settings = Loopback(false);
+    settings.TurnHost = "localhost";
+    settings.TurnPort = turn.ListeningPort();
+    settings.TurnUser = TTurnServer::User;
+    settings.TurnPassword = password;
+    settings.RelayOnly = true;
+    return settings;
+}
+
+} // namespace
+
+// The joiner offers only the relay, so every byte between the two goes through the TURN server.
+TEST(IceLinkRelay, OneEndBehindTheRelayAloneConnectsThroughIt) {
+    TTurnServer turn;
+    ASSERT_TRUE(turn.Started());
+    TIceEnd host;
+    TIceEnd joiner;
+    ASSERT_TRUE(Gathered(host, Loopback(true)));
+    ASSERT_TRUE(Gathered(joiner, ThroughRelay(turn, TTurnServer::Password)));
+    const TIceDescription offered = *joiner.Link.LocalDescription();
+    for (const TIceCandidate& c : offered.Candidates) {
+        EXPECT_EQ(c.Type, TIceCandidateType::Relayed) << FormatIceCandidate(c);
+    }
+    Tell(host, joiner);
+    Tell(joiner, host);
+    ASSERT_TRUE(PumpUntil([&] {
+        host.Poll();
+        joiner.Poll();
+        return host.Has(TNetEventKind::Connected) && joiner.Has(TNetEventKind::Connected);
+    }));
+    EXPECT_EQ(joiner.Link.Path()->Local, TIceCandidateType::Relayed);
+    EXPECT_EQ(host.Link.Path()->Remote, TIceCandidateType::Relayed);
+    EXPECT_TRUE(host.Link.Path()->Relayed());
+    EXPECT_EQ(host.Find(TNetEventKind::Connected)->Text.rfind("through the TURN relay", 0), 0U);
+    const std::vector<TBytes> down{{1, 2, 3}, TBytes(3000, 5)};
+    const std::vector<TBytes> up{TBytes(2000, 6), {}};
+    for (const TBytes& message : down) {
+        host.Link.Send(message);
+    }
+    for (const TBytes& message : up) {
+        joiner.Link.Send(message);
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+        host.Poll();
+        joiner.Poll();
+        return joiner.Messages().size() == down.size() && host.Messages().size() == up.size();
+    }));
+    EXPECT_EQ(joiner.Messages(), down);
+    EXPECT_EQ(host.Messages(), up);
+}
+
+TEST(IceLinkRelay, AWrongTurnPasswordFailsAndSaysSo) {
+    TTurnServer turn;
+    ASSERT_TRUE(turn.Started());
+    TIceEnd joiner;
+    std::string error;
+    ASSERT_TRUE(joiner.Link.Start(ThroughRelay(turn, "not-the-password"), error)) << error;
+    ASSERT_TRUE(PumpUntil([&] {
+        joiner.Poll();
+        return joiner.Has(TNetEventKind::Failed);
+    }));
+    const std::string why = joiner.Find(TNetEventKind::Failed)->Text;
+    EXPECT_NE(why.find("refused the credentials"), std::string::npos) << why;
+    EXPECT_FALSE(joiner.Link.LocalDescription());
 }
