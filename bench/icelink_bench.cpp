@@ -1,6 +1,6 @@
 // icelink_bench.cpp: from starting two ICE links on 127.0.0.1 (host candidates only, their
-// descriptions handed over at once) to both reporting Connected: gathering, the checks and the
-// reliable stream's handshake, as the Qt event loop runs them.
+// descriptions handed over at once) to both gathered, and to both reporting Connected: gathering,
+// the checks and the reliable stream's handshake, as the Qt event loop runs them.
 #include "platform/guiapp.h"
 #include "platform/icelink.h"
 
@@ -41,6 +41,20 @@ template <typename TDone> void RunUntil(TDone done) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
+
+// The first half alone: both links' candidates ready to send.
+void StartToGathered(benchmark::State& state) {
+    MakeGuiApplicationIfMissing();
+    for (auto _ : state) {
+        TIceLink host(4096);
+        TIceLink joiner(4096);
+        std::string error;
+        host.Start(Loopback(true), error);
+        joiner.Start(Loopback(false), error);
+        RunUntil([&] { return host.LocalDescription() && joiner.LocalDescription(); });
+    }
+}
+BENCHMARK(StartToGathered)->Unit(benchmark::kMillisecond);
 
 void StartToConnected(benchmark::State& state) {
     MakeGuiApplicationIfMissing();
