@@ -72,6 +72,17 @@ std::string_view IceCandidateTypeName(TIceCandidateType type) {
         ->Name;
 }
 
+std::vector<TIceCandidate> SendableIceCandidates(std::vector<TIceCandidate> candidates) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const TIceCandidate& a, const TIceCandidate& b) {
+                         const bool aHost = a.Type == TIceCandidateType::Host;
+                         const bool bHost = b.Type == TIceCandidateType::Host;
+                         return aHost != bHost ? bHost : a.Priority > b.Priority;
+                     });
+    candidates.resize(std::min(candidates.size(), MaxIceCandidates));
+    return candidates;
+}
+
 std::string CheckIceDescription(const TIceDescription& description) {
     if (!IceChars(description.Ufrag, 4, 256)) {
         return "the username fragment is not 4 to 256 letters, digits, + or /";

@@ -38,6 +38,11 @@ struct TIceDescription {
 // A peer's description is taken only with at most this many candidates (libnice's own bound).
 constexpr std::size_t MaxIceCandidates = 25;
 
+// What of our own candidates a peer takes: at most MaxIceCandidates, every one that is not a
+// host's first (the router's outside address, the relay: few, and the ones that cross routers),
+// then the host candidates of the highest priority. A machine with many interfaces has more.
+std::vector<TIceCandidate> SendableIceCandidates(std::vector<TIceCandidate> candidates);
+
 // The candidate type's name in the text form: host, srflx, prflx, relay.
 std::string_view IceCandidateTypeName(TIceCandidateType type);
 

@@ -176,7 +176,7 @@ public:
     bool Over = false;
     std::optional<TIcePath> Path;
     std::vector<std::uint8_t> Outgoing;
-    std::size_t Sent = 0;
+    bool Flushing = false;
     std::vector<TNetEvent> Events;
     guint StopSource = 0;
     GIOStream* Io = nullptr;
@@ -382,6 +382,7 @@ public:
             local.Candidates.push_back(FromNice(*static_cast<NiceCandidate*>(item->data)));
         }
         g_slist_free_full(candidates, reinterpret_cast<GDestroyNotify>(nice_candidate_free));
+        local.Candidates = SendableIceCandidates(std::move(local.Candidates));
         if (Settings.RelayOnly && !HasRelay(local)) {
             End(TNetEventKind::Failed, "only the relay may be used, and " + RelayTrouble());
             return;
@@ -500,18 +501,24 @@ public:
     }
 
     // Writes what the pseudo-TCP window takes; the rest waits for reliable-transport-writable.
+    // libnice may call back into Writable from inside its own send: the outer call goes on.
     void Flush() {
-        while (Up && Sent < Outgoing.size()) {
-            const gint n = nice_agent_send(Agent, Stream, Component,
-                                           static_cast<guint>(Outgoing.size() - Sent),
-                                           reinterpret_cast<const gchar*>(Outgoing.data() + Sent));
-            if (n <= 0) {
-                return;
-            }
-            Sent += static_cast<std::size_t>(n);
+        if (Flushing) {
+            return;
         }
-        Outgoing.erase(Outgoing.begin(), Outgoing.begin() + static_cast<std::ptrdiff_t>(Sent));
-        Sent = 0;
+        Flushing = true;
+        std::size_t sent = 0;
+        while (Up && sent < Outgoing.size()) {
+            const gint n = nice_agent_send(Agent, Stream, Component,
+                                           static_cast<guint>(Outgoing.size() - sent),
+                                           reinterpret_cast<const gchar*>(Outgoing.data() + sent));
+            if (n <= 0) {
+                break;
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+        Outgoing.erase(Outgoing.begin(), Outgoing.begin() + static_cast<std::ptrdiff_t>(sent));
+        Flushing = false;
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,6 +74,31 @@ TEST(IceDescription, AnIPv6CandidateAndTheMostCandidatesAreFit) {
     d.Candidates.assign(MaxIceCandidates, Host());
     d.Candidates[3].Address = "2001:db8::7";
     EXPECT_EQ(CheckIceDescription(d), "");
+}
+
+// A machine with many interfaces offers its way across routers and its best host addresses.
+TEST(IceDescription, TooManyCandidatesKeepEveryNonHostAndTheBestHosts) {
+    std::vector<TIceCandidate> gathered;
+    for (std::uint32_t i = 0; i < 40; ++i) {
+        TIceCandidate c = Host();
+        c.Priority = 1000 + i;
+        gathered.push_back(c);
+    }
+    gathered[3].Type = TIceCandidateType::Relayed;
+    gathered[3].Priority = 5;
+    gathered[17].Type = TIceCandidateType::ServerReflexive;
+    const std::vector<TIceCandidate> sent = SendableIceCandidates(gathered);
+    ASSERT_EQ(sent.size(), MaxIceCandidates);
+    EXPECT_EQ(sent[0], gathered[17]);
+    EXPECT_EQ(sent[1], gathered[3]);
+    // 23 hosts of the 38, the best first: 1039 down to 1018, and 1016 (1017 is the srflx).
+    EXPECT_TRUE(std::is_sorted(
+        sent.begin() + 2, sent.end(),
+        [](const TIceCandidate& a, const TIceCandidate& b) { return a.Priority > b.Priority; }));
+    EXPECT_EQ(sent[2].Priority, 1039U);
+    EXPECT_EQ(sent.back().Priority, 1016U);
+    const std::vector<TIceCandidate> few(gathered.begin(), gathered.begin() + 3);
+    EXPECT_EQ(SendableIceCandidates(few).size(), 3U);
 }
 
 TEST(IceCandidateText, EachTypeReadsBackAsWritten) {
