@@ -137,6 +137,24 @@ void Release(NiceAgent* agent, GIOStream* stream) {
         new TLingering{agent, stream});
 }
 
+// Empty when the settings can be used; otherwise why not.
+std::string CheckSettings(const TIceSettings& settings) {
+    if (!settings.StunHost.empty() && settings.StunPort == 0) {
+        return "the STUN server's port is 0";
+    }
+    if (!settings.TurnHost.empty() && (settings.TurnPort == 0 || settings.TurnUser.empty())) {
+        return "a TURN server needs a port and a user name";
+    }
+    if (settings.RelayOnly && settings.TurnHost.empty()) {
+        return "only the relay may be used, and no TURN relay is configured";
+    }
+    if (!settings.LocalAddress.empty() &&
+        !g_hostname_is_ip_address(settings.LocalAddress.c_str())) {
+        return "the local address \"" + settings.LocalAddress + "\" is not a numeric one";
+    }
+    return {};
+}
+
 } // namespace
 
 class TIceAgent {
@@ -280,6 +298,22 @@ public:
         if (Over) {
             return;
         }
+        MakeAgent();
+        Stream = nice_agent_add_stream(Agent, 1);
+        Listen();
+        if (!TurnAddress.empty() &&
+            !nice_agent_set_relay_info(Agent, Stream, Component, TurnAddress.c_str(),
+                                       Settings.TurnPort, Settings.TurnUser.c_str(),
+                                       Settings.TurnPassword.c_str(), NICE_RELAY_TYPE_TURN_UDP)) {
+            End(TNetEventKind::Failed, "the TURN server's address " + TurnAddress + " is unusable");
+            return;
+        }
+        if (!nice_agent_gather_candidates(Agent, Stream)) {
+            End(TNetEventKind::Failed, "no local UDP port could be opened");
+        }
+    }
+
+    void MakeAgent() {
         // Consent freshness (RFC 7675) tells a peer that vanished without a word within half a
         // minute, whether or not we were sending.
         Agent =
@@ -299,18 +333,6 @@ public:
             nice_address_init(&local);
             nice_address_set_from_string(&local, Settings.LocalAddress.c_str());
             nice_agent_add_local_address(Agent, &local);
-        }
-        Stream = nice_agent_add_stream(Agent, 1);
-        Listen();
-        if (!TurnAddress.empty() &&
-            !nice_agent_set_relay_info(Agent, Stream, Component, TurnAddress.c_str(),
-                                       Settings.TurnPort, Settings.TurnUser.c_str(),
-                                       Settings.TurnPassword.c_str(), NICE_RELAY_TYPE_TURN_UDP)) {
-            End(TNetEventKind::Failed, "the TURN server's address " + TurnAddress + " is unusable");
-            return;
-        }
-        if (!nice_agent_gather_candidates(Agent, Stream)) {
-            End(TNetEventKind::Failed, "no local UDP port could be opened");
         }
     }
 
@@ -528,12 +550,8 @@ TIceLink::~TIceLink() = default;
 
 bool TIceLink::Start(const TIceSettings& settings, std::string& error) {
     Agent.reset();
-    if (!settings.TurnHost.empty() && settings.TurnUser.empty()) {
-        error = "a TURN server needs a user name";
-        return false;
-    }
-    if (settings.RelayOnly && settings.TurnHost.empty()) {
-        error = "only the relay may be used, and no TURN relay is configured";
+    error = CheckSettings(settings);
+    if (!error.empty()) {
         return false;
     }
     Agent = std::make_unique<TIceAgent>(MaxMessage, settings);

@@ -141,6 +141,35 @@ TEST(IceLink, AnUnfitDescriptionIsRefusedAndNothingOfItApplied) {
     }));
 }
 
+TEST(IceLink, UnusableSettingsAreRefusedAtTheStart) {
+    struct TCase {
+        const char* Name;
+        void (*Spoil)(TIceSettings&);
+        const char* Said;
+    };
+    const TCase cases[] = {
+        {"STUN port 0",
+         [](TIceSettings& s) {
+             s.StunHost = "127.0.0.1";
+             s.StunPort = 0;
+         },
+         "STUN"},
+        {"TURN without a user", [](TIceSettings& s) { s.TurnHost = "127.0.0.1"; }, "user name"},
+        {"relay only without TURN", [](TIceSettings& s) { s.RelayOnly = true; }, "no TURN"},
+        {"local address a name", [](TIceSettings& s) { s.LocalAddress = "localhost"; },
+         "local address"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TIceEnd end;
+        TIceSettings settings = Loopback(true);
+        c.Spoil(settings);
+        std::string error;
+        EXPECT_FALSE(end.Link.Start(settings, error));
+        EXPECT_NE(error.find(c.Said), std::string::npos) << error;
+    }
+}
+
 // The peer posted its description and then went away: the checks run out and say why.
 TEST(IceLink, APeerThatNeverAnswersFailsAndSaysWhy) {
     TIceEnd host;
