@@ -238,44 +238,50 @@ TIceSettings ThroughRelay(const TTurnServer& turn, const std::string& password) 
 
 } // namespace
 
-// The joiner offers only the relay, so every byte between the two goes through the TURN server.
-TEST(IceLinkRelay, OneEndBehindTheRelayAloneConnectsThroughIt) {
+// An end that offers only the relay sends every byte of its own through the TURN server: the
+// joiner alone, or both ends.
+TEST(IceLinkRelay, EndsBehindTheRelayAloneConnectsThroughIt) {
     TTurnServer turn;
     ASSERT_TRUE(turn.Started());
-    TIceEnd host;
-    TIceEnd joiner;
-    ASSERT_TRUE(Gathered(host, Loopback(true)));
-    ASSERT_TRUE(Gathered(joiner, ThroughRelay(turn, TTurnServer::Password)));
-    const TIceDescription offered = *joiner.Link.LocalDescription();
-    for (const TIceCandidate& c : offered.Candidates) {
-        EXPECT_EQ(c.Type, TIceCandidateType::Relayed) << FormatIceCandidate(c);
+    for (bool bothRelayed : {false, true}) {
+        SCOPED_TRACE(bothRelayed ? "both ends relayed" : "the joiner relayed");
+        TIceEnd host;
+        TIceEnd joiner;
+        TIceSettings hostSettings = ThroughRelay(turn, TTurnServer::Password);
+        hostSettings.Controlling = true;
+        ASSERT_TRUE(Gathered(host, bothRelayed ? hostSettings : Loopback(true)));
+        ASSERT_TRUE(Gathered(joiner, ThroughRelay(turn, TTurnServer::Password)));
+        const TIceDescription offered = *joiner.Link.LocalDescription();
+        for (const TIceCandidate& c : offered.Candidates) {
+            EXPECT_EQ(c.Type, TIceCandidateType::Relayed) << FormatIceCandidate(c);
+        }
+        Tell(host, joiner);
+        Tell(joiner, host);
+        ASSERT_TRUE(PumpUntil([&] {
+            host.Poll();
+            joiner.Poll();
+            return host.Has(TNetEventKind::Connected) && joiner.Has(TNetEventKind::Connected);
+        }));
+        EXPECT_EQ(joiner.Link.Path()->Local, TIceCandidateType::Relayed);
+        EXPECT_EQ(host.Link.Path()->Remote, TIceCandidateType::Relayed);
+        EXPECT_EQ(host.Link.Path()->Local == TIceCandidateType::Relayed, bothRelayed);
+        EXPECT_EQ(host.Find(TNetEventKind::Connected)->Text.rfind("through the TURN relay", 0), 0U);
+        const std::vector<TBytes> down{{1, 2, 3}, TBytes(3000, 5)};
+        const std::vector<TBytes> up{TBytes(2000, 6), {}};
+        for (const TBytes& message : down) {
+            host.Link.Send(message);
+        }
+        for (const TBytes& message : up) {
+            joiner.Link.Send(message);
+        }
+        ASSERT_TRUE(PumpUntil([&] {
+            host.Poll();
+            joiner.Poll();
+            return joiner.Messages().size() == down.size() && host.Messages().size() == up.size();
+        }));
+        EXPECT_EQ(joiner.Messages(), down);
+        EXPECT_EQ(host.Messages(), up);
     }
-    Tell(host, joiner);
-    Tell(joiner, host);
-    ASSERT_TRUE(PumpUntil([&] {
-        host.Poll();
-        joiner.Poll();
-        return host.Has(TNetEventKind::Connected) && joiner.Has(TNetEventKind::Connected);
-    }));
-    EXPECT_EQ(joiner.Link.Path()->Local, TIceCandidateType::Relayed);
-    EXPECT_EQ(host.Link.Path()->Remote, TIceCandidateType::Relayed);
-    EXPECT_TRUE(host.Link.Path()->Relayed());
-    EXPECT_EQ(host.Find(TNetEventKind::Connected)->Text.rfind("through the TURN relay", 0), 0U);
-    const std::vector<TBytes> down{{1, 2, 3}, TBytes(3000, 5)};
-    const std::vector<TBytes> up{TBytes(2000, 6), {}};
-    for (const TBytes& message : down) {
-        host.Link.Send(message);
-    }
-    for (const TBytes& message : up) {
-        joiner.Link.Send(message);
-    }
-    ASSERT_TRUE(PumpUntil([&] {
-        host.Poll();
-        joiner.Poll();
-        return joiner.Messages().size() == down.size() && host.Messages().size() == up.size();
-    }));
-    EXPECT_EQ(joiner.Messages(), down);
-    EXPECT_EQ(host.Messages(), up);
 }
 
 TEST(IceLinkRelay, AWrongTurnPasswordFailsAndSaysSo) {
