@@ -64,6 +64,43 @@ template <typename T> bool ParseNumber(const std::string& text, T& value) {
     return ec == std::errc() && ptr == end;
 }
 
+constexpr std::string_view UfragPrefix = "ice-ufrag:";
+constexpr std::string_view PasswordPrefix = "ice-pwd:";
+
+struct TCredentialsSeen {
+    bool Ufrag = false;
+    bool Password = false;
+};
+
+// One credential's line, taken once.
+std::string ReadCredential(std::string_view value, std::string& field, bool& seen) {
+    if (seen) {
+        return "given twice";
+    }
+    seen = true;
+    field = value;
+    return {};
+}
+
+// Empty when the line was taken into the description; otherwise what is wrong with it.
+std::string ReadLine(std::string_view line, TIceDescription& d, TCredentialsSeen& seen) {
+    if (line.empty()) {
+        return {};
+    }
+    if (line.starts_with(UfragPrefix)) {
+        return ReadCredential(line.substr(UfragPrefix.size()), d.Ufrag, seen.Ufrag);
+    }
+    if (line.starts_with(PasswordPrefix)) {
+        return ReadCredential(line.substr(PasswordPrefix.size()), d.Password, seen.Password);
+    }
+    const std::optional<TIceCandidate> candidate = ParseIceCandidate(line);
+    if (!candidate) {
+        return "neither a credential nor a candidate";
+    }
+    d.Candidates.push_back(*candidate);
+    return {};
+}
+
 } // namespace
 
 std::string_view IceCandidateTypeName(TIceCandidateType type) {
@@ -133,4 +170,47 @@ std::optional<TIceCandidate> ParseIceCandidate(std::string_view text) {
     }
     c.Type = type->Type;
     return c;
+}
+
+std::string FormatIceDescription(const TIceDescription& description) {
+    std::string text = std::string(UfragPrefix) + description.Ufrag + "\n" +
+                       std::string(PasswordPrefix) + description.Password + "\n";
+    for (const TIceCandidate& c : description.Candidates) {
+        text += FormatIceCandidate(c) + "\n";
+    }
+    return text;
+}
+
+bool ParseIceDescription(std::string_view text, TIceDescription& description, std::string& error) {
+    if (text.size() > MaxIceDescriptionText) {
+        error =
+            "the description is longer than " + std::to_string(MaxIceDescriptionText) + " bytes";
+        return false;
+    }
+    TIceDescription read;
+    TCredentialsSeen seen;
+    std::size_t number = 0;
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        ++number;
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        error = ReadLine(line, read, seen);
+        if (!error.empty()) {
+            error = "line " + std::to_string(number) + ": " + error;
+            return false;
+        }
+    }
+    error = !seen.Ufrag ? "no ice-ufrag line" : !seen.Password ? "no ice-pwd line" : "";
+    if (error.empty()) {
+        error = CheckIceDescription(read);
+    }
+    if (!error.empty()) {
+        return false;
+    }
+    description = std::move(read);
+    return true;
 }

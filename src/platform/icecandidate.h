@@ -1,6 +1,6 @@
 // icecandidate.h: what one ICE agent tells the other before they connect (RFC 8445): its
 // credentials and its candidates, as plain fields; their checks and their text form for the lobby's
-// messages.
+// messages, which is SDP's attribute lines (RFC 8839).
 #pragma once
 
 #include <cstddef>
@@ -57,3 +57,17 @@ std::string CheckIceDescription(const TIceDescription& description);
 // one (its fields are checked only by CheckIceDescription).
 std::string FormatIceCandidate(const TIceCandidate& candidate);
 std::optional<TIceCandidate> ParseIceCandidate(std::string_view text);
+
+// The longest description text taken: 25 candidates of the longest IPv6 addresses, credentials of
+// the usual lengths, and room to spare.
+constexpr std::size_t MaxIceDescriptionText = 4096;
+
+// A whole description as text for the lobby's messages, one attribute a line:
+//   ice-ufrag:aB3+
+//   ice-pwd:0123456789abcdefABCDEF
+//   candidate:1 1 udp 2015363327 192.0.2.7 50123 typ host
+// and back: false with the reason when the text is longer than MaxIceDescriptionText, a line is
+// none of these, a credential is missing or given twice, or CheckIceDescription finds a fault.
+// Empty lines and a carriage return before a line's end are allowed.
+std::string FormatIceDescription(const TIceDescription& description);
+bool ParseIceDescription(std::string_view text, TIceDescription& description, std::string& error);

@@ -65,9 +65,14 @@ bool Gathered(TIceEnd& end, const TIceSettings& settings) {
            end.Link.LocalDescription().has_value();
 }
 
+// Through the text the lobby's messages carry.
 void Tell(TIceEnd& from, TIceEnd& to) {
+    TIceDescription told;
     std::string error;
-    EXPECT_TRUE(to.Link.SetRemote(*from.Link.LocalDescription(), error)) << error;
+    ASSERT_TRUE(
+        ParseIceDescription(FormatIceDescription(*from.Link.LocalDescription()), told, error))
+        << error;
+    EXPECT_TRUE(to.Link.SetRemote(told, error)) << error;
 }
 
 bool Connected(TIceEnd& host, TIceEnd& joiner) {

@@ -130,3 +130,52 @@ TEST(IceCandidateText, ExtensionsAreSkippedAndMalformedTextIsRefused) {
         EXPECT_FALSE(ParseIceCandidate(text)) << text;
     }
 }
+
+TEST(IceDescriptionText, ReadsBackAsWrittenAlsoWithWindowsLineEnds) {
+    TIceDescription d = Good();
+    d.Candidates.push_back(Host());
+    d.Candidates.back().Type = TIceCandidateType::Relayed;
+    d.Candidates.back().Address = "2001:db8::7";
+    const std::string text = FormatIceDescription(d);
+    TIceDescription back;
+    std::string error;
+    ASSERT_TRUE(ParseIceDescription(text, back, error)) << error << "\n" << text;
+    EXPECT_EQ(back, d);
+    std::string windows = "\r\n";
+    for (char c : text) {
+        windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    ASSERT_TRUE(ParseIceDescription(windows, back, error)) << error;
+    EXPECT_EQ(back, d);
+}
+
+TEST(IceDescriptionText, UnfitTextIsRefusedWithTheReason) {
+    const std::string ufrag = "ice-ufrag:aB3+\n";
+    const std::string password = "ice-pwd:0123456789abcdefABCDEF\n";
+    const std::string candidate = FormatIceCandidate(Host()) + "\n";
+    std::string many = ufrag + password;
+    for (std::size_t i = 0; i <= MaxIceCandidates; ++i) {
+        many += candidate;
+    }
+    const struct {
+        std::string Text;
+        const char* Said;
+    } cases[] = {
+        {password + candidate, "no ice-ufrag"},
+        {ufrag + candidate, "no ice-pwd"},
+        {ufrag + password + ufrag + candidate, "line 3: given twice"},
+        {ufrag + password + "a=candidate:1 1 udp 1 192.0.2.7 5 typ host\n", "line 3: neither"},
+        {ufrag + password, "0 candidates"},
+        {many, "26 candidates"},
+        {ufrag + password + candidate + std::string(MaxIceDescriptionText, '\n'), "longer than"},
+        {"ice-ufrag:abc\n" + password + candidate, "username fragment"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.substr(0, 200));
+        TIceDescription d = Good();
+        std::string error;
+        EXPECT_FALSE(ParseIceDescription(c.Text, d, error));
+        EXPECT_NE(error.find(c.Said), std::string::npos) << error;
+        EXPECT_EQ(d, Good()) << "a refused text leaves the description alone";
+    }
+}
