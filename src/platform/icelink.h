@@ -55,8 +55,9 @@ class TIceAgent;
 //
 // Start gathers; once LocalDescription has a value, the game sends it to the peer (through the
 // lobby) and hands the peer's to SetRemote; Poll then reports Connected (its Text names the path,
-// Path tells its types) or Failed with the reason, then Messages, and Closed when the peer is gone.
-// After Closed or Failed the link stays quiet until the next Start.
+// Path tells its types) or Failed with the reason, then Messages, and Closed when the peer is gone;
+// never Candidate, TurnedAway or Refused. After Closed or Failed the link stays quiet until the
+// next Start.
 class TIceLink : public TMessageLink {
 public:
     // A peer announcing a message longer than maxMessage is hostile: the link closes.
@@ -76,8 +77,11 @@ public:
     // The chosen path, from Connected on.
     std::optional<TIcePath> Path() const;
 
+    // One message to the peer, from Connected until Closed; nothing before or after.
     void Send(std::span<const std::uint8_t> message) override;
     std::vector<TNetEvent> Poll() override;
+    // Ends the link; nothing more is reported. What the stream already took and its end still
+    // reach the peer: libnice's agent stays a second longer.
     void Close() override;
 
 private:

@@ -210,7 +210,7 @@ TEST(IceLink, AMessageLongerThanTheBoundClosesTheLinkAtBothEnds) {
     EXPECT_TRUE(joiner.Messages().empty());
 }
 
-TEST(IceLink, EitherEndClosingIsToldToTheOther) {
+TEST(IceLink, EitherEndClosingIsToldToTheOtherAfterItsFarewell) {
     for (bool hostCloses : {true, false}) {
         SCOPED_TRACE(hostCloses ? "the host closes" : "the joiner closes");
         TIceEnd host;
@@ -218,11 +218,15 @@ TEST(IceLink, EitherEndClosingIsToldToTheOther) {
         ASSERT_TRUE(Connected(host, joiner));
         TIceEnd& closer = hostCloses ? host : joiner;
         TIceEnd& other = hostCloses ? joiner : host;
+        // A farewell sent just before closing still arrives, before the end.
+        closer.Link.Send(TBytes{42});
         closer.Link.Close();
         ASSERT_TRUE(PumpUntil([&] {
             other.Poll();
             return other.Has(TNetEventKind::Closed);
         }));
+        EXPECT_EQ(other.Messages(), std::vector<TBytes>{TBytes{42}});
+        EXPECT_EQ(other.Events.back().Kind, TNetEventKind::Closed);
         closer.Poll();
         EXPECT_TRUE(closer.Events.size() == 1 && closer.Has(TNetEventKind::Connected));
     }
