@@ -199,6 +199,7 @@ public:
     guint StopSource = 0;
     GIOStream* Io = nullptr;
     GSource* ReadSource = nullptr;
+    std::vector<std::uint8_t> ReadBuffer = std::vector<std::uint8_t>(ReadBytes);
 
     void Report(TNetEventKind kind, std::string text = {}) {
         Events.push_back(TNetEvent{kind, {}, std::move(text)});
@@ -221,6 +222,11 @@ public:
                 return G_SOURCE_REMOVE;
             },
             this);
+    }
+
+    // The stream ended: a link that was up closed, one still connecting failed.
+    void Lost(std::string why) {
+        End(Path ? TNetEventKind::Closed : TNetEventKind::Failed, std::move(why));
     }
 
     void Stop() {
@@ -368,15 +374,14 @@ public:
     }
 
     void Read() {
-        std::vector<std::uint8_t> bytes(ReadBytes);
         while (!Over) {
             GError* error = nullptr;
             const gssize n = g_pollable_input_stream_read_nonblocking(
-                Input(), bytes.data(), bytes.size(), nullptr, &error);
+                Input(), ReadBuffer.data(), ReadBuffer.size(), nullptr, &error);
             if (n > 0) {
-                Received({bytes.data(), static_cast<std::size_t>(n)});
+                Received({ReadBuffer.data(), static_cast<std::size_t>(n)});
             } else if (n == 0) {
-                End(TNetEventKind::Closed, "the peer closed the link");
+                Lost("the peer closed the link");
             } else {
                 ReadFailed(error);
                 return;
@@ -387,7 +392,7 @@ public:
     // Nothing to read is only a pause; anything else ends the link.
     void ReadFailed(GError* error) {
         if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
-            End(TNetEventKind::Closed, error->message);
+            Lost(error->message);
         }
         g_error_free(error);
     }
