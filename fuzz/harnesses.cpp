@@ -18,6 +18,7 @@ constexpr std::array Harnesses{
     TFuzzHarness{"smf", FuzzSmf},           TFuzzHarness{"effect", FuzzEffect},
     TFuzzHarness{"replay", FuzzReplay},     TFuzzHarness{"net", FuzzNet},
     TFuzzHarness{"lobby", FuzzLobby},
+    TFuzzHarness{"ice", FuzzIce},
 };
 
 class TScratchDir {

@@ -23,6 +23,7 @@ void FuzzEffect(const std::uint8_t* data, std::size_t size);
 void FuzzReplay(const std::uint8_t* data, std::size_t size);
 void FuzzNet(const std::uint8_t* data, std::size_t size);
 void FuzzLobby(const std::uint8_t* data, std::size_t size);
+void FuzzIce(const std::uint8_t* data, std::size_t size);
 
 struct TFuzzHarness {
     const char* Name; // as scripts/fuzz.sh and the corpus folders call it

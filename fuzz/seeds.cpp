@@ -7,6 +7,7 @@
 #include "net/lobbypayload.h"
 #include "net/protocol.h"
 #include "platform/framing.h"
+#include "platform/icecandidate.h"
 #include "platform/memstream.h"
 #include "profile/profilerec.h"
 
@@ -219,6 +220,26 @@ TBytes MatchReplay(TBytes shortReplay) {
     return EncodeReplay(replay);
 }
 
+// A host's description and a relayed one with an IPv6 host candidate, with Windows line ends.
+void WriteIceSeeds(const std::filesystem::path& dir) {
+    const TIceCandidate host{
+        "1", 1, "udp", 2015363327, "192.0.2.7", 50123, TIceCandidateType::Host};
+    TIceCandidate relay = host;
+    relay.Foundation = "2";
+    relay.Priority = 16777215;
+    relay.Address = "203.0.113.9";
+    relay.Type = TIceCandidateType::Relayed;
+    TIceCandidate v6 = host;
+    v6.Foundation = "3";
+    v6.Address = "2001:db8::7";
+    Write(dir, "host", Text(FormatIceDescription({"aB3+", "0123456789abcdefABCDEF", {host}})));
+    std::string relayed;
+    for (char c : FormatIceDescription({"Zz9/", "abcdefghijklmnopqrstuv", {relay, v6}})) {
+        relayed += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    Write(dir, "relayed", Text(relayed));
+}
+
 void WriteSeeds(const std::filesystem::path& root) {
     const TBytes plain = ImageRecord(Picture(3, 2), false);
     const TBytes packed = ImageRecord(Picture(4, 4), true);
@@ -256,6 +277,7 @@ void WriteSeeds(const std::filesystem::path& root) {
     Write(root / "replay", "short", ShortReplay());
     WriteNetSeeds(root / "net");
     WriteLobbySeeds(root / "lobby");
+    WriteIceSeeds(root / "ice");
     Write(root / "replay", "match", MatchReplay(ShortReplay()));
 }
 

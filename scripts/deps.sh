@@ -4,7 +4,8 @@ set -e
 PACKAGES="build-essential cmake pkg-config clang-format qt6-base-dev zlib1g-dev libopenal-dev \
 qt6-tools-dev qt6-l10n-tools libsndfile1-dev librtmidi-dev libfluidsynth-dev fluid-soundfont-gm \
 fonts-dejavu-core fonts-dejavu-extra libgtest-dev libbenchmark-dev xvfb xdotool imagemagick \
-pulseaudio pulseaudio-utils libsdl2-dev lintian libgloox-dev prosody lua-unbound openssl"
+pulseaudio pulseaudio-utils libsdl2-dev lintian libgloox-dev prosody lua-unbound openssl \
+libnice-dev coturn"
 missing=""
 for p in $PACKAGES; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -5,7 +5,7 @@
 set -e
 cd "$(dirname "$0")/.."
 if [ $# -ne 2 ]; then
-    echo "usage: scripts/fuzz.sh NAME SECONDS  (NAME: image pack unpack profile profiles cfg smf effect replay net lobby)" >&2
+    echo "usage: scripts/fuzz.sh NAME SECONDS  (NAME: image pack unpack profile profiles cfg smf effect replay net lobby ice)" >&2
     exit 2
 fi
 name=$1
