@@ -161,9 +161,10 @@ void WriteNetSeeds(const std::filesystem::path& dir) {
     Write(dir, "rejoin",
           NetStream(0, {THello{NetProtocol::Version, "1.0.0", 1, "Player", 99,
                                TGreetPurpose::Rejoin, 0x0123456789abcdef}}));
-    Write(dir, "watch", NetStream(2, {THello{NetProtocol::Version, "1.0.0", 1, "Vera", 99,
-                                             TGreetPurpose::Watch, 0},
-                                      TRefuse{TRefuseReason::WatchersFull}}));
+    Write(
+        dir, "watch",
+        NetStream(2, {THello{NetProtocol::Version, "1.0.0", 1, "Vera", 99, TGreetPurpose::Watch, 0},
+                      TRefuse{TRefuseReason::WatchersFull}}));
     TPlayedFrame played{1, 0, input.Events, 0x1122334455667788};
     Write(dir, "so-far",
           NetStream(5, {TMatchSoFar{1, 1, {2, 1}, "Anna", "Boris"},
@@ -178,22 +179,14 @@ void WriteNetSeeds(const std::filesystem::path& dir) {
 
 // One payload of each kind, as the lobby's messages and statuses carry them, and a chat line.
 void WriteLobbySeeds(const std::filesystem::path& dir) {
-    TIceCandidate host{
-        "1", 1, TIceTransport::Udp, 2130706431, "192.168.1.20", 50000, TIceCandidateType::Host,
-        "",  0, TIceTcpType::None};
-    TIceCandidate relay{"2",
-                        1,
-                        TIceTransport::Tcp,
-                        16777215,
-                        "2001:db8::7",
-                        3478,
-                        TIceCandidateType::Relayed,
-                        "203.0.113.5",
-                        61000,
-                        TIceTcpType::Passive};
+    const TIceDescription ice{
+        "a+/B",
+        "0123456789abcdefghij+/",
+        {{"1", 1, "udp", 2130706431, "192.168.1.20", 50000, TIceCandidateType::Host},
+         {"2", 1, "udp", 16777215, "2001:db8::7", 3478, TIceCandidateType::Relayed}}};
     const std::vector<std::pair<std::string, TLobbyPayload>> payloads{
         {"game", TGameAnnouncement{"Zed-9", "1.0.0", 1, TGameState::Open, "m42"}},
-        {"ice", TIceDescription{"m42", "a+/B", "0123456789abcdefghij+/", {host, relay}}},
+        {"ice", TIceOffer{"m42", ice}},
         {"join", TJoinRequest{"m42", "1.0.0", 1}},
         {"accept", TJoinAccept{"m42"}},
         {"refuse", TJoinRefuse{"m42", TJoinRefusal::Full}},

@@ -21,13 +21,7 @@ constexpr std::string_view Magic = "pellmore-lobby";
 constexpr std::array<std::string_view, std::variant_size_v<TLobbyPayload>> KindNames{
     "game", "ice", "join", "accept", "refuse"};
 constexpr std::array StateNames{"open"sv, "full"sv, "running"sv};
-constexpr std::array TransportNames{"udp"sv, "tcp"sv};
-constexpr std::array TypeNames{"host"sv, "srflx"sv, "relay"sv};
-// TIceTcpType::None has no name: it is written as nothing.
-constexpr std::array TcpTypeNames{""sv, "active"sv, "passive"sv, "so"sv};
 constexpr std::array RefusalNames{"full"sv, "running"sv, "version"sv, "declined"sv};
-constexpr std::uint32_t MaxPriority = 0x7FFFFFFF;
-constexpr std::uint32_t MaxComponent = 256;
 
 template <std::size_t N>
 std::string_view NameOf(const std::array<std::string_view, N>& names, auto value) {
@@ -54,10 +48,6 @@ bool Alnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool IceChar(char c) {
-    return Alnum(c) || c == '+' || c == '/';
-}
-
 bool VersionChar(char c) {
     return Alnum(c) || c == '.' || c == '+' || c == '-' || c == '~';
 }
@@ -82,15 +72,6 @@ bool Number(std::string_view text, std::uint32_t min, std::uint32_t max, std::ui
         return false;
     }
     value = static_cast<std::uint32_t>(wide);
-    return true;
-}
-
-bool Port(std::string_view text, std::uint16_t& port) {
-    std::uint32_t value = 0;
-    if (!Number(text, 1, 65535, value)) {
-        return false;
-    }
-    port = static_cast<std::uint16_t>(value);
     return true;
 }
 
@@ -171,20 +152,6 @@ private:
     }
 };
 
-std::string CandidateLine(const TIceCandidate& c) {
-    std::string line = c.Foundation + " " + std::to_string(c.Component) + " " +
-                       std::string(NameOf(TransportNames, c.Transport)) + " " +
-                       std::to_string(c.Priority) + " " + c.Address + " " + std::to_string(c.Port) +
-                       " " + std::string(NameOf(TypeNames, c.Type));
-    if (!c.RelatedAddress.empty()) {
-        line += " raddr " + c.RelatedAddress + " rport " + std::to_string(c.RelatedPort);
-    }
-    if (c.TcpType != TIceTcpType::None) {
-        line += " tcptype " + std::string(NameOf(TcpTypeNames, c.TcpType));
-    }
-    return line;
-}
-
 void Write(TWriter& w, const TGameAnnouncement& m) {
     w.Field("host", m.Host);
     w.Field("version", m.GameVersion);
@@ -193,12 +160,13 @@ void Write(TWriter& w, const TGameAnnouncement& m) {
     w.Optional("match", m.MatchId);
 }
 
-void Write(TWriter& w, const TIceDescription& m) {
+void Write(TWriter& w, const TIceOffer& m) {
     w.Field("match", m.MatchId);
-    w.Field("ufrag", m.Ufrag);
-    w.Field("pwd", m.Password);
-    for (const TIceCandidate& candidate : m.Candidates) {
-        w.Field("candidate", CandidateLine(candidate));
+    const std::string ice = FormatIceDescription(m.Ice);
+    for (std::size_t at = 0; at < ice.size();) {
+        const std::size_t end = std::min(ice.find('\n', at), ice.size());
+        w.Field("ice", std::string_view(ice).substr(at, end - at));
+        at = end + 1;
     }
 }
 
@@ -259,67 +227,31 @@ bool Read(TReader& r, TGameAnnouncement& m) {
     return r.End();
 }
 
-// The optional tail of a candidate line: "raddr A rport P", then "tcptype T", each when present.
-bool ReadCandidateTail(std::span<const std::string_view> tail, TIceCandidate& c) {
-    if (tail.size() >= 4 && tail[0] == "raddr") {
-        if (tail[2] != "rport" || !IsHostAddressLiteral(tail[1]) || !Port(tail[3], c.RelatedPort)) {
-            return false;
-        }
-        c.RelatedAddress = tail[1];
-        tail = tail.subspan(4);
-    }
-    if (tail.size() == 2 && tail[0] == "tcptype") {
-        if (!ValueOf(TcpTypeNames, tail[1], c.TcpType)) {
-            return false;
-        }
-        tail = tail.subspan(2);
-    }
-    // A TCP candidate says how it connects; a UDP one cannot.
-    return tail.empty() && (c.Transport == TIceTransport::Tcp) == (c.TcpType != TIceTcpType::None);
-}
-
-bool ReadCandidate(std::string_view line, TIceCandidate& c) {
-    const std::vector<std::string_view> t = Tokens(line);
-    std::uint32_t component = 0;
-    if (t.size() < 7 || !AllOf(t[0], 1, LobbyPayload::MaxFoundation, IceChar) ||
-        !Number(t[1], 1, MaxComponent, component) || !ValueOf(TransportNames, t[2], c.Transport) ||
-        !Number(t[3], 1, MaxPriority, c.Priority) || !IsHostAddressLiteral(t[4]) ||
-        !Port(t[5], c.Port) || !ValueOf(TypeNames, t[6], c.Type)) {
-        return false;
-    }
-    c.Foundation = t[0];
-    c.Component = static_cast<std::uint16_t>(component);
-    c.Address = t[4];
-    return ReadCandidateTail(std::span(t).subspan(7), c);
-}
-
-bool Read(TReader& r, TIceDescription& m) {
+// The description's lines as its own reader takes them, in the very form its writer gives, every
+// candidate's address one of a single host.
+bool Read(TReader& r, TIceOffer& m) {
     if (!ReadMatchId(r, m.MatchId)) {
         return false;
     }
+    std::string text;
     std::string_view value;
-    if (!r.Field("ufrag", value) ||
-        !AllOf(value, LobbyPayload::MinUfrag, LobbyPayload::MaxUfrag, IceChar)) {
-        return r.Fail("bad ICE user fragment");
-    }
-    m.Ufrag = value;
-    if (!r.Field("pwd", value) ||
-        !AllOf(value, LobbyPayload::MinPassword, LobbyPayload::MaxPassword, IceChar)) {
-        return r.Fail("bad ICE password");
-    }
-    m.Password = value;
-    while (r.NextIs("candidate")) {
-        if (m.Candidates.size() == LobbyPayload::MaxCandidates) {
-            return r.Fail("too many candidates");
+    while (r.NextIs("ice")) {
+        if (!r.Field("ice", value)) {
+            return r.Fail("an empty ICE line");
         }
-        TIceCandidate candidate;
-        if (!r.Field("candidate", value) || !ReadCandidate(value, candidate)) {
-            return r.Fail("bad candidate " + std::to_string(m.Candidates.size() + 1));
-        }
-        m.Candidates.push_back(std::move(candidate));
+        text.append(value).append("\n");
     }
-    if (m.Candidates.empty()) {
-        return r.Fail("no candidate");
+    std::string why;
+    if (!ParseIceDescription(text, m.Ice, why)) {
+        return r.Fail("bad ICE description: " + why);
+    }
+    if (FormatIceDescription(m.Ice) != text) {
+        return r.Fail("an ICE description not in its own form");
+    }
+    for (std::size_t i = 0; i < m.Ice.Candidates.size(); ++i) {
+        if (!IsHostAddressLiteral(m.Ice.Candidates[i].Address)) {
+            return r.Fail("bad candidate " + std::to_string(i + 1));
+        }
     }
     return r.End();
 }

@@ -2,6 +2,8 @@
 // message or of a presence status, with its one bounded reader.
 #pragma once
 
+#include "platform/icecandidate.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,8 +13,9 @@
 
 // The text form: lines joined by '\n', the first "pellmore-lobby 1 KIND", then one line per field,
 // "NAME VALUE", in the order of the fields below, an optional one left out when it is empty. Every
-// value is one token without blanks, numbers are decimal without leading zeros; the reader takes
-// exactly what the writer writes, so a text read is the text written.
+// value is one token without blanks but the ICE description's lines, numbers are decimal without
+// leading zeros; the reader takes exactly what the writer writes, so a text read is the text
+// written.
 namespace LobbyPayload {
 // Raised whenever the text form changes; a payload of another format is refused.
 inline constexpr std::uint32_t Format = 1;
@@ -20,13 +23,6 @@ inline constexpr std::uint32_t Format = 1;
 inline constexpr std::size_t MaxText = 8192;
 inline constexpr std::size_t MaxGameVersion = 32;
 inline constexpr std::size_t MaxMatchId = 32;
-// RFC 8445's bounds of the ICE credentials, of ice-chars (letters, digits, '+' and '/').
-inline constexpr std::size_t MinUfrag = 4;
-inline constexpr std::size_t MaxUfrag = 256;
-inline constexpr std::size_t MinPassword = 22;
-inline constexpr std::size_t MaxPassword = 256;
-inline constexpr std::size_t MaxFoundation = 32;
-inline constexpr std::size_t MaxCandidates = 16;
 // A chat line, in bytes of UTF-8.
 inline constexpr std::size_t MaxChatLine = 400;
 } // namespace LobbyPayload
@@ -44,35 +40,13 @@ struct TGameAnnouncement {
     bool operator==(const TGameAnnouncement&) const = default;
 };
 
-enum class TIceTransport : std::uint8_t { Udp, Tcp };
-enum class TIceCandidateType : std::uint8_t { Host, ServerReflexive, Relayed };
-// RFC 6544: how a TCP candidate connects; none for UDP.
-enum class TIceTcpType : std::uint8_t { None, Active, Passive, SimultaneousOpen };
-
-struct TIceCandidate {
-    std::string Foundation;      // 1 to MaxFoundation ice-chars
-    std::uint16_t Component = 1; // 1 to 256
-    TIceTransport Transport = TIceTransport::Udp;
-    std::uint32_t Priority = 1; // 1 to 2^31 - 1
-    std::string Address;        // an IPv4 or IPv6 literal of one host
-    std::uint16_t Port = 1;     // 1 to 65535
-    TIceCandidateType Type = TIceCandidateType::Host;
-    // Both or neither; the port is 0 when there is none.
-    std::string RelatedAddress;
-    std::uint16_t RelatedPort = 0;
-    TIceTcpType TcpType = TIceTcpType::None; // Active, Passive or SimultaneousOpen on TCP only
-
-    bool operator==(const TIceCandidate&) const = default;
-};
-
-// One side's ICE credentials and candidates for a match, as a private message.
-struct TIceDescription {
+// One side's ICE description for a match, as a private message: its own text form
+// (platform/icecandidate.h), each of its lines the value of one "ice" field.
+struct TIceOffer {
     std::string MatchId;
-    std::string Ufrag;
-    std::string Password;
-    std::vector<TIceCandidate> Candidates; // 1 to MaxCandidates
+    TIceDescription Ice;
 
-    bool operator==(const TIceDescription&) const = default;
+    bool operator==(const TIceOffer&) const = default;
 };
 
 // A player asks the host to play the announced match.
@@ -100,7 +74,7 @@ struct TJoinRefuse {
 };
 
 using TLobbyPayload =
-    std::variant<TGameAnnouncement, TIceDescription, TJoinRequest, TJoinAccept, TJoinRefuse>;
+    std::variant<TGameAnnouncement, TIceOffer, TJoinRequest, TJoinAccept, TJoinRefuse>;
 
 std::string EncodeLobbyPayload(const TLobbyPayload& payload);
 // Fills payload from text, or returns false with one line in error at the first field out of

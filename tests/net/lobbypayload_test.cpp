@@ -9,34 +9,13 @@
 
 namespace {
 
-TIceCandidate Host(std::string address, std::uint16_t port) {
-    TIceCandidate c;
-    c.Foundation = "1";
-    c.Component = 1;
-    c.Priority = 2130706431;
-    c.Address = std::move(address);
-    c.Port = port;
-    return c;
-}
-
-TIceDescription Ice() {
-    TIceDescription ice{"m42", "a+/B", "0123456789abcdefghij+/", {}};
-    ice.Candidates.push_back(Host("192.168.1.20", 50000));
-    TIceCandidate srflx = Host("2001:db8::7", 3478);
-    srflx.Type = TIceCandidateType::ServerReflexive;
-    srflx.RelatedAddress = "fe80::1";
-    srflx.RelatedPort = 50001;
-    ice.Candidates.push_back(srflx);
-    TIceCandidate tcp = Host("10.0.0.1", 9);
-    tcp.Transport = TIceTransport::Tcp;
-    tcp.TcpType = TIceTcpType::Passive;
-    tcp.Type = TIceCandidateType::Relayed;
-    tcp.Component = 256;
-    tcp.Priority = 0x7FFFFFFF;
-    tcp.RelatedAddress = "203.0.113.5";
-    tcp.RelatedPort = 65535;
-    ice.Candidates.push_back(tcp);
-    return ice;
+TIceOffer Offer() {
+    TIceDescription ice{"a+/B", "0123456789abcdefghij+/", {}};
+    ice.Candidates.push_back(
+        {"1", 1, "udp", 2130706431, "192.168.1.20", 50000, TIceCandidateType::Host});
+    ice.Candidates.push_back(
+        {"2", 1, "udp", 16777215, "2001:db8::7", 3478, TIceCandidateType::Relayed});
+    return TIceOffer{"m42", ice};
 }
 
 // A good announcement's text with one line replaced, or one more at the end.
@@ -49,7 +28,9 @@ std::string Game(const std::string& replace = "", const std::string& with = "") 
 }
 
 std::string IceWith(const std::string& candidate) {
-    return "pellmore-lobby 1 ice\nmatch m1\nufrag abcd\npwd 0123456789abcdefghijkl\ncandidate " +
+    return "pellmore-lobby 1 ice\nmatch m1\nice ice-ufrag:abcd\nice "
+           "ice-pwd:0123456789abcdefghijkl\n"
+           "ice candidate:" +
            candidate;
 }
 
@@ -59,7 +40,7 @@ TEST(LobbyPayload, EveryKindComesBackAsItWasSent) {
     const std::vector<TLobbyPayload> payloads{
         TGameAnnouncement{"Zed-9", "1.0.0", 1, TGameState::Open, ""},
         TGameAnnouncement{"Ann", "2.0.1~rc1", 65535, TGameState::Running, "a1B2"},
-        Ice(),
+        Offer(),
         TJoinRequest{"a1B2", "1.0.0", 0},
         TJoinAccept{"a1B2"},
         TJoinRefuse{"a1B2", TJoinRefusal::VersionDiffers},
@@ -77,29 +58,25 @@ TEST(LobbyPayload, EveryKindComesBackAsItWasSent) {
 TEST(LobbyPayload, TheTextFormIsTheOneOtherBuildsRead) {
     EXPECT_EQ(EncodeLobbyPayload(TGameAnnouncement{"Zed-9", "1.0.0", 1, TGameState::Full, "m7"}),
               "pellmore-lobby 1 game\nhost Zed-9\nversion 1.0.0\nprotocol 1\nstate full\nmatch m7");
-    EXPECT_EQ(EncodeLobbyPayload(Ice()),
-              "pellmore-lobby 1 ice\nmatch m42\nufrag a+/B\npwd 0123456789abcdefghij+/\n"
-              "candidate 1 1 udp 2130706431 192.168.1.20 50000 host\n"
-              "candidate 1 1 udp 2130706431 2001:db8::7 3478 srflx raddr fe80::1 rport 50001\n"
-              "candidate 1 256 tcp 2147483647 10.0.0.1 9 relay raddr 203.0.113.5 rport 65535 "
-              "tcptype passive");
+    EXPECT_EQ(
+        EncodeLobbyPayload(Offer()),
+        "pellmore-lobby 1 ice\nmatch m42\nice ice-ufrag:a+/B\nice ice-pwd:0123456789abcdefghij+/\n"
+        "ice candidate:1 1 udp 2130706431 192.168.1.20 50000 typ host\n"
+        "ice candidate:2 1 udp 16777215 2001:db8::7 3478 typ relay");
 }
 
 TEST(LobbyPayload, TheLongestDescriptionFitsTheBound) {
-    TIceDescription ice{std::string(LobbyPayload::MaxMatchId, 'm'),
-                        std::string(LobbyPayload::MaxUfrag, 'u'),
-                        std::string(LobbyPayload::MaxPassword, 'p'),
-                        {}};
-    TIceCandidate c = Host("2001:0db8:ffff:ffff:ffff:ffff:255.255.255.255", 65535);
-    c.Foundation = std::string(LobbyPayload::MaxFoundation, 'f');
-    c.Component = 256;
-    c.Transport = TIceTransport::Tcp;
-    c.TcpType = TIceTcpType::Passive;
-    c.Type = TIceCandidateType::ServerReflexive;
-    c.RelatedAddress = c.Address;
-    c.RelatedPort = 65535;
-    ice.Candidates.assign(LobbyPayload::MaxCandidates, c);
-    const std::string text = EncodeLobbyPayload(ice);
+    TIceDescription ice{std::string(256, 'u'), std::string(256, 'p'), {}};
+    const TIceCandidate c{std::string(32, 'f'),
+                          1,
+                          "udp",
+                          0x7FFFFFFF,
+                          "2001:db8:ffff:ffff:ffff:ffff:ffff:ffff",
+                          65535,
+                          TIceCandidateType::ServerReflexive};
+    ice.Candidates.assign(MaxIceCandidates, c);
+    const std::string text =
+        EncodeLobbyPayload(TIceOffer{std::string(LobbyPayload::MaxMatchId, 'm'), ice});
     EXPECT_LE(text.size(), LobbyPayload::MaxText);
     TLobbyPayload back;
     std::string error;
@@ -135,38 +112,23 @@ TEST(LobbyPayload, TextNoGameWritesIsRefusedWithItsReason) {
         {Game("state open", "state open\nmatch m-1"), "bad match id"},
         {Game("state open", "state open\r"), "bad game state"},
         {Game("host Zed-9\nversion 1.0.0", "version 1.0.0\nhost Zed-9"), "bad host nickname"},
-        {"pellmore-lobby 1 ice\nmatch m1\nufrag abc\npwd 0123456789abcdefghijkl\ncandidate x",
-         "bad ICE user fragment"},
-        {"pellmore-lobby 1 ice\nmatch m1\nufrag abcd\npwd 0123456789abcdefghijk\ncandidate x",
-         "bad ICE password"},
-        {"pellmore-lobby 1 ice\nmatch m1\n" + ufragOk.substr(0, ufragOk.size() - 1),
-         "no candidate"},
-        {IceWith("1 1 udp 1 192.168.1.1 5000 host"), ""},
-        {IceWith("1 1 udp 1 192.168.1.256 5000 host"), "bad candidate 1"},
-        {IceWith("1 1 udp 1 example.org 5000 host"), "bad candidate 1"},
-        {IceWith("1 1 udp 1 0.0.0.0 5000 host"), "bad candidate 1"},
-        {IceWith("1 1 udp 1 224.0.0.1 5000 host"), "bad candidate 1"},
-        {IceWith("1 1 udp 1 ff02::1 5000 host"), "bad candidate 1"},
-        {IceWith("1 1 udp 1 fe80::1%eth0 5000 host"), "bad candidate 1"},
-        {IceWith("1 1 udp 1 [::1] 5000 host"), "bad candidate 1"},
-        {IceWith("1 1 udp 1 ::1 0 host"), "bad candidate 1"},
-        {IceWith("1 1 udp 1 ::1 65536 host"), "bad candidate 1"},
-        {IceWith("1 0 udp 1 ::1 5000 host"), "bad candidate 1"},
-        {IceWith("1 257 udp 1 ::1 5000 host"), "bad candidate 1"},
-        {IceWith("1 1 udp 0 ::1 5000 host"), "bad candidate 1"},
-        {IceWith("1 1 udp 2147483648 ::1 5000 host"), "bad candidate 1"},
-        {IceWith("1 1 sctp 1 ::1 5000 host"), "bad candidate 1"},
-        {IceWith("1 1 udp 1 ::1 5000 prflx"), "bad candidate 1"},
-        {IceWith("f_1 1 udp 1 ::1 5000 host"), "bad candidate 1"},
-        {IceWith("1 1 udp 1 ::1 5000 host "), "bad candidate 1"},
-        {IceWith("1 1 udp 1 ::1 5000 srflx raddr ::2"), "bad candidate 1"},
-        {IceWith("1 1 udp 1 ::1 5000 srflx raddr ::2 rport 0"), "bad candidate 1"},
-        {IceWith("1 1 udp 1 ::1 5000 srflx rport 9 raddr ::2"), "bad candidate 1"},
-        {IceWith("1 1 tcp 1 ::1 5000 host"), "bad candidate 1"},
-        {IceWith("1 1 udp 1 ::1 5000 host tcptype active"), "bad candidate 1"},
-        {IceWith("1 1 tcp 1 ::1 5000 host tcptype so extra"), "bad candidate 1"},
-        {IceWith("1 1 tcp 1 ::1 9 host tcptype so\ncandidate 2 1 udp 1 ::1 9 host\ncandidate x"),
-         "bad candidate 3"},
+        {"pellmore-lobby 1 ice\nmatch m1\nice ice-ufrag:abc\nice ice-pwd:0123456789abcdefghijkl\n"
+         "ice candidate:1 1 udp 1 192.168.1.1 5000 typ host",
+         "bad ICE description"},
+        {"pellmore-lobby 1 ice\nmatch m1\nice ice-ufrag:abcd\nice ice-pwd:0123456789abcdefghijkl",
+         "bad ICE description"},
+        {"pellmore-lobby 1 ice\nmatch m1\nice ice-ufrag:abcd\nice \nice ice-pwd:x",
+         "an empty ICE line"},
+        {IceWith("1 1 udp 1 192.168.1.1 5000 typ host"), ""},
+        {IceWith("1 1 udp 1 192.168.1.256 5000 typ host"), "bad ICE description"},
+        {IceWith("1 1 udp 1 example.org 5000 typ host"), "bad ICE description"},
+        {IceWith("1 1 udp 1 0.0.0.0 5000 typ host"), "bad candidate 1"},
+        {IceWith("1 1 udp 1 224.0.0.1 5000 typ host"), "bad candidate 1"},
+        {IceWith("1 1 udp 1 ff02::1 5000 typ host"), "bad candidate 1"},
+        {IceWith("1 1 udp 1 ::1 0 typ host"), "bad ICE description"},
+        {IceWith("1 1 udp 1 ::1 5000 typ host\r"), "ICE"},
+        {IceWith("1  1 udp 1 ::1 5000 typ host"), "ICE"},
+        {IceWith("1 1 udp 1 ::1 5000 typ host\nice candidate:x"), "bad ICE description"},
         {"pellmore-lobby 1 join\nmatch m1\nversion 1.0.0", "join: bad protocol version"},
         {"pellmore-lobby 1 accept\nmatch " + std::string(33, 'm'), "accept: bad match id"},
         {"pellmore-lobby 1 refuse\nmatch m1\nreason bored", "refuse: bad refusal reason"},
@@ -184,17 +146,6 @@ TEST(LobbyPayload, TextNoGameWritesIsRefusedWithItsReason) {
             EXPECT_NE(error.find(c.Reason), std::string::npos) << error;
         }
     }
-}
-
-TEST(LobbyPayload, TooManyCandidatesAreRefused) {
-    TIceDescription ice = Ice();
-    ice.Candidates.resize(LobbyPayload::MaxCandidates, Host("127.0.0.1", 1));
-    TLobbyPayload back;
-    std::string error;
-    EXPECT_TRUE(DecodeLobbyPayload(EncodeLobbyPayload(ice), back, error)) << error;
-    ice.Candidates.push_back(Host("127.0.0.1", 2));
-    EXPECT_FALSE(DecodeLobbyPayload(EncodeLobbyPayload(ice), back, error));
-    EXPECT_EQ(error, "ice: too many candidates");
 }
 
 TEST(LobbyNickname, IsAPlayerName) {
