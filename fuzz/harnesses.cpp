@@ -17,8 +17,7 @@ constexpr std::array Harnesses{
     TFuzzHarness{"profiles", FuzzProfiles}, TFuzzHarness{"cfg", FuzzCfg},
     TFuzzHarness{"smf", FuzzSmf},           TFuzzHarness{"effect", FuzzEffect},
     TFuzzHarness{"replay", FuzzReplay},     TFuzzHarness{"net", FuzzNet},
-    TFuzzHarness{"lobby", FuzzLobby},
-    TFuzzHarness{"ice", FuzzIce},
+    TFuzzHarness{"lobby", FuzzLobby},       TFuzzHarness{"ice", FuzzIce},
 };
 
 class TScratchDir {
