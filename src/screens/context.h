@@ -18,6 +18,7 @@
 class TBattle;
 class TBattleArt;
 class TGButtons;
+class TLobby;
 class TMatch;
 class TNetSession;
 class TPlayerProf;
@@ -58,6 +59,8 @@ struct TPictures {
 struct TMatchState {
     std::unique_ptr<TMatch> Match;
     std::unique_ptr<TNetSession> Net;
+    // The online lobby, from the first sign-in on.
+    std::unique_ptr<TLobby> Lobby;
     // Shown over the title until the next click or key.
     std::string NetNote;
     TMatchState();
