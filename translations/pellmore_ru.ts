@@ -109,6 +109,10 @@
         <source>Network game</source>
         <translation>Игра по сети</translation>
     </message>
+    <message>
+        <source>Online</source>
+        <translation>Онлайн</translation>
+    </message>
 </context>
 <context>
     <name>THelp</name>

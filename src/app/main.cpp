@@ -63,11 +63,11 @@ void TMainForm::FormCreate() {
     Panel->LoadSettings();
     // The counter is made after the game, as at every start; the battle asks for it per frame.
     Game = std::make_unique<TGame>([] { return FPSCounter ? FPSCounter->GetFPS() : 0.0; });
-    Game->SetAskers(
-        {[this](std::function<void(std::string)> answer) {
-             AskSecondName(*this, std::move(answer));
-         },
-         [this] { OpenNetwork({.Port = DefaultMatchPort, .Begin = {}, .Online = {}}); }});
+    Game->SetAskers({[this](std::function<void(std::string)> answer) {
+                         AskSecondName(*this, std::move(answer));
+                     },
+                     [this] { OpenNetwork({.Port = DefaultMatchPort, .Begin = {}, .Online = {}}); },
+                     [this] { OpenOnline(false); }});
     Panel->AttachSwitches(Game->Switches);
     Panel->AttachSound(*SoundManager);
     Running = false;

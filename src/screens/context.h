@@ -33,6 +33,8 @@ struct TAskers {
     std::function<void(std::function<void(std::string)> answer)> SecondName;
     // Opens the dialog of a network match, which calls HostMatch, JoinMatch and CancelNetwork.
     std::function<void()> Network;
+    // Opens the online lobby's dialog, which calls OpenLobby, HostOnline and JoinOnline.
+    std::function<void()> Online;
 };
 
 // The live battle's rounds as they are recorded, and the last one for key R.
