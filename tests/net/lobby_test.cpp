@@ -21,9 +21,9 @@ const std::string Room = std::string("lobby@") + TPrivateProsody::Rooms;
 struct TGameSide {
     // Each side keeps its account in a file of its own: one account in two games is one player.
     TGameSide(const TLobbyServer& server, const TTempFolder& folder, const std::string& nick,
-              const std::string& file = "")
+              const std::string& file = "", const std::string& version = "1.0.0")
         : Lobby(
-              {server, Room, nick, folder.File((file.empty() ? nick : file) + ".txt"), "1.0.0", 7},
+              {server, Room, nick, folder.File((file.empty() ? nick : file) + ".txt"), version, 7},
               1) {
         MakeGuiApplicationIfMissing();
     }
@@ -105,6 +105,17 @@ TEST_F(Lobby, TwoGamesMeetChatAndArrangeAMatch) {
     EXPECT_EQ(ann.GameOf("Bob")->State, TGameState::Open);
     EXPECT_EQ(ann.GameOf("Bob")->GameVersion, "1.0.0");
 
+    // A game of another version is refused, and the game stays open.
+    TGameSide cid(Accounts(), Folder, "Cid", "", "2.0.0");
+    cid.Lobby.SignIn();
+    ASSERT_TRUE(InRoom(cid));
+    ASSERT_TRUE(PumpUntil({&bob, &cid}, [&] { return cid.GameOf("Bob") != nullptr; }));
+    cid.Lobby.Join("Bob");
+    ASSERT_TRUE(PumpUntil({&bob, &cid}, [&] { return cid.Lobby.State() == TLobbyState::InRoom; }));
+    EXPECT_EQ(cid.Lobby.Problem(), TLobbyProblem::JoinRefused);
+    EXPECT_TRUE(cid.Matches.empty() && bob.Matches.empty());
+    cid.Lobby.SignOut();
+
     ann.Lobby.Join("Bob");
     EXPECT_EQ(ann.Lobby.State(), TLobbyState::Asking);
     ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] {
@@ -121,6 +132,13 @@ TEST_F(Lobby, TwoGamesMeetChatAndArrangeAMatch) {
     // The game over, the announcement goes.
     bob.Lobby.Withdraw();
     ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.GameOf("Bob") == nullptr; }));
+
+    // The next visit signs in with the kept account: nothing new is registered and kept.
+    const std::string kept = Folder.ReadText("Ann.txt");
+    ann.Lobby.SignOut();
+    ann.Lobby.SignIn();
+    ASSERT_TRUE(InRoom(ann));
+    EXPECT_EQ(Folder.ReadText("Ann.txt"), kept);
 }
 
 TEST_F(Lobby, ATakenNameIsNumbered) {
@@ -193,6 +211,15 @@ TEST_F(Lobby, AFloodIsBoundedAndASilentHostTimesOut) {
     EXPECT_EQ(ann.Lobby.State(), TLobbyState::InRoom);
     EXPECT_EQ(ann.Lobby.Problem(), TLobbyProblem::NoAnswer);
     EXPECT_TRUE(ann.Matches.empty());
+}
+
+TEST(LobbyServer, NoServerAtTheAddressIsReported) {
+    TTempFolder folder;
+    TGameSide ann({"127.0.0.1", TPrivateProsody::FreePort(), TPrivateProsody::Domain, "", ""},
+                  folder, "Ann");
+    ann.Lobby.SignIn();
+    EXPECT_FALSE(InRoom(ann));
+    EXPECT_EQ(ann.Lobby.Problem(), TLobbyProblem::Unreachable);
 }
 
 TEST(LobbyServer, AServerThatStopsIsReported) {
