@@ -109,6 +109,10 @@
         <source>Network game</source>
         <translation>Игра по сети</translation>
     </message>
+    <message>
+        <source>Online</source>
+        <translation>Онлайн</translation>
+    </message>
 </context>
 <context>
     <name>THelp</name>
@@ -449,6 +453,145 @@
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Онлайн</translation>
+    </message>
+</context>
+<context>
+    <name>TLobbyDialog</name>
+    <message>
+        <source>Online</source>
+        <translation>Онлайн</translation>
+    </message>
+    <message>
+        <source>The lobby server cannot be reached.</source>
+        <translation>Сервер лобби недоступен.</translation>
+    </message>
+    <message>
+        <source>The lobby server&apos;s certificate is not trusted (TLS refused).</source>
+        <translation>Сертификату сервера лобби нет доверия (TLS отклонён).</translation>
+    </message>
+    <message>
+        <source>The lobby server refused the sign-in.</source>
+        <translation>Сервер лобби отказал во входе.</translation>
+    </message>
+    <message>
+        <source>The connection to the lobby was lost.</source>
+        <translation>Связь с лобби потеряна.</translation>
+    </message>
+    <message>
+        <source>No free name: the nickname, and it with 2 to 9 after it, are taken, or it is no player name.</source>
+        <translation>Нет свободного имени: ник и он же с цифрами 2–9 заняты, или это не имя игрока.</translation>
+    </message>
+    <message>
+        <source>The lobby room refused entry.</source>
+        <translation>Комната лобби не пустила.</translation>
+    </message>
+    <message>
+        <source>A moderator sent you out of the lobby.</source>
+        <translation>Модератор удалил вас из лобби.</translation>
+    </message>
+    <message>
+        <source>The lobby room was closed.</source>
+        <translation>Комната лобби закрыта.</translation>
+    </message>
+    <message>
+        <source>The host did not answer.</source>
+        <translation>Хозяин игры не ответил.</translation>
+    </message>
+    <message>
+        <source>The host refused the game.</source>
+        <translation>Хозяин игры отказал.</translation>
+    </message>
+    <message>
+        <source>That game is no longer open.</source>
+        <translation>Эта игра уже не открыта.</translation>
+    </message>
+    <message>
+        <source>Not signed in.</source>
+        <translation>Вход не выполнен.</translation>
+    </message>
+    <message>
+        <source>Signing in...</source>
+        <translation>Вход...</translation>
+    </message>
+    <message>
+        <source>Entering the lobby...</source>
+        <translation>Вход в лобби...</translation>
+    </message>
+    <message>
+        <source>In the lobby as %1.</source>
+        <translation>В лобби как %1.</translation>
+    </message>
+    <message>
+        <source>Waiting for the host&apos;s answer...</source>
+        <translation>Ждём ответа хозяина игры...</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>открыта</translation>
+    </message>
+    <message>
+        <source>full</source>
+        <translation>занята</translation>
+    </message>
+    <message>
+        <source>running</source>
+        <translation>идёт</translation>
+    </message>
+    <message>
+        <source>lobby.example.org</source>
+        <translation>lobby.example.org</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>Сервер:</translation>
+    </message>
+    <message>
+        <source>your player name</source>
+        <translation>ваше имя игрока</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>Войти</translation>
+    </message>
+    <message>
+        <source>Nickname:</source>
+        <translation>Ник:</translation>
+    </message>
+    <message>
+        <source>Players</source>
+        <translation>Игроки</translation>
+    </message>
+    <message>
+        <source>Open games</source>
+        <translation>Открытые игры</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>Присоединиться</translation>
+    </message>
+    <message>
+        <source>Type a line and press Enter</source>
+        <translation>Напишите строку и нажмите Enter</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Создать игру</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Type the server as SERVER or SERVER:PORT.</source>
+        <translation>Укажите сервер как СЕРВЕР или СЕРВЕР:ПОРТ.</translation>
+    </message>
+    <message>
+        <source>Your game is announced.</source>
+        <translation>Ваша игра объявлена.</translation>
     </message>
 </context>
 </TS>

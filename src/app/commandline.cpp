@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view Usage =
     "Usage: pellmore [--help | --version | --replay FILE | --play FILE | --host [PORT] |\n"
-    "                 --join HOST[:PORT] | --watch HOST[:PORT]]\n";
+    "                 --join HOST[:PORT] | --watch HOST[:PORT] | --lobby SERVER[:PORT]]\n";
 
 constexpr std::string_view Help =
     "Pellmore, an artillery game: two tanks on a hilly landscape take ten-second turns.\n"
@@ -39,7 +39,9 @@ constexpr std::string_view Help =
     "                  and is kept in replays/ as a round played; the program exits at its end\n"
     "  --host [PORT]   wait for an opponent of a network match on PORT (47600 without it)\n"
     "  --join HOST[:PORT]  play a network match against the game waiting at HOST\n"
-    "  --watch HOST[:PORT] watch the network match the game at HOST plays\n";
+    "  --watch HOST[:PORT] watch the network match the game at HOST plays\n"
+    "  --lobby SERVER[:PORT]  open the online lobby at SERVER (port 5222 without it) and sign\n"
+    "                  in there under the player's name\n";
 
 } // namespace
 
@@ -99,7 +101,8 @@ std::optional<std::uint16_t> PortNumber(std::string_view text) {
 
 std::optional<TNetArgument> AddressArgument(TNetAction action, std::string_view option,
                                             std::string_view address, std::string& error) {
-    TNetArgument join{action, std::string(address), DefaultMatchPort};
+    TNetArgument join{action, std::string(address),
+                      action == TNetAction::Lobby ? DefaultLobbyPort : DefaultMatchPort};
     // The last colon parts the port from a name or an address of four numbers.
     if (const auto colon = address.rfind(':'); colon != std::string_view::npos) {
         const std::optional<std::uint16_t> port = PortNumber(address.substr(colon + 1));
@@ -133,16 +136,23 @@ std::optional<TNetArgument> NetArgument(std::span<const char* const> arguments,
         error = "'--host' takes a port from 1 to 65535";
         return std::nullopt;
     }
-    const bool join = option == "--join";
-    if (!join && option != "--watch") {
+    TNetAction action = TNetAction::Join;
+    if (option == "--watch") {
+        action = TNetAction::Watch;
+    } else if (option == "--lobby") {
+        action = TNetAction::Lobby;
+    } else if (option != "--join") {
         return std::nullopt;
     }
     if (arguments.size() == 2) {
-        return AddressArgument(join ? TNetAction::Join : TNetAction::Watch, option, arguments[1],
-                               error);
+        return AddressArgument(action, option, arguments[1], error);
     }
     if (arguments.size() == 1) {
         error = "'" + std::string(option) + "' needs the host";
     }
     return std::nullopt;
+}
+
+std::optional<TNetArgument> LobbyServerArgument(std::string_view text, std::string& error) {
+    return AddressArgument(TNetAction::Lobby, "--lobby", text, error);
 }

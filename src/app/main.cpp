@@ -4,6 +4,7 @@
 #include "app/fps.h"
 #include "app/frameloop.h"
 #include "app/keymap.h"
+#include "app/lobbydialog.h"
 #include "app/namedialog.h"
 #include "app/netdialog.h"
 #include "app/paintbox.h"
@@ -62,11 +63,11 @@ void TMainForm::FormCreate() {
     Panel->LoadSettings();
     // The counter is made after the game, as at every start; the battle asks for it per frame.
     Game = std::make_unique<TGame>([] { return FPSCounter ? FPSCounter->GetFPS() : 0.0; });
-    Game->SetAskers(
-        {[this](std::function<void(std::string)> answer) {
-             AskSecondName(*this, std::move(answer));
-         },
-         [this] { OpenNetDialog(*this, *Game, {.Port = DefaultMatchPort, .Begin = {}}); }});
+    Game->SetAskers({[this](std::function<void(std::string)> answer) {
+                         AskSecondName(*this, std::move(answer));
+                     },
+                     [this] { OpenNetwork({.Port = DefaultMatchPort, .Begin = {}, .Online = {}}); },
+                     [this] { OpenOnline(false); }});
     Panel->AttachSwitches(Game->Switches);
     Panel->AttachSound(*SoundManager);
     Running = false;
@@ -96,14 +97,37 @@ void TMainForm::StartWithRound(TReplay replay, TReplayUse use) {
     QTimer::singleShot(0, this, [this] { Panel->StartGame(); });
 }
 
+void TMainForm::OpenNetwork(const TNetDialogStart& start) {
+    TNetDialogStart withOnline = start;
+    withOnline.Online = [this] { OpenOnline(false); };
+    OpenNetDialog(*this, *Game, withOnline);
+}
+
+void TMainForm::OpenOnline(bool signIn) {
+    const TSettings& values = Panel->Values();
+    OpenLobbyDialog(*this, *Game,
+                    {values.LobbyServer, values.LobbyNickname, signIn,
+                     [this](std::string server, std::string nickname) {
+                         Panel->KeepLobby(std::move(server), std::move(nickname));
+                     }});
+}
+
 void TMainForm::StartWithMatch(const TNetArgument& match) {
     QTimer::singleShot(0, this, [this, match] {
         Panel->StartGame();
-        TNetDialogStart start{.Port = match.Port, .Begin = match.Action};
+        if (match.Action == TNetAction::Lobby) {
+            // The server named here is the one the dialog signs in to, and the one kept.
+            const std::string port =
+                match.Port == DefaultLobbyPort ? "" : ":" + std::to_string(match.Port);
+            Panel->KeepLobby(match.Host + port, Panel->Values().LobbyNickname);
+            OpenOnline(true);
+            return;
+        }
+        TNetDialogStart start{.Port = match.Port, .Begin = match.Action, .Online = {}};
         if (match.Action != TNetAction::Host) {
             start.Address = match.Host;
         }
-        OpenNetDialog(*this, *Game, start);
+        OpenNetwork(start);
     });
 }
 

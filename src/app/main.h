@@ -4,6 +4,7 @@
 #include "app/commandline.h"
 #include "app/fps.h"
 #include "app/keymap.h"
+#include "app/netdialog.h"
 #include "app/zoom.h"
 #include "platform/eventwait.h"
 #include "platform/gamepad.h"
@@ -40,7 +41,7 @@ public:
     // the round; the program ends with it.
     void StartWithRound(TReplay replay, TReplayUse use);
     // Starts the game without its settings panel, as the player last saved it, and hosts or joins
-    // the network match at once.
+    // the network match at once, or opens the online lobby and signs in.
     void StartWithMatch(const TNetArgument& match);
     // Asks the application to end: the frame loop stops after its current pass.
     void Terminate();
@@ -73,6 +74,10 @@ private:
     TReplayUse StartRoundUse = TReplayUse::Watch;
 
     void FormCreate();
+    // The network dialog, and from it or from --lobby the online lobby's, with cfg.txt's server
+    // and nickname; signIn: at once.
+    void OpenNetwork(const TNetDialogStart& start);
+    void OpenOnline(bool signIn);
     void FormKeyDown(std::uint16_t key);
     void PaintBoxMouseDown(int x, int y);
     // One pass of the frame loop: the frame when it is due, then the wait for the next one.

@@ -46,7 +46,7 @@ public:
         // Room for two lines, so a longer status (the strays counted) is never cut.
         Status->setMinimumHeight(2 * Status->fontMetrics().lineSpacing());
         form->addRow(Status);
-        MakeButtons(*form);
+        MakeButtons(*form, start.Online);
         connect(&Poll, &QTimer::timeout, this, [this] { ShowStatus(); });
         Poll.start(StatusPollMs);
         if (start.Begin == TNetAction::Host) {
@@ -78,8 +78,17 @@ private:
     QPushButton* Watch = nullptr;
     QTimer Poll;
 
-    void MakeButtons(QFormLayout& form) {
+    void MakeButtons(QFormLayout& form, const std::function<void()>& online) {
         auto* buttons = new QDialogButtonBox(this);
+        if (online) {
+            QPushButton* button = buttons->addButton(Text("Online"), QDialogButtonBox::ActionRole);
+            button->setObjectName("online");
+            // The lobby's dialog takes over: this one goes, taking back nothing it began.
+            connect(button, &QPushButton::clicked, this, [this, online] {
+                online();
+                accept();
+            });
+        }
         Host = buttons->addButton(Text("Host"), QDialogButtonBox::ActionRole);
         Host->setObjectName("host");
         Join = buttons->addButton(Text("Join"), QDialogButtonBox::ActionRole);

@@ -5,6 +5,7 @@
 #include "app/commandline.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,8 @@ struct TNetDialogStart {
     std::string Address = "127.0.0.1";
     std::uint16_t Port = 0;
     std::optional<TNetAction> Begin;
+    // Opens the online lobby's dialog; no "Online" button without it.
+    std::function<void()> Online;
 };
 
 // Opens the dialog over parent and returns at once; it closes itself when the match starts, and

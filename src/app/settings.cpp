@@ -28,6 +28,16 @@ int ReadVolume(const TIniFile& ini, const std::string& key) {
     return std::clamp<int>(ini.ReadInteger(Section, key, MaxVolume), 0, MaxVolume);
 }
 
+// Anything but a player name gives the player's own.
+std::string CheckedNickname(std::string nickname) {
+    return IsPlayerName(nickname) ? nickname : std::string();
+}
+
+void WriteLobby(TIniFile& ini, const TSettings& values) {
+    ini.WriteString(Section, "lobby_server", values.LobbyServer);
+    ini.WriteString(Section, "lobby_nickname", values.LobbyNickname);
+}
+
 void WriteView(TIniFile& ini, int zoom, bool fullScreen) {
     ini.WriteString(Section, "zoom", zoom == AutoZoom ? "auto" : std::to_string(zoom));
     ini.WriteBool(Section, "fullscreen", fullScreen);
@@ -70,6 +80,8 @@ void TSettingsState::LoadSettings() {
                         NetProtocol::MaxRejoinSeconds);
     FValues.Watchers = std::clamp<int>(ini.ReadInteger(Section, "watchers", defaults.Watchers), 0,
                                        static_cast<int>(NetProtocol::MaxWatchers));
+    FValues.LobbyServer = CutName(ini.ReadString(Section, "lobby_server", ""));
+    FValues.LobbyNickname = CheckedNickname(ini.ReadString(Section, "lobby_nickname", ""));
 }
 
 bool TSettingsState::SaveSettings() {
@@ -152,5 +164,16 @@ bool TSettingsState::KeepView(int zoom, bool fullScreen) {
     // Read afresh, so that a name being edited in the panel is not saved with it.
     TIniFile ini(CfgPath);
     WriteView(ini, zoom, fullScreen);
+    return ini.UpdateFile();
+}
+
+bool TSettingsState::KeepLobby(std::string server, std::string nickname) {
+    FValues.LobbyServer = CutName(std::move(server));
+    FValues.LobbyNickname = CheckedNickname(std::move(nickname));
+    if (FLocked) {
+        return false;
+    }
+    TIniFile ini(CfgPath);
+    WriteLobby(ini, FValues);
     return ini.UpdateFile();
 }

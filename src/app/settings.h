@@ -29,6 +29,10 @@ struct TSettings {
     // how many may watch a match this game hosts (0 to 8).
     int RejoinWait = TSwitches{}.RejoinWait;
     int Watchers = TSwitches{}.Watchers;
+    // The online lobby last signed in to, SERVER or SERVER:PORT, and the name shown there (a
+    // player name; empty: the player's own). Kept by the lobby dialog at each sign-in.
+    std::string LobbyServer;
+    std::string LobbyNickname;
 };
 
 // The longest name a profile file can hold.
@@ -57,6 +61,9 @@ public:
     // The window's zoom changed: kept at once in cfg.txt, alone of the values, as the player's
     // choice of the moment. False when it could not be written.
     bool KeepView(int zoom, bool fullScreen);
+    // The lobby dialog signed in: the server and the nickname kept at once, alone of the values.
+    // A server is cut to MaxNameLength; a nickname that is no player name is kept empty.
+    bool KeepLobby(std::string server, std::string nickname);
     void EnableSave() { FSaveEnabled = true; }
 
     // cb_nameChange: the name was typed or chosen.

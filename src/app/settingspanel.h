@@ -55,6 +55,10 @@ public:
     const TSettings& Values() const { return State.Values(); }
     // The window's zoom changed: kept in cfg.txt at once.
     void KeepView(int zoom, bool fullScreen) { State.KeepView(zoom, fullScreen); }
+    // The lobby dialog signed in: its server and nickname kept in cfg.txt at once.
+    void KeepLobby(std::string server, std::string nickname) {
+        State.KeepLobby(std::move(server), std::move(nickname));
+    }
     // The name to play under, Windows-1251.
     const std::string& PlayerName() const { return State.Values().Name; }
 

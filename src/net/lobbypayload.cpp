@@ -178,6 +178,8 @@ void Write(TWriter& w, const TJoinRequest& m) {
 
 void Write(TWriter& w, const TJoinAccept& m) {
     w.Field("match", m.MatchId);
+    w.Optional("address", m.Address);
+    w.Optional("port", m.Port == 0 ? std::string() : std::to_string(m.Port));
 }
 
 void Write(TWriter& w, const TJoinRefuse& m) {
@@ -261,7 +263,18 @@ bool Read(TReader& r, TJoinRequest& m) {
 }
 
 bool Read(TReader& r, TJoinAccept& m) {
-    return ReadMatchId(r, m.MatchId) && r.End();
+    if (!ReadMatchId(r, m.MatchId)) {
+        return false;
+    }
+    std::string_view address;
+    std::string_view port;
+    if (!r.Optional("address", address) || !r.Optional("port", port) ||
+        address.empty() != port.empty() ||
+        (!address.empty() && (!IsHostAddressLiteral(address) || !Port(port, m.Port)))) {
+        return r.Fail("bad host address");
+    }
+    m.Address = address;
+    return r.End();
 }
 
 bool Read(TReader& r, TJoinRefuse& m) {

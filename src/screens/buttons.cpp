@@ -24,6 +24,8 @@ constexpr std::int32_t HelpTop =
 constexpr std::int32_t GameTop = (GameFrameHeight - 3 * ButtonHeight - 2 * ButtonGap) / 2;
 constexpr std::int32_t TwoPlayersLeft = ColumnLeft - ButtonGap - ButtonWidth;
 constexpr std::int32_t NetworkLeft = ColumnLeft + ButtonWidth + ButtonGap;
+// "Online" stands under "Network game", beside "Records".
+constexpr std::int32_t OnlineTop = GameTop + ButtonHeight + ButtonGap;
 
 } // namespace
 
@@ -40,6 +42,7 @@ TGButtons::TGButtons() {
         {gsMenu, bcTwoPlayers, "Two players", TwoPlayersLeft, GameTop},
         {gsMenu, bcNetwork, "Network game", NetworkLeft, GameTop},
         {gsMenu, bcRecords, "Records"},
+        {gsMenu, bcOnline, "Online", NetworkLeft, OnlineTop},
         {gsMenu, bcExit, "Exit"},
         {gsMenu, bcHelp, "Help", ColumnLeft, HelpTop},
         {gsGameOver, bcGameOverExit, "Back"},

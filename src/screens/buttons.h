@@ -26,6 +26,7 @@ enum class TButtonCode : std::int16_t {
     bcTwoPlayers = 8,
     bcNetwork = 9,
     bcMatchBack = 10,
+    bcOnline = 11,
 };
 using enum TButtonCode;
 

@@ -18,6 +18,7 @@
 class TBattle;
 class TBattleArt;
 class TGButtons;
+class TLobby;
 class TMatch;
 class TNetSession;
 class TPlayerProf;
@@ -32,6 +33,8 @@ struct TAskers {
     std::function<void(std::function<void(std::string)> answer)> SecondName;
     // Opens the dialog of a network match, which calls HostMatch, JoinMatch and CancelNetwork.
     std::function<void()> Network;
+    // Opens the online lobby's dialog, which calls OpenLobby, HostOnline and JoinOnline.
+    std::function<void()> Online;
 };
 
 // The live battle's rounds as they are recorded, and the last one for key R.
@@ -58,6 +61,8 @@ struct TPictures {
 struct TMatchState {
     std::unique_ptr<TMatch> Match;
     std::unique_ptr<TNetSession> Net;
+    // The online lobby, from the first sign-in on.
+    std::unique_ptr<TLobby> Lobby;
     // Shown over the title until the next click or key.
     std::string NetNote;
     TMatchState();

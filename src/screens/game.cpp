@@ -10,6 +10,7 @@
 #include "graphics/gamefonts.h"
 #include "graphics/packlist.h"
 #include "graphics/tbt.h"
+#include "net/lobby.h"
 #include "net/session.h"
 #include "platform/appdir.h"
 #include "platform/bitmap.h"
@@ -20,6 +21,7 @@
 #include "screens/battlescreen.h"
 #include "screens/buttons.h"
 #include "screens/layers.h"
+#include "screens/lobbymatch.h"
 #include "screens/match.h"
 #include "screens/netmatch.h"
 #include "screens/rounds.h"
@@ -147,6 +149,7 @@ void TGame::FocusLost() {
 
 bool TGame::Compose(TCanvas& canvas) {
     StepNetwork(*Context);
+    StepLobby(*Context);
     Screens.Update();
     // The white brush stays set for the buttons.
     Frame.Bitmap->Canvas().BrushColor = 0xFFFFFF;
@@ -214,4 +217,20 @@ bool TGame::NetworkBusy() const {
 
 std::string TGame::NetworkStatus() const {
     return ::NetworkStatus(*Context);
+}
+
+void TGame::OpenLobby(const std::string& server, std::uint16_t port, const std::string& nick) {
+    ::OpenLobby(*Context, TLobbyAddress{server, port, nick});
+}
+
+void TGame::CloseLobby() {
+    ::CloseLobby(*Context);
+}
+
+void TGame::HostOnline(std::uint16_t port) {
+    ::HostOnline(*Context, port);
+}
+
+void TGame::JoinOnline(const std::string& nick) {
+    ::JoinOnline(*Context, nick);
 }

@@ -26,6 +26,7 @@ class TGLineFont;
 class TGSystemFont;
 class TBattle;
 class TBattleArt;
+class TLobby;
 class TMatch;
 class TPackListTBT;
 class TPlayerProf;
@@ -94,6 +95,14 @@ public:
     // What the dialog says of the network, in the player's language: how it goes, or how the
     // last network match ended.
     std::string NetworkStatus() const;
+    // The online lobby (screens/lobbymatch.h): signs in to server:port as nick (empty: the
+    // player's name), ending any lobby before; hosts a game announced there, or joins the open
+    // game of the host nick. Lobby is null before the first sign-in and after CloseLobby.
+    void OpenLobby(const std::string& server, std::uint16_t port, const std::string& nick);
+    void CloseLobby();
+    void HostOnline(std::uint16_t port);
+    void JoinOnline(const std::string& nick);
+    TLobby* Lobby() { return Play.Lobby.get(); }
 
 private:
     // The process-wide instances reached through globals; declared first so that they outlive

@@ -42,6 +42,11 @@ bool TTitleScreen::Click(std::int32_t x, std::int32_t y) {
             Ctx.Askers.Network();
         }
         break;
+    case bcOnline:
+        if (Ctx.Askers.Online) {
+            Ctx.Askers.Online();
+        }
+        break;
     case bcExit:
         QuitRequested = true;
         break;

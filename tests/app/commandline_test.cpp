@@ -78,7 +78,10 @@ TEST(CommandLine, EveryOtherArgumentIsRefusedOnOneLine) {
                                                          {"--join", "example.org:0"},
                                                          {"--join", "a", "b"},
                                                          {"--watch"},
-                                                         {"--watch", "example.org:x"}};
+                                                         {"--watch", "example.org:x"},
+                                                         {"--lobby"},
+                                                         {"--lobby", "lobby.example.org:0"},
+                                                         {"--lobby", "a", "b"}};
     for (const auto& arguments : cases) {
         TAnswer answer = Answer(arguments);
         EXPECT_EQ(answer.Code, 2) << arguments.front();
@@ -101,7 +104,7 @@ TEST(CommandLine, ReplayAndPlayNameTheRoundAndStartTheGame) {
     EXPECT_FALSE(ReplayArgument(std::vector<const char*>{}));
 }
 
-TEST(CommandLine, HostJoinAndWatchStartTheGameWithTheirPort) {
+TEST(CommandLine, HostJoinWatchAndLobbyStartTheGameWithTheirPort) {
     const struct {
         std::vector<const char*> Arguments;
         TNetArgument Expected;
@@ -111,6 +114,8 @@ TEST(CommandLine, HostJoinAndWatchStartTheGameWithTheirPort) {
         {{"--join", "192.168.1.20"}, {TNetAction::Join, "192.168.1.20", DefaultMatchPort}},
         {{"--join", "example.org:65535"}, {TNetAction::Join, "example.org", 65535}},
         {{"--watch", "10.0.0.7:47611"}, {TNetAction::Watch, "10.0.0.7", 47611}},
+        {{"--lobby", "lobby.example.org"}, {TNetAction::Lobby, "lobby.example.org", 5222}},
+        {{"--lobby", "127.0.0.1:5223"}, {TNetAction::Lobby, "127.0.0.1", 5223}},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(Answer(c.Arguments).Code) << c.Arguments.back();

@@ -208,6 +208,24 @@ TEST_F(SettingsFile, AZoomChangeIsKeptAtOnceWithoutTheNameBeingEdited) {
     EXPECT_EQ(Loaded().Values().Zoom, 3);
 }
 
+// The lobby's keys are kept at once by the lobby dialog and read back; a nickname that is no
+// player name reads as none, so the player's own is used.
+TEST_F(SettingsFile, TheLobbyServerAndNicknameAreKeptAtOnce) {
+    Write("[default]\nname=Ivan\nlobby_nickname=two words\n");
+    TSettingsState state = Loaded();
+    EXPECT_EQ(state.Values().LobbyServer, "");
+    EXPECT_EQ(state.Values().LobbyNickname, "");
+    state.NameChanged("Petr");
+    ASSERT_TRUE(state.KeepLobby("lobby.example.org:5223", "Ivan-2"));
+    EXPECT_EQ(Read(), "[default]\nname=Ivan\nlobby_nickname=Ivan-2\n"
+                      "lobby_server=lobby.example.org:5223\n");
+    const TSettingsState again = Loaded();
+    EXPECT_EQ(again.Values().LobbyServer, "lobby.example.org:5223");
+    EXPECT_EQ(again.Values().LobbyNickname, "Ivan-2");
+    ASSERT_TRUE(state.KeepLobby("x", "not a name"));
+    EXPECT_EQ(Loaded().Values().LobbyNickname, "");
+}
+
 TEST_F(SettingsFile, AFileThePlayerCannotReadGivesTheDefaultsAndIsNeverWritten) {
     const std::string kept = "[default]\nname=Ivan\nuse_sound=0\n[keys]\nfire=96\n";
     Write(kept);

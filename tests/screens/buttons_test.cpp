@@ -47,6 +47,7 @@ TEST(ButtonPlacement, ColumnsAreCentredWithHiddenContinueTakingNoRoomAndHelpBelo
         {gsMenu, bcTwoPlayers, 104, 142}, // flanking "Game"
         {gsMenu, bcNetwork, 104, 414},
         {gsMenu, bcRecords, 144},
+        {gsMenu, bcOnline, 144, 414}, // under "Network game"
         {gsMenu, bcExit, 184},
         {gsMenu, bcHelp, 224}, // below the column, which keeps its place
         {gsGameOver, bcGameOverExit, 144},
@@ -72,14 +73,14 @@ TEST(ButtonPlacement, CaptionsAreWindows1251InThePlayersLanguage) {
     };
     const TCase cases[] = {
         {"ru_RU",
-         {"Game", "Продолжить", "Два игрока", "Игра по сети", "Рекорды", "Exit", "Справка", "Выход",
-          "Следующий раунд", "Выход", "Выход"}},
+         {"Game", "Продолжить", "Два игрока", "Игра по сети", "Рекорды", "Онлайн", "Exit",
+          "Справка", "Выход", "Следующий раунд", "Выход", "Выход"}},
         {"en_US",
-         {"Game", "Continue", "Two players", "Network game", "Records", "Exit", "Help", "Back",
-          "Next round", "Back", "Back"}},
+         {"Game", "Continue", "Two players", "Network game", "Records", "Online", "Exit", "Help",
+          "Back", "Next round", "Back", "Back"}},
         {"de_DE",
-         {"Game", "Continue", "Two players", "Network game", "Records", "Exit", "Help", "Back",
-          "Next round", "Back", "Back"}},
+         {"Game", "Continue", "Two players", "Network game", "Records", "Online", "Exit", "Help",
+          "Back", "Next round", "Back", "Back"}},
     };
     MakeGuiApplicationIfMissing();
     const std::string folder = std::string(PELLMORE_GAME_DIR) + "/translations/";
@@ -194,13 +195,14 @@ TEST(ButtonFocus, WalksTheColumnStopsAtItsEndsAndStartsAtTheTopOfAnotherScreen) 
     EXPECT_EQ(focusedCode(gsMenu), bcGame);
     // The hidden "Continue" is skipped; the two-player games beside "Game" come next, and "Help",
     // placed below the column, comes last.
-    const TButtonCode down[] = {bcTwoPlayers, bcNetwork, bcRecords, bcExit, bcHelp, bcHelp};
+    const TButtonCode down[] = {bcTwoPlayers, bcNetwork, bcRecords, bcOnline,
+                                bcExit,       bcHelp,    bcHelp};
     for (TButtonCode expected : down) {
         buttons.MoveFocus(gsMenu, 1);
         EXPECT_EQ(focusedCode(gsMenu), expected);
     }
     EXPECT_TRUE(buttons.FocusVisible());
-    buttons.MoveFocus(gsMenu, -5);
+    buttons.MoveFocus(gsMenu, -6);
     EXPECT_EQ(focusedCode(gsMenu), bcGame);
     buttons.MoveFocus(gsMenu, 1);
     EXPECT_EQ(focusedCode(gsRoundWon), bcNextRound);

@@ -17,7 +17,7 @@ namespace {
 
 class TwoPlayers : public TGameScreensTest {
 protected:
-    static constexpr int TwoPlayersX = 206, NetworkX = 478, GameRowY = 120;
+    static constexpr int TwoPlayersX = 206, NetworkX = 478, GameRowY = 120, OnlineY = 160;
 
     void SetUp() override {
         TGameScreensTest::SetUp();
@@ -27,7 +27,7 @@ protected:
                                  answer(SecondName);
                              }
                          },
-                         [this] { ++NetworkAsked; }});
+                         [this] { ++NetworkAsked; }, [this] { ++OnlineAsked; }});
     }
 
     // Every file of the players' profiles, by name, byte for byte.
@@ -50,6 +50,7 @@ protected:
     std::string SecondName = "Bob";
     int Asked = 0;
     int NetworkAsked = 0;
+    int OnlineAsked = 0;
 };
 
 } // namespace
@@ -61,6 +62,8 @@ TEST_F(TwoPlayers, TheSecondNameStartsAMatchAndEachTankAnswersTheKeysOnItsTurn) 
     EXPECT_EQ(Game->CurrentScreen(), gsMenu) << "no name, no match";
     Game->Click(NetworkX, GameRowY);
     EXPECT_EQ(NetworkAsked, 1);
+    Game->Click(NetworkX, OnlineY);
+    EXPECT_EQ(OnlineAsked, 1);
 
     SecondName = "Bob";
     Game->Click(TwoPlayersX, GameRowY);

@@ -58,10 +58,11 @@ TEST_F(PadControl, TitleButtonsAreWalkedAndPressedAndTheFocusShowsOnlyOnceUsed) 
     EXPECT_EQ(Game->CurrentScreen(), gsMenu);
     EXPECT_EQ(Frame(), focused) << "the focus stays where it was on the title";
 
-    Press({pbDown, pbStart});
+    // Past "Online" beside "Records".
+    Press({pbDown, pbDown, pbStart});
     EXPECT_TRUE(QuitRequested);
     QuitRequested = false;
-    Press({pbUp, pbUp, pbUp, pbUp, pbUp, pbA});
+    Press({pbUp, pbUp, pbUp, pbUp, pbUp, pbUp, pbA});
     EXPECT_EQ(Game->CurrentScreen(), gsBattle);
 }
 
