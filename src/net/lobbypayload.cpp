@@ -75,6 +75,15 @@ bool Number(std::string_view text, std::uint32_t min, std::uint32_t max, std::ui
     return true;
 }
 
+bool Port(std::string_view text, std::uint16_t& port) {
+    std::uint32_t value = 0;
+    if (!Number(text, 1, 65535, value)) {
+        return false;
+    }
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
 // The text cut at each blank; an empty token (two blanks, a blank at an end) stays, to be refused.
 std::vector<std::string_view> Tokens(std::string_view line) {
     std::vector<std::string_view> tokens;
