@@ -5,7 +5,7 @@ PACKAGES="build-essential cmake pkg-config clang-format qt6-base-dev zlib1g-dev 
 qt6-tools-dev qt6-l10n-tools libsndfile1-dev librtmidi-dev libfluidsynth-dev fluid-soundfont-gm \
 fonts-dejavu-core fonts-dejavu-extra libgtest-dev libbenchmark-dev xvfb xdotool imagemagick \
 pulseaudio pulseaudio-utils libsdl2-dev lintian libgloox-dev prosody lua-unbound openssl \
-libnice-dev coturn"
+libnice-dev coturn iproute2 nftables"
 missing=""
 for p in $PACKAGES; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
