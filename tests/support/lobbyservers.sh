@@ -7,8 +7,9 @@
 # in DIR; a self-signed certificate for the three names is DIR/ca.pem, which the games trust.
 #   lobby_servers_start DIR   starts both and waits until they listen
 #   prosody_stop              ends Prosody (the lobby's fault), coturn keeps relaying
-#   relayed_bytes             the UDP bytes so far between coturn's relays and the peers, both ways
-#   turn_usage                coturn's count of each ended session's bytes, from its log
+#   relayed_bytes             the bytes so far between coturn's relays and the peers, both ways,
+#                             as the kernel counts them (IP packets)
+#   turn_peer_bytes           the same as coturn counts it, for the allocations that have ended
 #   lobby_servers_stop        ends both; safe to call more than once
 LOBBY_DOMAIN=lobby.test
 PROSODY_PID=""
@@ -38,7 +39,7 @@ lobby_servers_start() {
         >"$LOBBY_DIR/prosody.out" 2>&1 &
     PROSODY_PID=$!
     lobby_wait "Activated service 'c2s' on \[$NET_SERVER\]:5222" "$LOBBY_DIR/prosody.log" Prosody
-    lobby_wait "Total General servers" "$LOBBY_DIR/turnserver.log" coturn
+    lobby_wait "UDP listener opened on: $NET_SERVER:$TURN_PORT" "$LOBBY_DIR/turnserver.log" coturn
 }
 
 lobby_wait() {
@@ -97,6 +98,7 @@ no-tls
 no-dtls
 no-cli
 no-software-attribute
+verbose
 simple-log
 log-file=$LOBBY_DIR/turnserver.log
 userdb=$LOBBY_DIR/turndb
@@ -128,9 +130,11 @@ relayed_bytes() {
         awk '/bytes/ { for (i = 1; i < NF; i++) if ($i == "bytes") sum += $(i + 1) } END { print sum + 0 }'
 }
 
-# coturn writes "peer usage: ... rb=N, sb=N" for each allocation when it ends.
-turn_usage() {
-    grep -o 'peer usage: .*' "$LOBBY_DIR/turnserver.log" || true
+# coturn's own count (verbose) of the bytes its relays took from and gave to the peers, written
+# for each allocation as it ends: "peer usage: ..., rb=N, sp=N, sb=N".
+turn_peer_bytes() {
+    sed -n 's/.*peer usage: .*rb=\([0-9]*\), .*sb=\([0-9]*\).*/\1 \2/p' "$LOBBY_DIR/turnserver.log" |
+        awk '{ sum += $1 + $2 } END { print sum + 0 }'
 }
 
 prosody_stop() {
