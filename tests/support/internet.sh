@@ -7,7 +7,9 @@
 # An ordinary router masquerades (Linux keeps the home's source port where it can: the same outside
 # port for every destination, so two such homes can punch holes to each other); a strict one
 # masquerades with a random port for every new destination, so no peer can guess its ports and only
-# a relay reaches it. Both let in nothing but replies. Every namespace's name ends in the script's
+# a relay reaches it. Both let in nothing but replies, to the homes or to themselves: a stranger's
+# packet dropped on the way in leaves no trace in the router's connection table, where it would
+# take the outside port a home's next packet to that stranger should keep. Every namespace's name ends in the script's
 # process id; internet_remove ends what runs in them and removes them and their /etc/netns folders.
 #   internet_check            exits 77 (skipped) where namespaces cannot be made, saying why, and
 #                             removes those of runs killed outright (a test's timeout)
@@ -85,6 +87,11 @@ table ip nat {
     }
 }
 table inet filter {
+    chain input {
+        type filter hook input priority filter; policy drop;
+        iifname "wan" ct state established,related accept
+        iifname != "wan" accept
+    }
     chain forward {
         type filter hook forward priority filter; policy drop;
         iifname "lan" oifname "wan" accept
