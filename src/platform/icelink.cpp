@@ -188,8 +188,10 @@ public:
     std::optional<TIceDescription> Local;
     std::optional<TIceDescription> Remote;
     bool RemoteApplied = false;
-    // ICE found the path; the reliable stream over it opens next.
+    // ICE found the path, and the reliable stream over it opened: either may come first, since
+    // the stream opens on the first working pair while slower pairs are still being checked.
     bool PathFound = false;
+    bool StreamOpen = false;
     bool Up = false;
     bool Over = false;
     std::optional<TIcePath> Path;
@@ -462,6 +464,7 @@ public:
     void StateChanged(guint state) {
         if (state == NICE_COMPONENT_STATE_READY) {
             PathFound = true;
+            Opened();
         } else if (state == NICE_COMPONENT_STATE_FAILED) {
             if (Up) {
                 End(TNetEventKind::Closed, "the peer closed the link or can no longer be reached");
@@ -476,7 +479,12 @@ public:
     // The first time the stream takes bytes, its handshake is done: the peer is really there, not
     // only its address.
     void Writable() {
-        if (PathFound && !Up && !Over) {
+        StreamOpen = true;
+        Opened();
+    }
+
+    void Opened() {
+        if (PathFound && StreamOpen && !Up && !Over) {
             Connected();
         }
         Flush();

@@ -1,11 +1,16 @@
 // icelink_test.cpp: two ICE links in one process over 127.0.0.1, their descriptions handed over
 // directly: connected on a direct path, messages both ways whole, an unfit description refused, a
-// silent or hostile peer, and either end closing.
+// pair that never answers, a silent or hostile peer, and either end closing.
 #include "platform/icelink.h"
 #include "tests/net/pump.h"
 #include "tests/support/turnserver.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -138,6 +143,54 @@ TEST(IceLink, AnUnfitDescriptionIsRefusedAndNothingOfItApplied) {
     Tell(joiner, host);
     EXPECT_FALSE(host.Link.SetRemote(*joiner.Link.LocalDescription(), error));
     EXPECT_NE(error.find("already"), std::string::npos) << error;
+    Tell(host, joiner);
+    EXPECT_TRUE(PumpUntil([&] {
+        host.Poll();
+        joiner.Poll();
+        return host.Has(TNetEventKind::Connected) && joiner.Has(TNetEventKind::Connected);
+    }));
+}
+
+// A UDP port on the loopback that takes every check and answers none, as a peer's address that
+// no packet reaches looks from behind a router.
+class TSilentPort {
+public:
+    TSilentPort() : Socket(socket(AF_INET, SOCK_DGRAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        bind(Socket, reinterpret_cast<sockaddr*>(&address), size);
+        getsockname(Socket, reinterpret_cast<sockaddr*>(&address), &size);
+        FPort = ntohs(address.sin_port);
+    }
+    ~TSilentPort() { close(Socket); }
+    TSilentPort(const TSilentPort&) = delete;
+    TSilentPort& operator=(const TSilentPort&) = delete;
+
+    std::uint16_t Port() const { return FPort; }
+
+private:
+    int Socket;
+    std::uint16_t FPort = 0;
+};
+
+// The reliable stream opens on the first working pair while a pair that never answers is still
+// being checked: both ends are connected all the same, however late the checks end.
+TEST(IceLink, APairThatNeverAnswersDoesNotHoldBackTheLink) {
+    TSilentPort silent;
+    TIceEnd host;
+    TIceEnd joiner;
+    ASSERT_TRUE(Gathered(host, Loopback(true)));
+    ASSERT_TRUE(Gathered(joiner, Loopback(false)));
+    TIceDescription offered = *joiner.Link.LocalDescription();
+    TIceCandidate unreachable = offered.Candidates.front();
+    unreachable.Foundation = "silent";
+    unreachable.Priority += 1;
+    unreachable.Port = silent.Port();
+    offered.Candidates.push_back(unreachable);
+    std::string error;
+    ASSERT_TRUE(host.Link.SetRemote(offered, error)) << error;
     Tell(host, joiner);
     EXPECT_TRUE(PumpUntil([&] {
         host.Poll();
