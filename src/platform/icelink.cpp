@@ -188,8 +188,10 @@ public:
     std::optional<TIceDescription> Local;
     std::optional<TIceDescription> Remote;
     bool RemoteApplied = false;
-    // ICE found the path, and the reliable stream over it opened: either may come first, since
-    // the stream opens on the first working pair while slower pairs are still being checked.
+    // ICE found a path (a working pair), and the reliable stream over it opened. The stream opens
+    // on the first working pair, often while slower pairs are still being checked: the link is
+    // connected then, not only once every check has ended, so the peer's first bytes never come
+    // before the link says it is connected.
     bool PathFound = false;
     bool StreamOpen = false;
     bool Up = false;
@@ -462,7 +464,7 @@ public:
     }
 
     void StateChanged(guint state) {
-        if (state == NICE_COMPONENT_STATE_READY) {
+        if (state == NICE_COMPONENT_STATE_CONNECTED || state == NICE_COMPONENT_STATE_READY) {
             PathFound = true;
             Opened();
         } else if (state == NICE_COMPONENT_STATE_FAILED) {
