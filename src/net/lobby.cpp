@@ -111,21 +111,31 @@ void TLobby::Announce() {
 }
 
 void TLobby::Join(const std::string& nick) {
+    Ask(nick, TJoinPurpose::Play);
+}
+
+void TLobby::Watch(const std::string& nick) {
+    Ask(nick, TJoinPurpose::Watch);
+}
+
+void TLobby::Ask(const std::string& nick, TJoinPurpose purpose) {
     FProblem = TLobbyProblem::None;
     const auto at = FPlayers.find(nick);
-    const bool open = at != FPlayers.end() && at->second.Game &&
-                      at->second.Game->State == TGameState::Open &&
-                      !at->second.Game->MatchId.empty();
-    if (FState != TLobbyState::InRoom || !open) {
+    const TGameState wanted =
+        purpose == TJoinPurpose::Play ? TGameState::Open : TGameState::Running;
+    const bool there = at != FPlayers.end() && at->second.Game &&
+                       at->second.Game->State == wanted && !at->second.Game->MatchId.empty();
+    if (FState != TLobbyState::InRoom || !there) {
         FProblem = TLobbyProblem::NoSuchGame;
         return;
     }
     AskedHost = nick;
     AskedMatch = at->second.Game->MatchId;
+    AskedPurpose = purpose;
     AskedAt = NowMs;
     FState = TLobbyState::Asking;
-    Xmpp.Whisper(nick,
-                 EncodeLobbyPayload(TJoinRequest{AskedMatch, Setup.GameVersion, Setup.Protocol}));
+    Xmpp.Whisper(nick, EncodeLobbyPayload(
+                           TJoinRequest{AskedMatch, Setup.GameVersion, Setup.Protocol, purpose}));
 }
 
 std::optional<TLobbyMatch> TLobby::Poll(std::uint32_t nowMs) {
@@ -254,24 +264,39 @@ void TLobby::Private(const std::string& nick, const std::string& text) {
     }
 }
 
-// The first request of the right version takes the game; every other is refused with why.
+// The first request of the right version takes the game; every other is refused with why. A
+// watcher is taken while the match runs; how many may watch is the session's to say.
 void TLobby::AnswerRequest(const std::string& nick, const TJoinRequest& request) {
-    TJoinRefuse refuse{request.MatchId, TJoinRefusal::Declined};
-    if (!FHosted || request.MatchId != FHosted->MatchId) {
-        refuse.Reason = TJoinRefusal::Declined;
-    } else if (FHosted->State == TGameState::Full) {
-        refuse.Reason = TJoinRefusal::Full;
-    } else if (FHosted->State == TGameState::Running) {
-        refuse.Reason = TJoinRefusal::Running;
-    } else if (request.GameVersion != Setup.GameVersion || request.Protocol != Setup.Protocol) {
-        refuse.Reason = TJoinRefusal::VersionDiffers;
-    } else {
-        Xmpp.Whisper(nick, EncodeLobbyPayload(TJoinAccept{request.MatchId}));
-        SetGameState(TGameState::Full);
-        StartExchange(nick, request.MatchId, true);
+    if (const std::optional<TJoinRefusal> refusal = Refusal(request)) {
+        Xmpp.Whisper(nick, EncodeLobbyPayload(TJoinRefuse{request.MatchId, *refusal}));
         return;
     }
-    Xmpp.Whisper(nick, EncodeLobbyPayload(refuse));
+    Xmpp.Whisper(nick, EncodeLobbyPayload(TJoinAccept{request.MatchId}));
+    if (request.Purpose == TJoinPurpose::Play) {
+        SetGameState(TGameState::Full);
+    }
+    StartExchange(nick, request.MatchId, true);
+}
+
+std::optional<TJoinRefusal> TLobby::Refusal(const TJoinRequest& request) const {
+    // One link is made at a time.
+    if (!FHosted || request.MatchId != FHosted->MatchId || Exchange) {
+        return TJoinRefusal::Declined;
+    }
+    if (request.GameVersion != Setup.GameVersion || request.Protocol != Setup.Protocol) {
+        return TJoinRefusal::VersionDiffers;
+    }
+    const TGameState state = FHosted->State;
+    if (request.Purpose == TJoinPurpose::Watch) {
+        return state == TGameState::Running ? std::nullopt : std::optional(TJoinRefusal::Declined);
+    }
+    if (state == TGameState::Full) {
+        return TJoinRefusal::Full;
+    }
+    if (state == TGameState::Running) {
+        return TJoinRefusal::Running;
+    }
+    return std::nullopt;
 }
 
 void TLobby::Answered(const std::string& nick, const TLobbyPayload& answer) {
@@ -313,7 +338,8 @@ std::optional<TLobbyMatch> TLobby::StepExchange() {
     }
     const bool joiner = FState == TLobbyState::Asking;
     if (Exchange->Ready()) {
-        TLobbyMatch match{!joiner, Exchange->Peer(), Exchange->Release()};
+        TLobbyMatch match{!joiner, joiner && AskedPurpose == TJoinPurpose::Watch, Exchange->Peer(),
+                          Exchange->Release()};
         DropExchange(TLobbyProblem::None);
         return match;
     }
@@ -332,7 +358,7 @@ void TLobby::DropExchange(TLobbyProblem problem) {
         FState = TLobbyState::InRoom;
         AskedHost.clear();
         FProblem = problem;
-    } else if (problem != TLobbyProblem::None) {
+    } else if (problem != TLobbyProblem::None && FHosted && FHosted->State == TGameState::Full) {
         SetGameState(TGameState::Open);
     }
 }

@@ -81,9 +81,11 @@ struct TLobbySetup {
     TIceSettings Ice;
 };
 
-// A match the lobby arranged: its link, which finds its path across the routers from now on.
+// A match the lobby arranged: its link, which finds its path across the routers from now on. The
+// host's link may be a watcher's, which its session tells by the greeting.
 struct TLobbyMatch {
     bool Host = false;
+    bool Watch = false;
     std::string Opponent;
     std::unique_ptr<TMessageLink> Link;
 };
@@ -106,6 +108,8 @@ public:
     void Withdraw();
     // Asks the host of the open game announced by nick to play it.
     void Join(const std::string& nick);
+    // Asks the host of the running match announced by nick to let us watch it.
+    void Watch(const std::string& nick);
     // Once a frame: takes what the server sent; a match arranged is returned once, to start.
     std::optional<TLobbyMatch> Poll(std::uint32_t nowMs);
 
@@ -139,12 +143,15 @@ private:
     // Joiner: whom we asked, for which match, and since when we wait.
     std::string AskedHost;
     std::string AskedMatch;
+    TJoinPurpose AskedPurpose = TJoinPurpose::Play;
     std::uint32_t AskedAt = 0;
     // Either side: the match's link being made, since ExchangeAt.
     std::unique_ptr<TIceExchange> Exchange;
     std::uint32_t ExchangeAt = 0;
 
     void Handle(const TLobbyEvent& event);
+    void Ask(const std::string& nick, TJoinPurpose purpose);
+    std::optional<TJoinRefusal> Refusal(const TJoinRequest& request) const;
     void JoinRoom();
     void RoomLost(TLobbyFault fault);
     void Stop(TLobbyProblem problem);

@@ -160,6 +160,23 @@ TEST_F(Lobby, TwoGamesMeetChatAndArrangeAMatch) {
     // The ICE offers went through the lobby: the link finds its path by itself.
     EXPECT_TRUE(LinkWorks(*ann.Matches[0].Link, *bob.Matches[0].Link));
 
+    // While the match runs, one more player may watch it; nobody may join it.
+    bob.Lobby.SetGameState(TGameState::Running);
+    TGameSide dot(Accounts(), Folder, "Dot");
+    dot.Lobby.SignIn();
+    ASSERT_TRUE(InRoom(dot));
+    ASSERT_TRUE(PumpUntil({&bob, &dot}, [&] {
+        return dot.GameOf("Bob") && dot.GameOf("Bob")->State == TGameState::Running;
+    }));
+    dot.Lobby.Join("Bob");
+    EXPECT_EQ(dot.Lobby.Problem(), TLobbyProblem::NoSuchGame);
+    dot.Lobby.Watch("Bob");
+    ASSERT_TRUE(
+        PumpUntil({&bob, &dot}, [&] { return !dot.Matches.empty() && bob.Matches.size() == 2; }));
+    EXPECT_TRUE(dot.Matches[0].Watch);
+    EXPECT_TRUE(bob.Matches[1].Host);
+    EXPECT_TRUE(LinkWorks(*dot.Matches[0].Link, *bob.Matches[1].Link));
+
     // The game over, the announcement goes.
     bob.Lobby.Withdraw();
     ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.GameOf("Bob") == nullptr; }));
