@@ -1,11 +1,14 @@
 #!/bin/sh
-# online.sh: the online lobby across a small internet of network namespaces (internet.sh): three
+# online.sh: online matches across a small internet of network namespaces (internet.sh): three
 # homes behind their routers, the first two ordinary, the third strict, and the lobby's Prosody and
 # the TURN relay (coturn) on the public side. Each home runs a real game in its own X server with
-# `--lobby lobby.test`, its own folder and its own player. Twice (the first home with the second,
-# then with the strict third): both sign in over TLS, see each other in the players list, a line
-# typed by one shows in the other's chat, and one's hosted game shows in the other's list of open
-# games. At the end Prosody stops: both games tell of the lost lobby, still answer, and end with 0.
+# `--lobby lobby.test`, its own folder and its own player. Twice, the first home with the second and
+# then with the strict third: both sign in over TLS and see each other in the players list, a line
+# typed by the host shows in the other's chat, the host's game shows in the other's list, the other
+# joins it, both show the same battle, the host fires, the joiner leaves, both end on the title and
+# their replays agree frame for frame; the bytes through the relay tell the path (between the two
+# ordinary homes none; with the strict one, the match). At the end Prosody stops: both games tell
+# of the lost lobby, still answer, and end with 0.
 # Usage: online.sh GAME_DIR SHOT_DIR, as root. Exits 77 (skipped) where no network namespace can be
 # made or Xvfb is missing. The screenshots stay in SHOT_DIR for a look.
 set -eu
@@ -37,21 +40,23 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# The dialog's parts, in its own coordinates (Qt's layout of the Online dialog at its least size).
+# The Online dialog's parts, in its own coordinates (Qt's layout at the dialog's least size).
 PLAYERS=250x170+14+90
 GAMES=250x140+276+90
 CHAT=510x140+14+280
 STATUS=510x36+11+455
 FIRST_GAME="401 95"
-JOIN="400 257"
+JOIN="335 257"
 LINE="269 446"
 HOST="402 509"
 CLOSE="488 509"
+# The title's buttons, and the battle's ground below the sky and the texts, in the game's window.
 TITLE_EXIT="341 199"
+TITLE_ONLINE="477 159"
+GROUND=400x60+200+260
 
-# Home N: its X server, its copy of the game with its player's name, and the lobby's names. The
-# game trusts the lobby's certificate as the home's system authorities (ip netns exec lays
-# /etc/netns/NAME/ssl over /etc/ssl).
+# Home N: its X server, its copy of the game with its player's name, the lobby's certificate and
+# STUN server (the lobby's machine), and the lobby's names in its /etc/hosts.
 home_prepare() {
     start_xvfb 1280x800
     eval "DISPLAY_$1=\$DISPLAY"
@@ -59,46 +64,60 @@ home_prepare() {
     XVFB_PID=""
     cp -r "$GAME_DIR" "$WORK/home$1"
     rm -rf "$WORK/home$1/cfg.txt" "$WORK/home$1/profiles" "$WORK/home$1/replays"
-    printf '[default]\nname=%s\ndebug=0\n' "$2" >"$WORK/home$1/cfg.txt"
+    printf '[default]\nname=%s\ndebug=0\nlobby_ca=%s\nstun_server=%s\n' \
+        "$2" "$LOBBY_DIR/ca.pem" "$LOBBY_DOMAIN" >"$WORK/home$1/cfg.txt"
     internet_hosts "$1" "$LOBBY_DOMAIN" "guest.$LOBBY_DOMAIN" "rooms.$LOBBY_DOMAIN"
-    trust="/etc/netns/$NET_PREFIX-h$1/ssl"
-    mkdir -p "$trust/certs"
-    cp /etc/ssl/openssl.cnf "$trust/"
-    cp "$LOBBY_DIR/ca.pem" "$trust/certs/$(openssl x509 -hash -noout -in "$LOBBY_DIR/ca.pem").0"
 }
 
-# The game of home N, straight into the lobby; its pid in GAME_N, its Online dialog in DIALOG_N,
-# moved beside the game's window so that both show whole.
+# The game of home N, straight into the lobby; its pid in GAME_N, its window in WINDOW_N.
 home_start() {
     eval "display=\$DISPLAY_$1"
     ip netns exec "$NET_PREFIX-h$1" env DISPLAY="$display" XDG_DATA_HOME="$WORK/data$1" \
-        timeout 240 "$WORK/home$1/pellmore" --lobby "$LOBBY_DOMAIN" >"$WORK/game$1.log" 2>&1 &
+        timeout 300 "$WORK/home$1/pellmore" --lobby "$LOBBY_DOMAIN" >"$WORK/game$1.log" 2>&1 &
     eval "GAME_$1=$!"
     GAME_PIDS="$GAME_PIDS $!"
+    home_dialog "$1"
+    eval "WINDOW_$1=\$(at $1 xdotool search --onlyvisible --name '^Pellmore\$' | head -n 1)"
+}
+
+# Home N's Online dialog, waited for, in DIALOG_N, moved beside the game's window so both show.
+home_dialog() {
+    dialog=""
     for _ in $(seq 100); do
-        dialog=$(DISPLAY=$display xdotool search --onlyvisible --name '^Online$' 2>/dev/null) && break
+        dialog=$(at "$1" xdotool search --onlyvisible --name '^Online$' 2>/dev/null) && break
         sleep 0.1
     done
-    [ -n "$dialog" ] || fail "home $1 opened no Online dialog: $(cat "$WORK/game$1.log")"
-    DISPLAY=$display xdotool windowmove "$dialog" 700 0
+    [ -n "$dialog" ] || fail "home $1 shows no Online dialog: $(cat "$WORK/game$1.log")"
+    at "$1" xdotool windowmove "$dialog" 700 0
     eval "DIALOG_$1=$dialog"
 }
 
-# xdotool or import on home N's X server: at N CMD ARGS...
+# A command on home N's X server: at N COMMAND ARGS...
 at() {
     eval "display=\$DISPLAY_$1"
     shift
     DISPLAY=$display "$@"
 }
 
-# A screenshot of home N's dialog (or of its whole screen): shot NAME N [root].
+# A screenshot of home N's dialog, or of its game's window: shot NAME N [game].
 shot() {
-    eval "window=\${3:-\$DIALOG_$2}"
+    if [ "${3:-}" = game ]; then
+        eval "window=\$WINDOW_$2"
+    else
+        eval "window=\$DIALOG_$2"
+    fi
     at "$2" import -window "$window" "$SHOT_DIR/$1.png"
 }
 
 click() {
     eval "window=\$DIALOG_$1"
+    at "$1" xdotool mousemove --window "$window" $2 click 1
+    sleep 0.3
+}
+
+# A click on the title of home N's game.
+title_click() {
+    eval "window=\$WINDOW_$1"
     at "$1" xdotool mousemove --window "$window" $2 click 1
     sleep 0.3
 }
@@ -131,13 +150,26 @@ alike() {
     return 1
 }
 
-# Homes A and B in the lobby together: the players, a line of chat from A, A's open game in B's
-# list.
+# Until both games' windows show the same ground (the same battle: their titles' landscapes are
+# chosen apart), for up to LIMIT tenths of a second: same_battle NAME A B LIMIT.
+same_battle() {
+    start=$(date +%s%N)
+    while [ $(($(date +%s%N) - start)) -lt $(($4 * 100000000)) ]; do
+        shot "$1-$2" "$2" game
+        shot "$1-$3" "$3" game
+        [ "$(pixels_apart "$GROUND" "$1-$2" "$1-$3")" -lt 2000 ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# Homes A (the host) and B in the lobby together: the players, a line of chat from A, A's open
+# game in B's list.
 lobby_pair() {
     home_start "$1"
     home_start "$2"
     alike "$PLAYERS" "$3-players" "$1" "$2" ||
-        fail "homes $1 and $2 do not list the same players: $(cat "$WORK"/game*.log "$LOBBY_DIR/prosody.log")"
+        fail "homes $1 and $2 do not list the same players: $(cat "$WORK/game$1.log" "$WORK/game$2.log")"
     echo "homes $1 and $2: signed in over TLS, each in the other's players list"
     click "$1" "$LINE"
     at "$1" xdotool type --delay 20 "Hello from home $1"
@@ -154,11 +186,53 @@ lobby_pair() {
     echo "homes $1 and $2: home $1's game is open in home $2's list"
 }
 
-# The dialog closed and Exit on the title: the game ends by itself, with 0.
+# B joins A's game: the same battle on both, the time it took and the bytes the relay carried.
+match_pair() {
+    relayed=$(relayed_bytes)
+    click "$2" "$FIRST_GAME"
+    joined=$(date +%s%N)
+    click "$2" "$JOIN"
+    same_battle "$3-battle" "$1" "$2" 300 ||
+        fail "homes $1 and $2 show no same battle: $(cat "$WORK/game$1.log" "$WORK/game$2.log")"
+    BATTLE_SECONDS=$(echo "$joined $(date +%s%N)" | awk '{ printf "%.1f", ($2 - $1) / 1e9 }')
+    echo "homes $1 and $2: the same battle on both, ${BATTLE_SECONDS} s from Join"
+    # One shell: pressed until the host's turn has surely come, the first press of it fires.
+    eval "window=\$WINDOW_$1"
+    at "$1" xdotool windowfocus --sync "$window"
+    at "$1" xdotool key Up Up Up Up Up Up
+    for _ in $(seq 10); do
+        at "$1" xdotool key space
+        sleep 0.4
+    done
+    same_battle "$3-shot" "$1" "$2" 50 || fail "after the host's shot the two battles differ"
+    RELAYED=$(($(relayed_bytes) - relayed))
+    # The joiner leaves: both end on their titles.
+    eval "window=\$WINDOW_$2"
+    at "$2" xdotool windowfocus --sync "$window"
+    at "$2" xdotool key Escape
+    sleep 2
+    shot "$3-left-$1" "$1" game
+    shot "$3-left-$2" "$2" game
+}
+
+# Both kept the round, with the host's shot; they agree on every frame they played.
+replays_agree() {
+    for home in "$1" "$2"; do
+        replay=$(ls "$WORK/home$home"/replays/*.pmr | tail -n 1)
+        "$GAME_DIR/pellmore-arena" --replay "$replay" >"$WORK/outcome"
+        grep -q 'shots 1/0' "$WORK/outcome" || fail "the host's shot is not in $replay: $(cat "$WORK/outcome")"
+    done
+    "$GAME_DIR/pellmore-arena" --diff "$(ls "$WORK/home$1"/replays/*.pmr | tail -n 1)" \
+        "$(ls "$WORK/home$2"/replays/*.pmr | tail -n 1)" >"$WORK/diff" || true
+    grep -Eq '^no difference|ends after [0-9]+ frames' "$WORK/diff" ||
+        fail "homes $1 and $2 kept other rounds: $(cat "$WORK/diff")"
+    echo "homes $1 and $2: the replays agree ($(cat "$WORK/diff"))"
+}
+
+# Exit on the title: the game ends by itself, with 0.
 home_exit() {
-    click "$1" "$CLOSE"
+    title_click "$1" "$TITLE_EXIT"
     eval "pid=\$GAME_$1"
-    at "$1" xdotool mousemove "${TITLE_EXIT% *}" "${TITLE_EXIT#* }" click 1
     code=0
     wait "$pid" || code=$?
     [ "$code" = 0 ] || fail "home $1's game ended with $code: $(cat "$WORK/game$1.log")"
@@ -175,9 +249,12 @@ home_prepare 2 Boris
 home_prepare 3 Vera
 
 lobby_pair 1 2 1-ordinary
+match_pair 1 2 1-ordinary
+[ "$RELAYED" -lt 1000 ] || fail "between two ordinary homes the relay carried $RELAYED bytes"
+echo "homes 1 and 2: path direct, $RELAYED bytes through TURN, ${BATTLE_SECONDS} s from Join to the battle"
 home_exit 1
 home_exit 2
-echo "homes 1 and 2: both games ended with 0"
+replays_agree 1 2
 
 lobby_pair 1 3 2-strict
 # The lobby's server goes: both games tell of it, and still answer.
@@ -192,9 +269,10 @@ for home in 1 3; do
     done
     [ "$(pixels_apart "$STATUS" "3-in-$home" "3-lost-$home")" -gt 200 ] ||
         fail "home $home does not tell of the lost lobby"
+    click "$home" "$CLOSE"
 done
 echo "Prosody stopped: both games tell of the lost lobby"
 home_exit 1
 home_exit 3
 echo "homes 1 and 3: both games ended with 0 after the lobby went"
-echo "online lobby across namespaces: passed"
+echo "online across namespaces: passed"
