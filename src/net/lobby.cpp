@@ -183,6 +183,9 @@ std::optional<TLobbyMatch> TLobby::Handle(const TLobbyEvent& event) {
     case TLobbyEventKind::Disconnected:
         Stop(ProblemOf(event.Fault));
         break;
+    case TLobbyEventKind::Services:
+        // Not asked for yet.
+        break;
     }
     return std::nullopt;
 }
