@@ -295,6 +295,69 @@ TEST_F(XmppLobby, AServerThatPublishesNoServicesAnswersWithNone) {
     EXPECT_FALSE(player.Has(TLobbyEventKind::Disconnected));
 }
 
+// Nothing a server publishes is trusted: the ICE link sees only what it can use, and only so much.
+TEST_F(XmppLobby, OnlyTheUsableServicesPublishedAreKept) {
+    // As an administrator lists them in Prosody's external_services.
+    const std::string udp = "type = 'stun', transport = 'udp', ";
+    const std::string longest(253, 'b');
+    const std::string longestUser(256, 'u');
+    const std::vector<std::string> unusable{
+        "type = 'turns', transport = 'tcp', host = 'turns.test', port = 5349, username = 'u', "
+        "password = 'p'",
+        "type = 'turn', transport = 'tcp', host = 'tcp.test', username = 'u', password = 'p'",
+        udp + "host = 'bad host.test'",
+        udp + "host = '<b>.test'",
+        udp + "host = '" + longest + "a'",
+        udp + "host = 'zero.test', port = 0",
+        udp + "host = 'large.test', port = 65536",
+        "type = 'turn', transport = 'udp', host = 'nouser.test'",
+        "type = 'turn', transport = 'udp', host = 'longuser.test', username = '" + longestUser +
+            "u', password = 'p'",
+        // DEL passes in XML, not in a password.
+        "type = 'turn', transport = 'udp', host = 'control.test', username = 'u', password = "
+        "'p\\127'",
+    };
+    std::vector<std::string> usable{
+        udp + "host = '" + longest + "'",
+        "type = 'turn', host = 'turn.test', port = 3479, username = '" + longestUser +
+            "', password = 'secret'",
+        udp + "host = '2001:db8::1', port = 65535",
+    };
+    std::vector<std::string> kept{longest, "turn.test", "2001:db8::1"};
+    // More than are taken.
+    for (int i = 0; usable.size() < MaxExternalServices + 2; ++i) {
+        usable.push_back(udp + "host = 's" + std::to_string(i) + ".test'");
+        kept.push_back("s" + std::to_string(i) + ".test");
+    }
+    kept.resize(MaxExternalServices);
+    std::vector<std::string> published = unusable;
+    published.insert(published.end(), usable.begin(), usable.end());
+    std::string listed;
+    for (const std::string& entry : published) {
+        listed += "{ " + entry + " }, ";
+    }
+    TPrivateProsody own({}, listed);
+    TLobbyServer server = GuestsOnly();
+    server.Port = own.Port();
+    server.CaFile = own.CaFile();
+    TPlayer player;
+    ASSERT_EQ(SignIn(player, server).Kind, TLobbyEventKind::SignedIn);
+
+    const std::vector<TExternalService> services = player.Services();
+    std::vector<std::string> hosts;
+    for (const TExternalService& service : services) {
+        hosts.push_back(service.Host);
+    }
+    EXPECT_EQ(hosts, kept);
+    ASSERT_GE(services.size(), 3U);
+    EXPECT_EQ(services[0].Port, 3478);
+    EXPECT_EQ(services[1].Type, TExternalServiceType::Turn);
+    EXPECT_EQ(services[1].Port, 3479);
+    EXPECT_EQ(services[1].Username, longestUser);
+    EXPECT_EQ(services[1].Password, "secret");
+    EXPECT_EQ(services[2].Port, 65535);
+}
+
 namespace {
 
 // A lobby whose server publishes the test's own coturn, the two sharing a secret.

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -51,8 +52,11 @@ public:
         return ntohs(address.sin_port);
     }
 
-    // No turn: the server publishes no STUN or TURN servers (nor knows the question).
-    explicit TPrivateProsody(TPublishedTurn turn = {}) : Turn(std::move(turn)) {
+    // No turn: the server publishes no STUN or TURN servers (nor knows the question). services:
+    // Lua table entries of Prosody's external_services, published as well, as an administrator
+    // might list them by hand.
+    explicit TPrivateProsody(TPublishedTurn turn = {}, std::string services = {})
+        : Turn(std::move(turn)), Services(std::move(services)) {
         for (int attempt = 0; attempt < 3 && Pid <= 0; ++attempt) {
             Start(FreePort());
         }
@@ -82,6 +86,7 @@ public:
 
 private:
     TPublishedTurn Turn;
+    std::string Services;
     TTempFolder Folder;
     pid_t Pid = 0;
     std::uint16_t ServerPort = 0;
@@ -97,6 +102,7 @@ private:
         if (Pid == 0) {
             // A test that dies takes the server with it.
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::setenv("PROSODY_SERVICES", Services.c_str(), 1);
             if (Turn.Host.empty()) {
                 ::execl("/bin/sh", "sh", script.c_str(), dir.c_str(), portText.c_str(), nullptr);
             } else {

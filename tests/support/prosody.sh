@@ -10,7 +10,9 @@
 #   guest.pellmore.test  anonymous guests; takes no registration
 #   lobby.pellmore.test  the rooms, unlocked from their first join
 # With a TURN server, both account domains publish it (XEP-0215, Prosody's mod_turn_external) as
-# STUN and TURN on TURN_HOST:TURN_PORT, with credentials made from TURN_SECRET.
+# STUN and TURN on TURN_HOST:TURN_PORT, with credentials made from TURN_SECRET. With
+# PROSODY_SERVICES in the environment (Lua table entries), they also publish those as an
+# administrator lists them by hand in external_services.
 set -e
 if [ $# -ne 2 ] && [ $# -ne 5 ]; then
     echo "usage: prosody.sh DIR PORT [TURN_HOST TURN_PORT TURN_SECRET]" >&2
@@ -18,11 +20,16 @@ if [ $# -ne 2 ] && [ $# -ne 5 ]; then
 fi
 dir=$1
 port=$2
-turn_module=""
-turn_options=""
+services_modules=""
+services_options=""
 if [ $# -eq 5 ]; then
-    turn_module='"turn_external"'
-    turn_options="turn_external_host = \"$3\"; turn_external_port = $4; turn_external_secret = \"$5\""
+    services_modules=', "turn_external"'
+    services_options="turn_external_host = \"$3\"; turn_external_port = $4; turn_external_secret = \"$5\""
+fi
+if [ -n "$PROSODY_SERVICES" ]; then
+    services_modules="$services_modules, \"external_services\""
+    services_options="$services_options
+external_services = { $PROSODY_SERVICES }"
 fi
 domain=pellmore.test
 command -v prosody >/dev/null || { echo "prosody.sh: prosody is missing (scripts/deps.sh)" >&2; exit 1; }
@@ -40,14 +47,14 @@ certificates = "$dir"
 ssl = { certificate = "$dir/ca.pem"; key = "$dir/key.pem" }
 log = { info = "$dir/prosody.log" }
 plugin_paths = {}
-modules_enabled = { "saslauth", "tls", "disco", "ping", "register", "posix", "admin_shell", $turn_module }
+modules_enabled = { "saslauth", "tls", "disco", "ping", "register", "posix", "admin_shell"$services_modules }
 modules_disabled = { "s2s" }
 c2s_ports = { $port }
 c2s_interfaces = { "127.0.0.1" }
 s2s_ports = {}
 c2s_require_encryption = true
 authentication = "internal_hashed"
-$turn_options
+$services_options
 
 VirtualHost "$domain"
     allow_registration = true
