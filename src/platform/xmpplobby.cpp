@@ -394,6 +394,7 @@ public:
         Report(TLobbyEventKind::Disconnected, {}, std::move(why), fault);
         Stage = TStage::Idle;
         SignedIn = InRoom = false;
+        ServicesAsked.clear();
         Answer.stop();
         Later([this] { Close(); });
     }
@@ -447,9 +448,8 @@ public:
     // The socket has already refused a certificate it could not trust.
     bool onTLSConnect(const gloox::CertInfo& info) override { return info.status == gloox::CertOk; }
 
-    // IqHandler
-    // The question goes to the domain signed in to; an answer that does not come in the server's
-    // time counts as none.
+    // The STUN and TURN servers. The question goes to the domain signed in to; an answer that does
+    // not come in the server's time counts as none.
     void AskServices() {
         const int question = ++ServicesQuestion;
         ServicesAsked.insert(question);
@@ -470,7 +470,8 @@ public:
         Events.push_back(std::move(event));
     }
 
-    // Nobody asks us anything: gloox answers every question with an error.
+    // IqHandler
+    // Registered for no questions to us, only for the answers to ours.
     bool handleIq(const gloox::IQ&) override { return false; }
 
     void handleIqID(const gloox::IQ& iq, int question) override {
