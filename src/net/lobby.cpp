@@ -194,6 +194,9 @@ void TLobby::Handle(const TLobbyEvent& event) {
     case TLobbyEventKind::Disconnected:
         Stop(ProblemOf(event.Fault));
         break;
+    case TLobbyEventKind::Services:
+        // Not asked for yet.
+        break;
     }
 }
 
