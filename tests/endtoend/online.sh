@@ -2,13 +2,12 @@
 # online.sh: online matches across a small internet of network namespaces (internet.sh): three
 # homes behind their routers, the first two ordinary, the third strict, and the lobby's Prosody and
 # the TURN relay (coturn) on the public side. Each home runs a real game in its own X server with
-# `--lobby lobby.test`, its own folder and its own player. Twice, the first home with the second and
-# then with the strict third: both sign in over TLS and see each other in the players list, a line
-# typed by the host shows in the other's chat, the host's game shows in the other's list, the other
-# joins it, both show the same battle, the host fires, the joiner leaves, both end on the title and
-# their replays agree frame for frame; the bytes through the relay tell the path (between the two
-# ordinary homes none; with the strict one, the match). At the end Prosody stops: both games tell
-# of the lost lobby, still answer, and end with 0.
+# `--lobby lobby.test`, its own folder and its own player. The first home and the second: both sign
+# in over TLS and see each other in the players list, a line typed by the host shows in the other's
+# chat, the host's game shows in the other's list, the other joins it, both show the same battle,
+# the host fires, the joiner leaves, both end with 0 and their replays agree frame for frame; the
+# relay carried nothing (the path was direct). The strict home and the first meet in the lobby the
+# same way; then Prosody stops: both games tell of the lost lobby, still answer, and end with 0.
 # Usage: online.sh GAME_DIR SHOT_DIR, as root. Exits 77 (skipped) where no network namespace can be
 # made or Xvfb is missing. The screenshots stay in SHOT_DIR for a look.
 set -eu
@@ -50,10 +49,10 @@ JOIN="335 257"
 LINE="269 446"
 HOST="402 509"
 CLOSE="488 509"
-# The title's buttons, and the battle's ground below the sky and the texts, in the game's window.
+# The title's Exit, and the hills with the sky above them, in the game's window: two games'
+# titles show landscapes and skies of their own; two windows of one battle, the same.
 TITLE_EXIT="341 199"
-TITLE_ONLINE="477 159"
-GROUND=400x60+200+260
+LANDSCAPE=684x200+0+60
 
 # Home N: its X server, its copy of the game with its player's name, the lobby's certificate and
 # STUN server (the lobby's machine), and the lobby's names in its /etc/hosts.
@@ -150,14 +149,14 @@ alike() {
     return 1
 }
 
-# Until both games' windows show the same ground (the same battle: their titles' landscapes are
-# chosen apart), for up to LIMIT tenths of a second: same_battle NAME A B LIMIT.
+# Until both games' windows show the same landscape (the same battle), for up to LIMIT tenths of a
+# second: same_battle NAME A B LIMIT.
 same_battle() {
     start=$(date +%s%N)
     while [ $(($(date +%s%N) - start)) -lt $(($4 * 100000000)) ]; do
         shot "$1-$2" "$2" game
         shot "$1-$3" "$3" game
-        [ "$(pixels_apart "$GROUND" "$1-$2" "$1-$3")" -lt 2000 ] && return 0
+        [ "$(pixels_apart "$LANDSCAPE" "$1-$2" "$1-$3")" -lt 2000 ] && return 0
         sleep 0.2
     done
     return 1
@@ -238,6 +237,13 @@ home_exit() {
     [ "$code" = 0 ] || fail "home $1's game ended with $code: $(cat "$WORK/game$1.log")"
 }
 
+# Where the match went, told by the relay's bytes: path NAME A B EXPECTED (direct or relay).
+path() {
+    if [ "$RELAYED" -gt 2000 ]; then found=relay; else found=direct; fi
+    echo "homes $2 and $3: path $found, $RELAYED bytes through TURN, ${BATTLE_SECONDS} s from Join to the battle"
+    [ "$found" = "$4" ] || fail "$1: the match went $found, not $4"
+}
+
 internet_public
 internet_home 1 ordinary 192.168.1
 internet_home 2 ordinary 192.168.2
@@ -250,18 +256,19 @@ home_prepare 3 Vera
 
 lobby_pair 1 2 1-ordinary
 match_pair 1 2 1-ordinary
-[ "$RELAYED" -lt 1000 ] || fail "between two ordinary homes the relay carried $RELAYED bytes"
-echo "homes 1 and 2: path direct, $RELAYED bytes through TURN, ${BATTLE_SECONDS} s from Join to the battle"
+path "two ordinary homes" 1 2 direct
 home_exit 1
 home_exit 2
 replays_agree 1 2
 
-lobby_pair 1 3 2-strict
-# The lobby's server goes: both games tell of it, and still answer.
-shot 3-in-1 1
+# The strict home hosts; the first comes back with the account it registered the first time.
+lobby_pair 3 1 2-strict
+
+# The lobby's server goes: both games tell of it and still answer.
 shot 3-in-3 3
+shot 3-in-1 1
 prosody_stop
-for home in 1 3; do
+for home in 3 1; do
     for _ in $(seq 40); do
         shot "3-lost-$home" "$home"
         [ "$(pixels_apart "$STATUS" "3-in-$home" "3-lost-$home")" -gt 200 ] && break
@@ -272,7 +279,6 @@ for home in 1 3; do
     click "$home" "$CLOSE"
 done
 echo "Prosody stopped: both games tell of the lost lobby"
-home_exit 1
 home_exit 3
-echo "homes 1 and 3: both games ended with 0 after the lobby went"
+home_exit 1
 echo "online across namespaces: passed"
