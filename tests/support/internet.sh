@@ -9,8 +9,9 @@
 # masquerades with a random port for every new destination, so no peer can guess its ports and only
 # a relay reaches it. Both let in nothing but replies, to the homes or to themselves: a stranger's
 # packet dropped on the way in leaves no trace in the router's connection table, where it would
-# take the outside port a home's next packet to that stranger should keep. Every namespace's name ends in the script's
-# process id; internet_remove ends what runs in them and removes them and their /etc/netns folders.
+# take the outside port a home's next packet to that stranger should keep. Every namespace's name
+# ends in the script's process id; internet_remove ends what runs in them and removes them and
+# their /etc/netns folders.
 #   internet_check            exits 77 (skipped) where namespaces cannot be made, saying why, and
 #                             removes those of runs killed outright (a test's timeout)
 #   internet_public           makes the public namespace: $NET_PUBLIC, the server at $NET_SERVER
