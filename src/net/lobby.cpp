@@ -5,6 +5,7 @@
 #include "platform/cp1251.h"
 #include "profile/profilerec.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -55,6 +56,8 @@ void TLobby::SignIn() {
     }
     FState = TLobbyState::SigningIn;
     Xmpp.SignIn(Setup.Server, LoadLobbyAccount(Setup.AccountFile, Setup.Server.Domain));
+    // The matches' STUN and TURN servers, as the server publishes them.
+    Xmpp.AskServices();
 }
 
 void TLobby::SignOut() {
@@ -71,6 +74,7 @@ void TLobby::Stop(TLobbyProblem problem) {
     FHosted.reset();
     AskedHost.clear();
     Exchange.reset();
+    Services.clear();
 }
 
 void TLobby::Say(std::string_view text) {
@@ -195,7 +199,7 @@ void TLobby::Handle(const TLobbyEvent& event) {
         Stop(ProblemOf(event.Fault));
         break;
     case TLobbyEventKind::Services:
-        // Not asked for yet.
+        Services = event.Services;
         break;
     }
 }
@@ -325,10 +329,30 @@ void TLobby::Offered(const std::string& nick, const TIceOffer& offer) {
 }
 
 void TLobby::StartExchange(const std::string& peer, const std::string& matchId, bool host) {
-    TIceSettings ice = Setup.Ice;
+    TIceSettings ice = IceSettings();
     ice.Controlling = host;
     Exchange = std::make_unique<TIceExchange>(peer, matchId, ice);
     ExchangeAt = NowMs;
+}
+
+// What the server publishes goes before what the player set: the first STUN and TURN of each.
+TIceSettings TLobby::IceSettings() const {
+    TIceSettings ice = Setup.Ice;
+    const auto stun =
+        std::ranges::find(Services, TExternalServiceType::Stun, &TExternalService::Type);
+    if (stun != Services.end()) {
+        ice.StunHost = stun->Host;
+        ice.StunPort = stun->Port;
+    }
+    const auto turn =
+        std::ranges::find(Services, TExternalServiceType::Turn, &TExternalService::Type);
+    if (turn != Services.end()) {
+        ice.TurnHost = turn->Host;
+        ice.TurnPort = turn->Port;
+        ice.TurnUser = turn->Username;
+        ice.TurnPassword = turn->Password;
+    }
+    return ice;
 }
 
 // Our offer goes out once gathered; once both are made the link is the match's.

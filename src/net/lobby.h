@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace LobbyBounds {
 // Beyond these a room's flood costs nothing more: further occupants and lines are dropped.
@@ -77,7 +78,7 @@ struct TLobbySetup {
     std::string AccountFile;
     std::string GameVersion;
     std::uint16_t Protocol = 0;
-    // How the match's link crosses routers, where the server publishes nothing better.
+    // How the match's link crosses routers, where the server publishes no STUN or TURN server.
     TIceSettings Ice;
 };
 
@@ -145,6 +146,8 @@ private:
     std::string AskedMatch;
     TJoinPurpose AskedPurpose = TJoinPurpose::Play;
     std::uint32_t AskedAt = 0;
+    // The STUN and TURN servers the server publishes, once it answered.
+    std::vector<TExternalService> Services;
     // Either side: the match's link being made, since ExchangeAt.
     std::unique_ptr<TIceExchange> Exchange;
     std::uint32_t ExchangeAt = 0;
@@ -161,6 +164,7 @@ private:
     void AnswerRequest(const std::string& nick, const TJoinRequest& request);
     void Answered(const std::string& nick, const TLobbyPayload& answer);
     void Offered(const std::string& nick, const TIceOffer& offer);
+    TIceSettings IceSettings() const;
     void StartExchange(const std::string& peer, const std::string& matchId, bool host);
     std::optional<TLobbyMatch> StepExchange();
     void DropExchange(TLobbyProblem problem);
