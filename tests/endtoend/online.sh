@@ -2,12 +2,13 @@
 # online.sh: online matches across a small internet of network namespaces (internet.sh): three
 # homes behind their routers, the first two ordinary, the third strict, and the lobby's Prosody and
 # the TURN relay (coturn) on the public side. Each home runs a real game in its own X server with
-# `--lobby lobby.test`, its own folder and its own player. The first home and the second: both sign
-# in over TLS and see each other in the players list, a line typed by the host shows in the other's
-# chat, the host's game shows in the other's list, the other joins it, both show the same battle,
-# the host fires, the joiner leaves, both end with 0 and their replays agree frame for frame; the
-# relay carried nothing (the path was direct). The strict home and the first meet in the lobby the
-# same way; then Prosody stops: both games tell of the lost lobby, still answer, and end with 0.
+# `--lobby lobby.test`, its own folder and its own player. Twice, the first home with the second and
+# then with the strict third: both sign in over TLS and see each other in the players list, a line
+# typed by the host shows in the other's chat, the host's game shows in the other's list, the other
+# joins it, both show the same battle, the host fires, the joiner leaves, both end on the title and
+# their replays agree frame for frame; the bytes through the relay tell the path (between the two
+# ordinary homes none; with the strict one, the match). At the end Prosody stops: both games tell
+# of the lost lobby, still answer, and end with 0.
 # Usage: online.sh GAME_DIR SHOT_DIR, as root. Exits 77 (skipped) where no network namespace can be
 # made or Xvfb is missing. The screenshots stay in SHOT_DIR for a look.
 set -eu
@@ -49,9 +50,10 @@ JOIN="335 257"
 LINE="269 446"
 HOST="402 509"
 CLOSE="488 509"
-# The title's Exit, and the hills with the sky above them, in the game's window: two games'
+# The title's buttons, and the hills with the sky above them, in the game's window: two games'
 # titles show landscapes and skies of their own; two windows of one battle, the same.
 TITLE_EXIT="341 199"
+TITLE_ONLINE="477 159"
 LANDSCAPE=684x200+0+60
 
 # Home N: its X server, its copy of the game with its player's name, the lobby's certificate and
@@ -249,7 +251,7 @@ internet_home 1 ordinary 192.168.1
 internet_home 2 ordinary 192.168.2
 # The same private net as the first: homes often share one.
 internet_home 3 strict 192.168.1
-lobby_servers_start "$WORK/lobby"
+lobby_servers_start "$WORK/lobby" "$HERE/../../dist/coturn/pellmore-turnserver.conf"
 home_prepare 1 Alice
 home_prepare 2 Boris
 home_prepare 3 Vera
@@ -263,8 +265,16 @@ replays_agree 1 2
 
 # The strict home hosts; the first comes back with the account it registered the first time.
 lobby_pair 3 1 2-strict
+match_pair 3 1 2-strict
+path "an ordinary and a strict home" 3 1 relay
 
-# The lobby's server goes: both games tell of it and still answer.
+# The lobby's server goes: both games, back in the lobby after the match, tell of it and still
+# answer.
+for home in 3 1; do
+    title_click "$home" "$TITLE_ONLINE"
+    home_dialog "$home"
+done
+alike "$PLAYERS" 3-back 3 1 || fail "homes 3 and 1 are not both back in the lobby"
 shot 3-in-3 3
 shot 3-in-1 1
 prosody_stop
@@ -281,4 +291,6 @@ done
 echo "Prosody stopped: both games tell of the lost lobby"
 home_exit 3
 home_exit 1
+replays_agree 3 1
+echo "coturn's own count of the bytes its ended allocations relayed: $(turn_peer_bytes)"
 echo "online across namespaces: passed"

@@ -5,7 +5,10 @@
 # published by mod_turn_external) and Debian's coturn on $NET_SERVER:3478, which takes the
 # credentials Prosody hands out from the secret both share (TURN REST API). Everything of them is
 # in DIR; a self-signed certificate for the three names is DIR/ca.pem, which the games trust.
-#   lobby_servers_start DIR   starts both and waits until they listen
+#   lobby_servers_start DIR SHIPPED
+#                             starts both and waits until they listen; coturn refuses the peers
+#                             the shipped configuration SHIPPED refuses (dist/coturn), but for
+#                             the public side's own documentation addresses
 #   prosody_stop              ends Prosody (the lobby's fault), coturn keeps relaying
 #   relayed_bytes             the bytes so far between coturn's relays and the peers, both ways,
 #                             as the kernel counts them (IP packets)
@@ -19,6 +22,7 @@ RELAY_PORTS=49160-49959
 
 lobby_servers_start() {
     LOBBY_DIR=$1
+    TURN_SHIPPED=$2
     for server in prosody turnserver; do
         command -v "$server" >/dev/null ||
             { echo "$server is missing (scripts/deps.sh installs it)"; exit 1; }
@@ -82,9 +86,11 @@ Component "rooms.$LOBBY_DOMAIN" "muc"
 EOF
 }
 
-# The peers here have documentation addresses, which a relay on the Internet refuses
-# (dist/coturn/pellmore-turnserver.conf): this one forwards to any but the loopback.
+# The peers here have documentation addresses, which a relay on the Internet refuses: this one
+# takes them, and refuses every other range the shipped relay refuses (a player's private address
+# among them).
 lobby_turn_config() {
+    grep '^denied-peer-ip=' "$TURN_SHIPPED" | grep -v "=${NET_SERVER%.*}.0-"
     cat <<EOF
 listening-ip=$NET_SERVER
 relay-ip=$NET_SERVER
