@@ -168,6 +168,9 @@ public:
         // A lookup still running calls back with "cancelled" after this object is gone.
         g_cancellable_cancel(Lookups);
         g_object_unref(Lookups);
+        if (FlushSource != 0) {
+            g_source_remove(FlushSource);
+        }
         if (StopSource != 0) {
             g_source_remove(StopSource);
         }
@@ -201,6 +204,7 @@ public:
     bool Flushing = false;
     std::vector<TNetEvent> Events;
     guint StopSource = 0;
+    guint FlushSource = 0;
     GIOStream* Io = nullptr;
     GSource* ReadSource = nullptr;
     std::vector<std::uint8_t> ReadBuffer = std::vector<std::uint8_t>(ReadBytes);
@@ -238,6 +242,8 @@ public:
         if (Agent == nullptr) {
             return;
         }
+        // What the game sent last, a farewell, still goes.
+        Flush();
         g_signal_handlers_disconnect_by_data(Agent, this);
         g_source_destroy(ReadSource);
         g_source_unref(ReadSource);
@@ -537,6 +543,22 @@ public:
         }
     }
 
+    // The messages of one pass of the loop (a frame's) leave together once it is done: each send
+    // of the pseudo-TCP stream costs a segment and the loop's wake-ups.
+    void FlushSoon() {
+        if (FlushSource != 0) {
+            return;
+        }
+        FlushSource = g_idle_add(
+            [](gpointer data) {
+                auto* self = static_cast<TIceAgent*>(data);
+                self->FlushSource = 0;
+                self->Flush();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+
     // Writes what the pseudo-TCP window takes; the rest waits for reliable-transport-writable.
     // libnice may call back into Writable from inside its own send: the outer call goes on.
     void Flush() {
@@ -610,7 +632,7 @@ void TIceLink::Send(std::span<const std::uint8_t> message) {
     }
     const std::vector<std::uint8_t> framed = FrameMessage(message);
     Agent->Outgoing.insert(Agent->Outgoing.end(), framed.begin(), framed.end());
-    Agent->Flush();
+    Agent->FlushSoon();
 }
 
 std::vector<TNetEvent> TIceLink::Poll() {
