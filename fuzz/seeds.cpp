@@ -188,7 +188,7 @@ void WriteLobbySeeds(const std::filesystem::path& dir) {
         {"game", TGameAnnouncement{"Zed-9", "1.0.0", 1, TGameState::Open, "m42"}},
         {"ice", TIceOffer{"m42", ice}},
         {"join", TJoinRequest{"m42", "1.0.0", 1}},
-        {"accept", TJoinAccept{"m42", "192.168.1.20", 47600}},
+        {"accept", TJoinAccept{"m42"}},
         {"refuse", TJoinRefuse{"m42", TJoinRefusal::Full}},
     };
     for (const auto& [name, payload] : payloads) {

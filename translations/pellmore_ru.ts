@@ -408,6 +408,18 @@
         <translation>эта игра не успевала за матчем</translation>
     </message>
     <message>
+        <source>no way through the routers to the host was found</source>
+        <translation>путь к хозяину игры через роутеры не найден</translation>
+    </message>
+    <message>
+        <source>no direct way to the host, and no TURN relay is configured</source>
+        <translation>прямого пути к хозяину игры нет, а TURN-ретранслятор не настроен</translation>
+    </message>
+    <message>
+        <source>no direct way to the host, and the TURN relay refused the credentials or did not answer</source>
+        <translation>прямого пути к хозяину игры нет, а TURN-ретранслятор отклонил учётные данные или не ответил</translation>
+    </message>
+    <message>
         <source>%1 lost the connection: waiting %2 s</source>
         <translation>%1 потерял соединение: ждём %2 с</translation>
     </message>
@@ -508,6 +520,10 @@
     <message>
         <source>That game is no longer open.</source>
         <translation>Эта игра уже не открыта.</translation>
+    </message>
+    <message>
+        <source>The match's link could not begin on this machine.</source>
+        <translation>Связь для матча не удалось начать на этом компьютере.</translation>
     </message>
     <message>
         <source>Not signed in.</source>

@@ -100,9 +100,9 @@ std::optional<std::uint16_t> PortNumber(std::string_view text) {
 }
 
 std::optional<TNetArgument> AddressArgument(TNetAction action, std::string_view option,
-                                            std::string_view address, std::string& error) {
-    TNetArgument join{action, std::string(address),
-                      action == TNetAction::Lobby ? DefaultLobbyPort : DefaultMatchPort};
+                                            std::string_view address, std::string& error,
+                                            std::uint16_t defaultPort) {
+    TNetArgument join{action, std::string(address), defaultPort};
     // The last colon parts the port from a name or an address of four numbers.
     if (const auto colon = address.rfind(':'); colon != std::string_view::npos) {
         const std::optional<std::uint16_t> port = PortNumber(address.substr(colon + 1));
@@ -145,7 +145,8 @@ std::optional<TNetArgument> NetArgument(std::span<const char* const> arguments,
         return std::nullopt;
     }
     if (arguments.size() == 2) {
-        return AddressArgument(action, option, arguments[1], error);
+        return AddressArgument(action, option, arguments[1], error,
+                               action == TNetAction::Lobby ? DefaultLobbyPort : DefaultMatchPort);
     }
     if (arguments.size() == 1) {
         error = "'" + std::string(option) + "' needs the host";
@@ -154,5 +155,9 @@ std::optional<TNetArgument> NetArgument(std::span<const char* const> arguments,
 }
 
 std::optional<TNetArgument> LobbyServerArgument(std::string_view text, std::string& error) {
-    return AddressArgument(TNetAction::Lobby, "--lobby", text, error);
+    return AddressArgument(TNetAction::Lobby, "--lobby", text, error, DefaultLobbyPort);
+}
+
+std::optional<TNetArgument> StunServerArgument(std::string_view text, std::string& error) {
+    return AddressArgument(TNetAction::Lobby, "stun_server", text, error, DefaultStunPort);
 }

@@ -50,3 +50,6 @@ struct TNetArgument {
 std::optional<TNetArgument> NetArgument(std::span<const char* const> arguments, std::string& error);
 // The lobby's server as typed in the lobby dialog, SERVER or SERVER:PORT, as --lobby takes it.
 std::optional<TNetArgument> LobbyServerArgument(std::string_view text, std::string& error);
+// A STUN server as cfg.txt names it, HOST or HOST:PORT.
+inline constexpr std::uint16_t DefaultStunPort = 3478;
+std::optional<TNetArgument> StunServerArgument(std::string_view text, std::string& error);

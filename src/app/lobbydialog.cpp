@@ -62,6 +62,8 @@ QString ProblemText(TLobbyProblem problem) {
         return Text("The host refused the game.");
     case TLobbyProblem::NoSuchGame:
         return Text("That game is no longer open.");
+    case TLobbyProblem::NoLink:
+        return Text("The match's link could not begin on this machine.");
     }
     return {};
 }

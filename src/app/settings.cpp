@@ -1,6 +1,7 @@
 // settings.cpp: cfg.txt, the "Сохранить" rule and the name filter.
 #include "app/settings.h"
 
+#include "app/commandline.h"
 #include "net/protocol.h"
 #include "platform/inifile.h"
 #include "profile/profilename.h"
@@ -82,6 +83,13 @@ void TSettingsState::LoadSettings() {
                                        static_cast<int>(NetProtocol::MaxWatchers));
     FValues.LobbyServer = CutName(ini.ReadString(Section, "lobby_server", ""));
     FValues.LobbyNickname = CheckedNickname(ini.ReadString(Section, "lobby_nickname", ""));
+    FValues.LobbyCa = ini.ReadString(Section, "lobby_ca", "");
+    std::string error;
+    const std::string stun = ini.ReadString(Section, "stun_server", "");
+    if (const std::optional<TNetArgument> server = StunServerArgument(stun, error)) {
+        FValues.StunHost = server->Host;
+        FValues.StunPort = server->Port;
+    }
 }
 
 bool TSettingsState::SaveSettings() {

@@ -33,6 +33,10 @@ struct TSettings {
     // player name; empty: the player's own). Kept by the lobby dialog at each sign-in.
     std::string LobbyServer;
     std::string LobbyNickname;
+    // Set only in cfg.txt: lobby_ca and stun_server (HOST or HOST:PORT; empty when unusable).
+    std::string LobbyCa;
+    std::string StunHost;
+    std::uint16_t StunPort = TSwitches{}.StunPort;
 };
 
 // The longest name a profile file can hold.

@@ -307,6 +307,9 @@ void TSettingsPanel::ShareSwitches() {
     Switches->EffectsVolume = values.EffectsVolume;
     Switches->RejoinWait = values.RejoinWait;
     Switches->Watchers = values.Watchers;
+    Switches->LobbyCa = values.LobbyCa;
+    Switches->StunHost = values.StunHost;
+    Switches->StunPort = values.StunPort;
     if (Sound != nullptr) {
         Sound->ApplyMusicVolume();
     }

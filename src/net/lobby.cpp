@@ -70,6 +70,7 @@ void TLobby::Stop(TLobbyProblem problem) {
     FPlayers.clear();
     FHosted.reset();
     AskedHost.clear();
+    Exchange.reset();
 }
 
 void TLobby::Say(std::string_view text) {
@@ -79,7 +80,7 @@ void TLobby::Say(std::string_view text) {
     }
 }
 
-void TLobby::Host(const std::string& address, std::uint16_t port) {
+void TLobby::Host() {
     FProblem = TLobbyProblem::None;
     std::string id;
     for (std::size_t i = 0; i < MatchIdLength; ++i) {
@@ -87,14 +88,13 @@ void TLobby::Host(const std::string& address, std::uint16_t port) {
     }
     FHosted = TGameAnnouncement{FNick.empty() ? Setup.Nick : FNick, Setup.GameVersion,
                                 Setup.Protocol, TGameState::Open, id};
-    HostAddress = address;
-    HostPort = port;
     Announce();
 }
 
 void TLobby::SetGameState(TGameState state) {
     if (FHosted && FHosted->State != state) {
         FHosted->State = state;
+        FullAt = NowMs;
         Announce();
     }
 }
@@ -122,32 +122,32 @@ void TLobby::Join(const std::string& nick) {
     }
     AskedHost = nick;
     AskedMatch = at->second.Game->MatchId;
-    AskedStamped = false;
+    AskedAt = NowMs;
     FState = TLobbyState::Asking;
     Xmpp.Whisper(nick,
                  EncodeLobbyPayload(TJoinRequest{AskedMatch, Setup.GameVersion, Setup.Protocol}));
 }
 
 std::optional<TLobbyMatch> TLobby::Poll(std::uint32_t nowMs) {
-    std::optional<TLobbyMatch> match;
+    NowMs = nowMs;
     for (const TLobbyEvent& event : Xmpp.Poll()) {
-        if (std::optional<TLobbyMatch> arranged = Handle(event)) {
-            match = std::move(arranged);
-        }
+        Handle(event);
     }
-    if (FState == TLobbyState::Asking && !AskedStamped) {
-        AskedAt = nowMs;
-        AskedStamped = true;
-    } else if (FState == TLobbyState::Asking &&
-               nowMs - AskedAt >= LobbyBounds::AnswerMilliseconds) {
+    if (FState == TLobbyState::Asking && !Exchange &&
+        nowMs - AskedAt >= LobbyBounds::AnswerMilliseconds) {
         FState = TLobbyState::InRoom;
         FProblem = TLobbyProblem::NoAnswer;
         AskedHost.clear();
     }
-    return match;
+    // A joiner accepted but never seen leaves the game open again.
+    if (FHosted && FHosted->State == TGameState::Full && !Exchange &&
+        nowMs - FullAt >= LobbyBounds::StartMilliseconds) {
+        SetGameState(TGameState::Open);
+    }
+    return StepExchange();
 }
 
-std::optional<TLobbyMatch> TLobby::Handle(const TLobbyEvent& event) {
+void TLobby::Handle(const TLobbyEvent& event) {
     switch (event.Kind) {
     case TLobbyEventKind::Registered:
         // Unkept, the account is simply made again on the next visit.
@@ -176,7 +176,8 @@ std::optional<TLobbyMatch> TLobby::Handle(const TLobbyEvent& event) {
         AddLine(event.Nick, event.Text);
         break;
     case TLobbyEventKind::Private:
-        return Private(event.Nick, event.Text);
+        Private(event.Nick, event.Text);
+        break;
     case TLobbyEventKind::RoomLost:
         RoomLost(event.Fault);
         break;
@@ -184,7 +185,6 @@ std::optional<TLobbyMatch> TLobby::Handle(const TLobbyEvent& event) {
         Stop(ProblemOf(event.Fault));
         break;
     }
-    return std::nullopt;
 }
 
 void TLobby::JoinRoom() {
@@ -240,24 +240,22 @@ void TLobby::AddLine(const std::string& nick, std::string_view text) {
     }
 }
 
-std::optional<TLobbyMatch> TLobby::Private(const std::string& nick, const std::string& text) {
+void TLobby::Private(const std::string& nick, const std::string& text) {
     TLobbyPayload payload;
     std::string error;
     if (!IsLobbyNickname(nick) || !DecodeLobbyPayload(text, payload, error)) {
         ++FIgnored;
-        return std::nullopt;
+    } else if (const auto* request = std::get_if<TJoinRequest>(&payload)) {
+        AnswerRequest(nick, *request);
+    } else if (const auto* offer = std::get_if<TIceOffer>(&payload)) {
+        Offered(nick, *offer);
+    } else {
+        Answered(nick, payload);
     }
-    if (const auto* request = std::get_if<TJoinRequest>(&payload)) {
-        if (AnswerRequest(nick, *request)) {
-            return TLobbyMatch{true, nick, HostAddress, HostPort};
-        }
-        return std::nullopt;
-    }
-    return Answered(nick, payload);
 }
 
 // The first request of the right version takes the game; every other is refused with why.
-bool TLobby::AnswerRequest(const std::string& nick, const TJoinRequest& request) {
+void TLobby::AnswerRequest(const std::string& nick, const TJoinRequest& request) {
     TJoinRefuse refuse{request.MatchId, TJoinRefusal::Declined};
     if (!FHosted || request.MatchId != FHosted->MatchId) {
         refuse.Reason = TJoinRefusal::Declined;
@@ -268,27 +266,73 @@ bool TLobby::AnswerRequest(const std::string& nick, const TJoinRequest& request)
     } else if (request.GameVersion != Setup.GameVersion || request.Protocol != Setup.Protocol) {
         refuse.Reason = TJoinRefusal::VersionDiffers;
     } else {
-        Xmpp.Whisper(nick, EncodeLobbyPayload(TJoinAccept{request.MatchId, HostAddress, HostPort}));
+        Xmpp.Whisper(nick, EncodeLobbyPayload(TJoinAccept{request.MatchId}));
         SetGameState(TGameState::Full);
-        return true;
+        StartExchange(nick, request.MatchId, true);
+        return;
     }
     Xmpp.Whisper(nick, EncodeLobbyPayload(refuse));
-    return false;
 }
 
-std::optional<TLobbyMatch> TLobby::Answered(const std::string& nick, const TLobbyPayload& answer) {
+void TLobby::Answered(const std::string& nick, const TLobbyPayload& answer) {
     const auto* accept = std::get_if<TJoinAccept>(&answer);
     const auto* refuse = std::get_if<TJoinRefuse>(&answer);
     const std::string& match = accept ? accept->MatchId : refuse ? refuse->MatchId : std::string();
-    if (FState != TLobbyState::Asking || nick != AskedHost || match != AskedMatch) {
+    if (FState != TLobbyState::Asking || Exchange || nick != AskedHost || match != AskedMatch) {
         ++FIgnored;
-        return std::nullopt;
+        return;
+    }
+    if (accept != nullptr) {
+        return StartExchange(nick, match, false);
     }
     FState = TLobbyState::InRoom;
     AskedHost.clear();
-    if (accept == nullptr || accept->Address.empty()) {
-        FProblem = TLobbyProblem::JoinRefused;
+    FProblem = TLobbyProblem::JoinRefused;
+}
+
+void TLobby::Offered(const std::string& nick, const TIceOffer& offer) {
+    if (!Exchange || nick != Exchange->Peer() || !Exchange->Take(offer)) {
+        ++FIgnored;
+    }
+}
+
+void TLobby::StartExchange(const std::string& peer, const std::string& matchId, bool host) {
+    TIceSettings ice = Setup.Ice;
+    ice.Controlling = host;
+    Exchange = std::make_unique<TIceExchange>(peer, matchId, ice);
+    ExchangeAt = NowMs;
+}
+
+// Our offer goes out once gathered; once both are made the link is the match's.
+std::optional<TLobbyMatch> TLobby::StepExchange() {
+    if (!Exchange) {
         return std::nullopt;
     }
-    return TLobbyMatch{false, nick, accept->Address, accept->Port};
+    if (const std::optional<TIceOffer> offer = Exchange->Poll()) {
+        Xmpp.Whisper(Exchange->Peer(), EncodeLobbyPayload(*offer));
+    }
+    const bool joiner = FState == TLobbyState::Asking;
+    if (Exchange->Ready()) {
+        TLobbyMatch match{!joiner, Exchange->Peer(), Exchange->Release()};
+        DropExchange(TLobbyProblem::None);
+        return match;
+    }
+    if (Exchange->Failed()) {
+        DropExchange(TLobbyProblem::NoLink);
+    } else if (NowMs - ExchangeAt >= LobbyBounds::AnswerMilliseconds) {
+        DropExchange(TLobbyProblem::NoAnswer);
+    }
+    return std::nullopt;
+}
+
+// The host's game is open again when no match came of it; the joiner may ask again.
+void TLobby::DropExchange(TLobbyProblem problem) {
+    Exchange.reset();
+    if (FState == TLobbyState::Asking) {
+        FState = TLobbyState::InRoom;
+        AskedHost.clear();
+        FProblem = problem;
+    } else if (problem != TLobbyProblem::None) {
+        SetGameState(TGameState::Open);
+    }
 }

@@ -3,7 +3,10 @@
 // their open games and the chat, this player's own open game and the join exchange.
 #pragma once
 
+#include "net/iceexchange.h"
 #include "net/lobbypayload.h"
+#include "platform/icelink.h"
+#include "platform/messagelink.h"
 #include "platform/random.h"
 #include "platform/xmpplobby.h"
 
@@ -11,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +25,10 @@ inline constexpr std::size_t MaxPlayers = 300;
 inline constexpr std::size_t MaxChatLines = 100;
 // Names tried after a taken one: NAME2 to NAME9.
 inline constexpr int MaxNickSuffix = 9;
-// How long a host has to answer a join request.
+// How long a host has to answer a join request, and the two sides to trade their ICE offers.
 inline constexpr std::uint32_t AnswerMilliseconds = 15000;
+// How long an accepted joiner has to reach the host's game before it is open again.
+inline constexpr std::uint32_t StartMilliseconds = 45000;
 } // namespace LobbyBounds
 
 enum class TLobbyState : std::uint8_t {
@@ -30,7 +36,8 @@ enum class TLobbyState : std::uint8_t {
     SigningIn, // connecting, registering or signing in
     Joining,   // signed in, entering the room
     InRoom,    // in the room: the lists are live
-    Asking,    // in the room, waiting for a host's answer to our join request
+    Asking,    // in the room, waiting for a host's answer to our join request, then for the match's
+               // link to be traded
 };
 
 // Why the lobby stopped, or why the last request failed.
@@ -47,6 +54,7 @@ enum class TLobbyProblem : std::uint8_t {
     NoAnswer,       // the host did not answer a join request in time
     JoinRefused,    // the host refused the join request
     NoSuchGame,     // the game asked for is no longer open
+    NoLink,         // the match's link across routers could not begin (no local address, ...)
 };
 
 // One occupant of the room and the game it announces, if any.
@@ -69,14 +77,15 @@ struct TLobbySetup {
     std::string AccountFile;
     std::string GameVersion;
     std::uint16_t Protocol = 0;
+    // How the match's link crosses routers, where the server publishes nothing better.
+    TIceSettings Ice;
 };
 
-// A match the lobby arranged: the joiner connects to Address:Port; the host already waits.
+// A match the lobby arranged: its link, which finds its path across the routers from now on.
 struct TLobbyMatch {
     bool Host = false;
     std::string Opponent;
-    std::string Address;
-    std::uint16_t Port = 0;
+    std::unique_ptr<TMessageLink> Link;
 };
 
 class TLobby {
@@ -88,9 +97,9 @@ public:
     void SignOut();
     // One line to the room, in Windows-1251; nothing unless in the room.
     void Say(std::string_view text);
-    // Announces an open game the game waits for at address:port; its join requests are answered
-    // until the game is full.
-    void Host(const std::string& address, std::uint16_t port);
+    // Announces an open game; its join requests are answered until the game is full. An accepted
+    // joiner that does not reach the game within StartMilliseconds leaves it open again.
+    void Host();
     // The hosted game is full or running: announced so, and further requests are refused.
     void SetGameState(TGameState state);
     // No game hosted any more.
@@ -122,24 +131,31 @@ private:
     std::map<std::string, TLobbyPlayer> FPlayers;
     std::deque<TLobbyLine> FChat;
     std::size_t FIgnored = 0;
-    // Host: the game announced and where it is reached.
+    // The time of the last Poll.
+    std::uint32_t NowMs = 0;
+    // Host: the game announced, and since when it is full.
     std::optional<TGameAnnouncement> FHosted;
-    std::string HostAddress;
-    std::uint16_t HostPort = 0;
-    // Joiner: whom we asked, for which match, and since the first Poll after asking.
+    std::uint32_t FullAt = 0;
+    // Joiner: whom we asked, for which match, and since when we wait.
     std::string AskedHost;
     std::string AskedMatch;
     std::uint32_t AskedAt = 0;
-    bool AskedStamped = false;
+    // Either side: the match's link being made, since ExchangeAt.
+    std::unique_ptr<TIceExchange> Exchange;
+    std::uint32_t ExchangeAt = 0;
 
-    std::optional<TLobbyMatch> Handle(const TLobbyEvent& event);
+    void Handle(const TLobbyEvent& event);
     void JoinRoom();
     void RoomLost(TLobbyFault fault);
     void Stop(TLobbyProblem problem);
     void Occupant(const std::string& nick, const std::string& status);
     void AddLine(const std::string& nick, std::string_view text);
-    std::optional<TLobbyMatch> Private(const std::string& nick, const std::string& text);
-    bool AnswerRequest(const std::string& nick, const TJoinRequest& request);
-    std::optional<TLobbyMatch> Answered(const std::string& nick, const TLobbyPayload& answer);
+    void Private(const std::string& nick, const std::string& text);
+    void AnswerRequest(const std::string& nick, const TJoinRequest& request);
+    void Answered(const std::string& nick, const TLobbyPayload& answer);
+    void Offered(const std::string& nick, const TIceOffer& offer);
+    void StartExchange(const std::string& peer, const std::string& matchId, bool host);
+    std::optional<TLobbyMatch> StepExchange();
+    void DropExchange(TLobbyProblem problem);
     void Announce();
 };

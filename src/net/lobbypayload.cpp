@@ -75,15 +75,6 @@ bool Number(std::string_view text, std::uint32_t min, std::uint32_t max, std::ui
     return true;
 }
 
-bool Port(std::string_view text, std::uint16_t& port) {
-    std::uint32_t value = 0;
-    if (!Number(text, 1, 65535, value)) {
-        return false;
-    }
-    port = static_cast<std::uint16_t>(value);
-    return true;
-}
-
 // The text cut at each blank; an empty token (two blanks, a blank at an end) stays, to be refused.
 std::vector<std::string_view> Tokens(std::string_view line) {
     std::vector<std::string_view> tokens;
@@ -187,8 +178,6 @@ void Write(TWriter& w, const TJoinRequest& m) {
 
 void Write(TWriter& w, const TJoinAccept& m) {
     w.Field("match", m.MatchId);
-    w.Optional("address", m.Address);
-    w.Optional("port", m.Port == 0 ? std::string() : std::to_string(m.Port));
 }
 
 void Write(TWriter& w, const TJoinRefuse& m) {
@@ -272,18 +261,7 @@ bool Read(TReader& r, TJoinRequest& m) {
 }
 
 bool Read(TReader& r, TJoinAccept& m) {
-    if (!ReadMatchId(r, m.MatchId)) {
-        return false;
-    }
-    std::string_view address;
-    std::string_view port;
-    if (!r.Optional("address", address) || !r.Optional("port", port) ||
-        address.empty() != port.empty() ||
-        (!address.empty() && (!IsHostAddressLiteral(address) || !Port(port, m.Port)))) {
-        return r.Fail("bad host address");
-    }
-    m.Address = address;
-    return r.End();
+    return ReadMatchId(r, m.MatchId) && r.End();
 }
 
 bool Read(TReader& r, TJoinRefuse& m) {

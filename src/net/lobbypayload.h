@@ -58,12 +58,9 @@ struct TJoinRequest {
     bool operator==(const TJoinRequest&) const = default;
 };
 
+// The host takes the request; the two then trade their ICE offers.
 struct TJoinAccept {
     std::string MatchId;
-    // Where the host's game waits for the direct link: an IP address literal of one host and a
-    // port from 1, both or neither (empty and 0).
-    std::string Address;
-    std::uint16_t Port = 0;
 
     bool operator==(const TJoinAccept&) const = default;
 };

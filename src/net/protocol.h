@@ -57,7 +57,12 @@ enum class TNetFault : std::uint8_t {
     NoSuchMatch = 11,       // the host has no match to return to or to watch
     WatchersFull = 12,      // the host has all the watchers it serves
     FellBehind = 13,        // this watcher could not take the match as fast as it was played
+    // This end's own reasons that a link across routers was not made; never sent.
+    NoPath = 14,       // no path worked, though a relay was at hand
+    NoRelay = 15,      // no direct path, and no TURN relay is configured
+    RelayRefused = 16, // no direct path, and the TURN server gave no relay
 };
+// The last fault a farewell may carry.
 inline constexpr std::uint8_t LastNetFault = 13;
 
 // Why a Hello was turned down.

@@ -2,6 +2,7 @@
 // greeting, so either end can refuse and both tell their players the same reason.
 #include "net/session.h"
 
+#include "platform/messagelink.h"
 #include "platform/netlink.h"
 
 #include <algorithm>
@@ -36,6 +37,27 @@ TNetFault FaultOf(TRefuseReason reason) {
     return TNetFault::ProtocolFault;
 }
 
+TNetFault FaultOf(TLinkTrouble trouble) {
+    switch (trouble) {
+    case TLinkTrouble::None:
+        break;
+    case TLinkTrouble::NoPath:
+        return TNetFault::NoPath;
+    case TLinkTrouble::NoRelay:
+        return TNetFault::NoRelay;
+    case TLinkTrouble::RelayRefused:
+        return TNetFault::RelayRefused;
+    }
+    return TNetFault::ConnectFailed;
+}
+
+// A secret, not a round's chance: it comes from the system, not from a seedable generator.
+std::uint64_t NewToken() {
+    std::random_device entropy;
+    const std::uint64_t token = (static_cast<std::uint64_t>(entropy()) << 32) | entropy();
+    return token == 0 ? 1 : token;
+}
+
 } // namespace
 
 std::string DescribeFault(TNetFault fault) {
@@ -68,6 +90,13 @@ std::string DescribeFault(TNetFault fault) {
         return "the host has all the watchers it can take";
     case TNetFault::FellBehind:
         return "this game could not keep up with the match";
+    case TNetFault::NoPath:
+        return "no way through the routers to the host was found";
+    case TNetFault::NoRelay:
+        return "no direct way to the host, and no TURN relay is configured";
+    case TNetFault::RelayRefused:
+        return "no direct way to the host, and the TURN relay refused the credentials or did "
+               "not answer";
     }
     return "the match is over";
 }
@@ -92,11 +121,24 @@ bool TNetSession::Host(std::uint16_t port) {
 }
 
 void TNetSession::Join(const std::string& host, std::uint16_t port) {
-    // A secret, not a round's chance: it comes from the system, not from a seedable generator.
-    std::random_device entropy;
-    const std::uint64_t token = (static_cast<std::uint64_t>(entropy()) << 32) | entropy();
-    Rejoin(host, port, token == 0 ? 1 : token);
+    Rejoin(host, port, NewToken());
     Purpose = TGreetPurpose::Play;
+}
+
+void TNetSession::JoinOver(std::unique_ptr<TMessageLink> link) {
+    Role = TLockRole::Joiner;
+    Purpose = TGreetPurpose::Play;
+    FToken = NewToken();
+    HostName.clear();
+    FHostPort = 0;
+    FState = TNetState::Connecting;
+    Silence.Heard();
+    Dialling = true;
+    Link->Attach(std::move(link));
+}
+
+void TNetSession::Adopt(std::unique_ptr<TMessageLink> link) {
+    Link->Adopt(std::move(link));
 }
 
 void TNetSession::Rejoin(const std::string& host, std::uint16_t port, std::uint64_t token) {
@@ -184,7 +226,7 @@ std::int32_t TNetSession::Frame(TBT* target) {
         case TNetEventKind::Failed:
             Dialling = false;
             if (FState != TNetState::Held) {
-                End(TNetFault::ConnectFailed, event.Text);
+                End(FaultOf(event.Trouble), event.Text);
             }
             break;
         case TNetEventKind::TurnedAway:
@@ -198,8 +240,9 @@ std::int32_t TNetSession::Frame(TBT* target) {
         }
     }
     AgeCandidates();
-    const bool linked = FState == TNetState::Connecting || FState == TNetState::Greeting ||
-                        FState == TNetState::Connected;
+    // A link made across routers gives up by itself when it finds no path, and says why.
+    const bool dialled = FState == TNetState::Connecting && !HostName.empty();
+    const bool linked = dialled || FState == TNetState::Greeting || FState == TNetState::Connected;
     if (linked && Silence.Tick()) {
         LinkGone(TNetFault::Silence, "nothing from the opponent");
     }
@@ -266,7 +309,9 @@ void TNetSession::KeepHeld() {
     if (++HeldFrames >= RejoinFrames) {
         return End(HeldFault, HeldDetail);
     }
-    if (Role == TLockRole::Joiner && !Dialling && HeldFrames % RedialFrames == 0) {
+    // A link made through the lobby has no address to dial.
+    if (Role == TLockRole::Joiner && !HostName.empty() && !Dialling &&
+        HeldFrames % RedialFrames == 0) {
         Dialling = true;
         Silence.Heard();
         Link->Connect(HostName, FHostPort);

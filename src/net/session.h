@@ -13,6 +13,7 @@
 
 class TBattle;
 class TBT;
+class TMessageLink;
 class TNetLink;
 struct TNetEvent;
 class TReplayRecorder;
@@ -64,6 +65,11 @@ public:
     // A game that lost its match (it ended, or the link did) goes back to it with the token of
     // its first greeting.
     void Rejoin(const std::string& host, std::uint16_t port, std::uint64_t token);
+    // Joins over a link made through the lobby (across routers). It has no address to dial
+    // again: a match whose link breaks ends after the wait.
+    void JoinOver(std::unique_ptr<TMessageLink> link);
+    // Host: a joiner reached through the lobby, judged by its greeting like any connection.
+    void Adopt(std::unique_ptr<TMessageLink> link);
     // Greets the host as someone who only watches its match.
     void Watch(const std::string& host, std::uint16_t port);
     // Seconds a match waits for a broken link to return before it ends (0 to MaxRejoinSeconds),

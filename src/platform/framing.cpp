@@ -1,6 +1,8 @@
 // framing.cpp: the length-prefixed messages of the network link.
 #include "platform/framing.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::size_t PrefixBytes = 4;
@@ -54,4 +56,21 @@ TFrameReader::TResult TFrameReader::Next(std::vector<std::uint8_t>& message) {
     message.assign(first, first + static_cast<std::ptrdiff_t>(length));
     Pos += PrefixBytes + length;
     return TResult::Message;
+}
+
+bool TFrameReader::FeedAll(std::span<const std::uint8_t> bytes,
+                           const std::function<void(std::vector<std::uint8_t>)>& take) {
+    Feed(bytes);
+    std::vector<std::uint8_t> message;
+    for (;;) {
+        switch (Next(message)) {
+        case TResult::NeedMore:
+            return true;
+        case TResult::Message:
+            take(std::exchange(message, {}));
+            break;
+        case TResult::TooLong:
+            return false;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
     void Feed(std::span<const std::uint8_t> bytes);
     // The next whole message into message (replacing what it held), when one is there.
     TResult Next(std::vector<std::uint8_t>& message);
+    // Feeds bytes and hands each whole message now there to take, in order; false once a
+    // message announced is too long, after the messages before it.
+    bool FeedAll(std::span<const std::uint8_t> bytes,
+                 const std::function<void(std::vector<std::uint8_t>)>& take);
 
 private:
     std::size_t MaxMessage;

@@ -201,19 +201,20 @@ public:
     GSource* ReadSource = nullptr;
     std::vector<std::uint8_t> ReadBuffer = std::vector<std::uint8_t>(ReadBytes);
 
-    void Report(TNetEventKind kind, std::string text = {}) {
-        Events.push_back(TNetEvent{kind, {}, std::move(text)});
+    void Report(TNetEventKind kind, std::string text = {},
+                TLinkTrouble trouble = TLinkTrouble::None) {
+        Events.push_back(TNetEvent{kind, {}, std::move(text), 0, trouble});
     }
 
     // Reported once: the link ends and says nothing more; the agent goes once libnice has
     // returned.
-    void End(TNetEventKind kind, std::string why) {
+    void End(TNetEventKind kind, std::string why, TLinkTrouble trouble = TLinkTrouble::None) {
         if (Over) {
             return;
         }
         Over = true;
         Up = false;
-        Report(kind, std::move(why));
+        Report(kind, std::move(why), trouble);
         StopSource = g_idle_add(
             [](gpointer data) {
                 auto* self = static_cast<TIceAgent*>(data);
@@ -411,7 +412,8 @@ public:
         g_slist_free_full(candidates, reinterpret_cast<GDestroyNotify>(nice_candidate_free));
         local.Candidates = SendableIceCandidates(std::move(local.Candidates));
         if (Settings.RelayOnly && !HasRelay(local)) {
-            End(TNetEventKind::Failed, "only the relay may be used, and " + RelayTrouble());
+            End(TNetEventKind::Failed, "only the relay may be used, and " + RelayTrouble(),
+                PathTrouble());
             return;
         }
         if (local.Candidates.empty()) {
@@ -466,7 +468,7 @@ public:
             } else if (PathFound) {
                 End(TNetEventKind::Failed, "the peer answered but never opened the link");
             } else {
-                End(TNetEventKind::Failed, NoPath());
+                End(TNetEventKind::Failed, NoPath(), PathTrouble());
             }
         }
     }
@@ -478,6 +480,13 @@ public:
             Connected();
         }
         Flush();
+    }
+
+    TLinkTrouble PathTrouble() const {
+        if (Local && HasRelay(*Local)) {
+            return TLinkTrouble::NoPath;
+        }
+        return Settings.TurnHost.empty() ? TLinkTrouble::NoRelay : TLinkTrouble::RelayRefused;
     }
 
     std::string NoPath() const {
@@ -509,21 +518,12 @@ public:
         if (Over) {
             return;
         }
-        Reader.Feed(bytes);
-        std::vector<std::uint8_t> message;
-        for (;;) {
-            switch (Reader.Next(message)) {
-            case TFrameReader::TResult::NeedMore:
-                return;
-            case TFrameReader::TResult::Message:
-                Events.push_back(TNetEvent{TNetEventKind::Message, std::move(message), {}});
-                message = {};
-                break;
-            case TFrameReader::TResult::TooLong:
-                End(TNetEventKind::Closed,
-                    "the peer sent a message longer than " + std::to_string(MaxMessage) + " bytes");
-                return;
-            }
+        const bool fit = Reader.FeedAll(bytes, [this](std::vector<std::uint8_t> message) {
+            Events.push_back(TNetEvent{TNetEventKind::Message, std::move(message), {}});
+        });
+        if (!fit) {
+            End(TNetEventKind::Closed,
+                "the peer sent a message longer than " + std::to_string(MaxMessage) + " bytes");
         }
     }
 

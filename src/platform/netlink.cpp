@@ -2,6 +2,7 @@
 // operations, which the game calls between events, never from inside a socket's own signal.
 #include "platform/netlink.h"
 
+#include "platform/adoptedlinks.h"
 #include "platform/framing.h"
 
 #include <QAbstractSocket>
@@ -142,22 +143,15 @@ public:
             return;
         }
         const QByteArray bytes = c.Socket->readAll();
-        c.Reader.Feed({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                       static_cast<std::size_t>(bytes.size())});
-        std::vector<std::uint8_t> message;
-        for (;;) {
-            switch (c.Reader.Next(message)) {
-            case TFrameReader::TResult::NeedMore:
-                return;
-            case TFrameReader::TResult::Message:
+        const bool fit = c.Reader.FeedAll(
+            {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+             static_cast<std::size_t>(bytes.size())},
+            [this, &c](std::vector<std::uint8_t> message) {
                 Events.push_back(TNetEvent{TNetEventKind::Message, std::move(message), {}, c.Id});
-                message = {};
-                break;
-            case TFrameReader::TResult::TooLong:
-                Gone(c);
-                c.Socket->abort();
-                return;
-            }
+            });
+        if (!fit) {
+            Gone(c);
+            c.Socket->abort();
         }
     }
 
@@ -202,24 +196,16 @@ public:
 
     void Read() {
         const QByteArray bytes = Peer->readAll();
-        Reader.Feed({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                     static_cast<std::size_t>(bytes.size())});
-        std::vector<std::uint8_t> message;
-        for (;;) {
-            switch (Reader.Next(message)) {
-            case TFrameReader::TResult::NeedMore:
-                return;
-            case TFrameReader::TResult::Message:
+        const bool fit = Reader.FeedAll(
+            {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+             static_cast<std::size_t>(bytes.size())},
+            [this](std::vector<std::uint8_t> message) {
                 Events.push_back(TNetEvent{TNetEventKind::Message, std::move(message), {}});
-                message = {};
-                break;
-            case TFrameReader::TResult::TooLong:
-                // Told before the abort, whose own end would be reported first.
-                Lost("the peer sent a message longer than " + std::to_string(MaxMessage) +
-                     " bytes");
-                Peer->abort();
-                return;
-            }
+            });
+        if (!fit) {
+            // Told before the abort, whose own end would be reported first.
+            Lost("the peer sent a message longer than " + std::to_string(MaxMessage) + " bytes");
+            Peer->abort();
         }
     }
 
@@ -256,7 +242,8 @@ public:
 };
 
 TNetLink::TNetLink(std::size_t maxMessage)
-    : Sockets(std::make_unique<TNetLinkSockets>(maxMessage)) {}
+    : Sockets(std::make_unique<TNetLinkSockets>(maxMessage)),
+      Adopted(std::make_unique<TAdoptedLinks>()) {}
 
 TNetLink::~TNetLink() = default;
 
@@ -290,6 +277,9 @@ void TNetLink::SetSendLimit(std::size_t bytes) {
 }
 
 void TNetLink::SendTo(std::int32_t candidate, std::span<const std::uint8_t> message) {
+    if (TAdoptedLinks::Owns(candidate)) {
+        return Adopted->SendTo(candidate, message);
+    }
     TCandidate* c = Sockets->FindCandidate(candidate);
     if (c == nullptr || c->Gone) {
         return;
@@ -307,6 +297,9 @@ void TNetLink::SendTo(std::int32_t candidate, std::span<const std::uint8_t> mess
 }
 
 void TNetLink::Dismiss(std::int32_t candidate, std::span<const std::uint8_t> message) {
+    if (TAdoptedLinks::Owns(candidate)) {
+        return Adopted->Dismiss(candidate, message);
+    }
     SendTo(candidate, message);
     std::erase_if(Sockets->Candidates, [&](std::unique_ptr<TCandidate>& c) {
         if (c->Id != candidate) {
@@ -318,11 +311,16 @@ void TNetLink::Dismiss(std::int32_t candidate, std::span<const std::uint8_t> mes
 }
 
 void TNetLink::Choose(std::int32_t candidate) {
+    if (TAdoptedLinks::Owns(candidate)) {
+        Sockets->DropPeer();
+        return Adopted->Choose(candidate);
+    }
     TCandidate* c = Sockets->FindCandidate(candidate);
     if (c == nullptr || c->Gone) {
         return;
     }
     c->Socket->disconnect();
+    Adopted->DropPeer();
     Sockets->DropPeer();
     Sockets->Reader = std::move(c->Reader);
     Sockets->Adopt(std::move(c->Socket));
@@ -337,17 +335,31 @@ void TNetLink::Choose(std::int32_t candidate) {
     }
 }
 
+void TNetLink::Adopt(std::unique_ptr<TMessageLink> link) {
+    Adopted->Adopt(std::move(link));
+}
+
 void TNetLink::Connect(const std::string& host, std::uint16_t port) {
+    Adopted->Close();
     Sockets->CloseAll();
     Sockets->Watch(std::make_unique<QTcpSocket>());
     Sockets->Peer->connectToHost(QString::fromStdString(host), port);
 }
 
+void TNetLink::Attach(std::unique_ptr<TMessageLink> link) {
+    Sockets->CloseAll();
+    Adopted->Attach(std::move(link));
+}
+
 void TNetLink::DropPeer() {
+    Adopted->DropPeer();
     Sockets->DropPeer();
 }
 
 void TNetLink::Send(std::span<const std::uint8_t> message) {
+    if (Adopted->HasPeer()) {
+        return Adopted->Send(message);
+    }
     if (!Sockets->PeerUp) {
         return;
     }
@@ -358,10 +370,13 @@ void TNetLink::Send(std::span<const std::uint8_t> message) {
 
 std::vector<TNetEvent> TNetLink::Poll() {
     Sockets->DropClosed();
-    return std::exchange(Sockets->Events, {});
+    std::vector<TNetEvent> events = std::exchange(Sockets->Events, {});
+    Adopted->Poll(events);
+    return events;
 }
 
 void TNetLink::Close() {
+    Adopted->Close();
     Sockets->CloseAll();
     Sockets->Events.clear();
 }

@@ -1,5 +1,5 @@
 // netlink.h: TNetLink, the game's one network connection: a host that takes one peer, or a joiner,
-// exchanging length-prefixed messages over TCP.
+// exchanging length-prefixed messages over TCP, or over a link made across routers.
 #pragma once
 
 #include <cstddef>
@@ -19,13 +19,26 @@ enum class TNetEventKind : std::uint8_t {
     Refused     // a peer connected while the unfinished greetings were full, and was closed
 };
 
+// Why a link across routers found no way to its peer, as far as its end can tell.
+enum class TLinkTrouble : std::uint8_t {
+    None,
+    NoPath,      // no path worked, though a relay was at hand
+    NoRelay,     // no direct path, and no TURN relay is configured
+    RelayRefused // no direct path, and the TURN server gave no relay (credentials, or silence)
+};
+
 struct TNetEvent {
     TNetEventKind Kind = TNetEventKind::Message;
     std::vector<std::uint8_t> Bytes;
     std::string Text;
     // 0 for the peer; otherwise the candidate a Message or Closed came from.
     std::int32_t Candidate = 0;
+    // A Failed link across routers: why, as a code.
+    TLinkTrouble Trouble = TLinkTrouble::None;
 };
+
+class TMessageLink;
+class TAdoptedLinks;
 
 class TNetLinkSockets;
 
@@ -66,8 +79,14 @@ public:
     void Choose(std::int32_t candidate);
     // Host: the peer goes, without a word to it; the port and the candidates stay.
     void DropPeer();
+    // Host: a link made another way (across routers, through the lobby) joins the candidates
+    // once it is connected, and is judged like them; one that fails before is dropped unheard.
+    void Adopt(std::unique_ptr<TMessageLink> link);
     // Joiner: connects to host:port; Connected or Failed follows in a later Poll.
     void Connect(const std::string& host, std::uint16_t port);
+    // Joiner: the peer is reached over a link made another way, in place of a connection;
+    // Connected or Failed follows from it.
+    void Attach(std::unique_ptr<TMessageLink> link);
     // One message to the peer; nothing when there is none.
     void Send(std::span<const std::uint8_t> message);
     // What happened since the last call, in order.
@@ -77,4 +96,5 @@ public:
 
 private:
     std::unique_ptr<TNetLinkSockets> Sockets;
+    std::unique_ptr<TAdoptedLinks> Adopted;
 };

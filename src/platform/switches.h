@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Owned by TGame. The settings panel keeps it in step with its controls; the sound manager reads
 // it at each effect and song, the battle at each frame for its debug overlay and its aim. A battle
@@ -20,4 +21,10 @@ struct TSwitches {
     // lets watch.
     std::int32_t RejoinWait = 60;
     std::int32_t Watchers = 8;
+    // The online lobby: a PEM file of the authorities its certificate is checked against in
+    // place of the system's (a private lobby's own; empty: the system's), and the STUN server
+    // that tells this machine its router's outside address where the lobby publishes none.
+    std::string LobbyCa;
+    std::string StunHost;
+    std::uint16_t StunPort = 3478;
 };

@@ -6,7 +6,7 @@
 #include "net/session.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
-#include "platform/localaddress.h"
+#include "platform/switches.h"
 #include "profile/profile.h"
 #include "screens/context.h"
 #include "screens/netmatch.h"
@@ -17,8 +17,13 @@ void OpenLobby(TScreenContext& ctx, const TLobbyServer& server, const std::strin
                const std::string& nick) {
     CloseLobby(ctx);
     const std::string& name = nick.empty() ? ctx.Profile.Name : nick;
-    ctx.Play.Lobby = std::make_unique<TLobby>(TLobbySetup{
-        server, room, name, WritablePath("lobby.txt"), PELLMORE_VERSION, NetProtocol::Version});
+    TLobbySetup setup{
+        server, room, name, WritablePath("lobby.txt"), PELLMORE_VERSION, NetProtocol::Version, {}};
+    if (const TSwitches* switches = ctx.Links.Switches) {
+        setup.Ice.StunHost = switches->StunHost;
+        setup.Ice.StunPort = switches->StunPort;
+    }
+    ctx.Play.Lobby = std::make_unique<TLobby>(std::move(setup));
     ctx.Play.Lobby->SignIn();
 }
 
@@ -28,6 +33,9 @@ void OpenLobby(TScreenContext& ctx, const TLobbyAddress& address) {
     server.Port = address.Port;
     server.Domain = address.Server;
     server.GuestDomain = "guest." + address.Server;
+    if (const TSwitches* switches = ctx.Links.Switches) {
+        server.CaFile = switches->LobbyCa;
+    }
     OpenLobby(ctx, server, "lobby@rooms." + address.Server, address.Nick);
 }
 
@@ -41,7 +49,7 @@ void CloseLobby(TScreenContext& ctx) {
 void HostOnline(TScreenContext& ctx, std::uint16_t port) {
     if (ctx.Play.Lobby) {
         HostMatch(ctx, port);
-        ctx.Play.Lobby->Host(LocalAddress(), port);
+        ctx.Play.Lobby->Host();
     }
 }
 
@@ -56,10 +64,12 @@ void StepLobby(TScreenContext& ctx) {
         return;
     }
     TLobby& lobby = *ctx.Play.Lobby;
-    if (const std::optional<TLobbyMatch> match = lobby.Poll(TickCount()); match && !match->Host) {
+    if (std::optional<TLobbyMatch> match = lobby.Poll(TickCount()); match && !match->Host) {
         // A joiner hosts nothing meanwhile.
         lobby.Withdraw();
-        JoinMatch(ctx, match->Address, match->Port);
+        JoinMatchOver(ctx, std::move(match->Link));
+    } else if (match && ctx.Play.Net && ctx.Play.Net->IsHost()) {
+        ctx.Play.Net->Adopt(std::move(match->Link));
     }
     if (!lobby.Hosting()) {
         return;

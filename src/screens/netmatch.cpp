@@ -6,6 +6,7 @@
 #include "battle/replayround.h"
 #include "net/lockstep.h"
 #include "net/session.h"
+#include "platform/messagelink.h"
 #include "platform/switches.h"
 #include "platform/translation.h"
 #include "profile/profile.h"
@@ -73,7 +74,8 @@ void StartNetMatch(TScreenContext& ctx) {
                                               host ? net.PeerName() : right);
     ctx.Battle.SetNames(ctx.Play.Match->LeftName(), ctx.Play.Match->RightName());
     net.StartMatch(ctx.Battle, &ctx.Recording.Recorder);
-    if (!host && !net.IsWatcher()) {
+    // A link made through the lobby has no address to come back to.
+    if (!host && !net.IsWatcher() && !net.HostAddress().empty()) {
         KeepRejoinNote(TRejoinNote{net.HostAddress(), net.HostPort(), net.Token()});
     }
     // The help goes: the match does not wait for anyone to read it.
@@ -127,6 +129,12 @@ void JoinMatch(TScreenContext& ctx, const std::string& host, std::uint16_t port)
     } else {
         ctx.Play.Net->Join(host, port);
     }
+}
+
+void JoinMatchOver(TScreenContext& ctx, std::unique_ptr<TMessageLink> link) {
+    CancelNetwork(ctx);
+    ctx.Play.Net = NewSession(ctx);
+    ctx.Play.Net->JoinOver(std::move(link));
 }
 
 void WatchMatch(TScreenContext& ctx, const std::string& host, std::uint16_t port) {

@@ -192,6 +192,7 @@ TEST(IceLink, APeerThatNeverAnswersFailsAndSaysWhy) {
     const std::string why = host.Find(TNetEventKind::Failed)->Text;
     EXPECT_NE(why.find("no path"), std::string::npos) << why;
     EXPECT_NE(why.find("no TURN relay is configured"), std::string::npos) << why;
+    EXPECT_EQ(host.Find(TNetEventKind::Failed)->Trouble, TLinkTrouble::NoRelay);
     EXPECT_FALSE(host.Has(TNetEventKind::Connected));
     EXPECT_FALSE(host.Link.Path());
 }
@@ -305,5 +306,6 @@ TEST(IceLinkRelay, AWrongTurnPasswordFailsAndSaysSo) {
     }));
     const std::string why = joiner.Find(TNetEventKind::Failed)->Text;
     EXPECT_NE(why.find("refused the credentials"), std::string::npos) << why;
+    EXPECT_EQ(joiner.Find(TNetEventKind::Failed)->Trouble, TLinkTrouble::RelayRefused);
     EXPECT_FALSE(joiner.Link.LocalDescription());
 }

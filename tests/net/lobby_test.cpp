@@ -17,14 +17,45 @@ namespace {
 
 const std::string Room = std::string("lobby@") + TPrivateProsody::Rooms;
 
+// The match's link on this machine alone.
+TIceSettings LoopbackIce() {
+    TIceSettings ice;
+    ice.Upnp = false;
+    ice.LocalAddress = "127.0.0.1";
+    return ice;
+}
+
+// Both ends of an arranged match see their link connect, and a message crosses it.
+bool LinkWorks(TMessageLink& joiner, TMessageLink& host) {
+    bool joinerUp = false;
+    bool hostUp = false;
+    std::vector<std::uint8_t> heard;
+    const std::vector<std::uint8_t> hello{1, 2, 3};
+    return ::PumpUntil([&] {
+        for (const TNetEvent& event : joiner.Poll()) {
+            if (event.Kind == TNetEventKind::Connected) {
+                joinerUp = true;
+                joiner.Send(hello);
+            }
+        }
+        for (TNetEvent& event : host.Poll()) {
+            hostUp = hostUp || event.Kind == TNetEventKind::Connected;
+            if (event.Kind == TNetEventKind::Message) {
+                heard = event.Bytes;
+            }
+        }
+        return joinerUp && hostUp && heard == hello;
+    });
+}
+
 // One game's lobby and the matches it arranged.
 struct TGameSide {
     // Each side keeps its account in a file of its own: one account in two games is one player.
     TGameSide(const TLobbyServer& server, const TTempFolder& folder, const std::string& nick,
               const std::string& file = "", const std::string& version = "1.0.0")
-        : Lobby(
-              {server, Room, nick, folder.File((file.empty() ? nick : file) + ".txt"), version, 7},
-              1) {
+        : Lobby({server, Room, nick, folder.File((file.empty() ? nick : file) + ".txt"), version, 7,
+                 LoopbackIce()},
+                1) {
         MakeGuiApplicationIfMissing();
     }
 
@@ -34,7 +65,7 @@ struct TGameSide {
 
     void Poll() {
         if (std::optional<TLobbyMatch> match = Lobby.Poll(Now)) {
-            Matches.push_back(*match);
+            Matches.push_back(std::move(*match));
         }
     }
     bool Sees(const std::string& nick) const { return Lobby.Players().contains(nick); }
@@ -100,7 +131,7 @@ TEST_F(Lobby, TwoGamesMeetChatAndArrangeAMatch) {
     EXPECT_EQ(bob.Lobby.Chat().back().Nick, "Ann");
     EXPECT_EQ(bob.Lobby.Chat().back().Text, hello);
 
-    bob.Lobby.Host("127.0.0.1", 47611);
+    bob.Lobby.Host();
     ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.GameOf("Bob") != nullptr; }));
     EXPECT_EQ(ann.GameOf("Bob")->State, TGameState::Open);
     EXPECT_EQ(ann.GameOf("Bob")->GameVersion, "1.0.0");
@@ -124,10 +155,10 @@ TEST_F(Lobby, TwoGamesMeetChatAndArrangeAMatch) {
     }));
     EXPECT_FALSE(ann.Matches[0].Host);
     EXPECT_EQ(ann.Matches[0].Opponent, "Bob");
-    EXPECT_EQ(ann.Matches[0].Address, "127.0.0.1");
-    EXPECT_EQ(ann.Matches[0].Port, 47611);
     EXPECT_TRUE(bob.Matches[0].Host);
     EXPECT_EQ(bob.Matches[0].Opponent, "Ann");
+    // The ICE offers went through the lobby: the link finds its path by itself.
+    EXPECT_TRUE(LinkWorks(*ann.Matches[0].Link, *bob.Matches[0].Link));
 
     // The game over, the announcement goes.
     bob.Lobby.Withdraw();
@@ -234,4 +265,46 @@ TEST(LobbyServer, AServerThatStopsIsReported) {
     ASSERT_TRUE(PumpUntil({&ann}, [&] { return ann.Lobby.State() == TLobbyState::Off; }));
     EXPECT_EQ(ann.Lobby.Problem(), TLobbyProblem::ConnectionLost);
     EXPECT_TRUE(ann.Lobby.Players().empty());
+}
+
+// A joiner that is accepted and then never offers its link, or never reaches the game, must not
+// keep the game full for good.
+TEST_F(Lobby, AnAcceptedJoinerThatNeverComesLeavesTheGameOpenAgain) {
+    TGameSide bob(Accounts(), Folder, "Bob");
+    bob.Lobby.SignIn();
+    ASSERT_TRUE(InRoom(bob));
+    bob.Lobby.Host();
+    // A bare client sees Bob's game as everyone does, asks for it and then says nothing.
+    TXmppLobby ghost;
+    ghost.SignIn(Accounts(), {});
+    std::optional<TGameAnnouncement> seen;
+    bool asked = false;
+    const auto watch = [&] {
+        bob.Poll();
+        for (const TLobbyEvent& event : ghost.Poll()) {
+            if (event.Kind == TLobbyEventKind::SignedIn) {
+                ghost.Join(Room, "Ghost");
+            }
+            TLobbyPayload payload;
+            std::string error;
+            if (event.Kind == TLobbyEventKind::Occupant && event.Nick == "Bob" &&
+                DecodeLobbyPayload(event.Text, payload, error)) {
+                seen = std::get<TGameAnnouncement>(payload);
+            }
+        }
+        if (seen && !asked) {
+            ghost.Whisper("Bob", EncodeLobbyPayload(TJoinRequest{seen->MatchId, "1.0.0", 7}));
+            asked = true;
+        }
+    };
+    ASSERT_TRUE(::PumpUntil([&] {
+        watch();
+        return seen && seen->State == TGameState::Full;
+    }));
+    bob.Now += LobbyBounds::AnswerMilliseconds;
+    ASSERT_TRUE(::PumpUntil([&] {
+        watch();
+        return seen->State == TGameState::Open;
+    }));
+    EXPECT_TRUE(bob.Matches.empty());
 }

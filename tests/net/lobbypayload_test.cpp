@@ -42,9 +42,8 @@ TEST(LobbyPayload, EveryKindComesBackAsItWasSent) {
         TGameAnnouncement{"Ann", "2.0.1~rc1", 65535, TGameState::Running, "a1B2"},
         Offer(),
         TJoinRequest{"a1B2", "1.0.0", 0},
-        TJoinAccept{"a1B2", "", 0},
-        TJoinAccept{"a1B2", "192.168.1.20", 47600},
-        TJoinAccept{"x", "2001:db8::7", 1},
+        TJoinAccept{"a1B2"},
+        TJoinAccept{"x"},
         TJoinRefuse{"a1B2", TJoinRefusal::VersionDiffers},
     };
     for (const TLobbyPayload& payload : payloads) {
@@ -133,13 +132,9 @@ TEST(LobbyPayload, TextNoGameWritesIsRefusedWithItsReason) {
         {IceWith("1 1 udp 1 ::1 5000 typ host\nice candidate:x"), "bad ICE description"},
         {"pellmore-lobby 1 join\nmatch m1\nversion 1.0.0", "join: bad protocol version"},
         {"pellmore-lobby 1 accept\nmatch " + std::string(33, 'm'), "accept: bad match id"},
-        {"pellmore-lobby 1 accept\nmatch m1\naddress 10.0.0.1", "accept: bad host address"},
-        {"pellmore-lobby 1 accept\nmatch m1\nport 5000", "accept: bad host address"},
-        {"pellmore-lobby 1 accept\nmatch m1\naddress example.org\nport 5000",
-         "accept: bad host address"},
-        {"pellmore-lobby 1 accept\nmatch m1\naddress 0.0.0.0\nport 5000",
-         "accept: bad host address"},
-        {"pellmore-lobby 1 accept\nmatch m1\naddress ::1\nport 0", "accept: bad host address"},
+        // An address of the old direct link is no longer part of the answer.
+        {"pellmore-lobby 1 accept\nmatch m1\naddress 10.0.0.1\nport 5000",
+         "accept: a line too many"},
         {"pellmore-lobby 1 refuse\nmatch m1\nreason bored", "refuse: bad refusal reason"},
         {std::string(LobbyPayload::MaxText + 1, 'x'), "too long"},
     };

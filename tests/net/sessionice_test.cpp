@@ -1,0 +1,94 @@
+// sessionice_test.cpp: a network match whose link was made across routers (an ICE stream over
+// 127.0.0.1, its descriptions handed over as the lobby would): the same greeting and lock-step
+// as over TCP, beside the host's own port; and a link that finds no path tells the joiner why.
+#include "battle/battle.h"
+#include "net/session.h"
+#include "platform/icelink.h"
+#include "platform/rawclient.h"
+#include "tests/net/sessionsteps.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TIceSettings Loopback(bool controlling) {
+    TIceSettings settings;
+    settings.Controlling = controlling;
+    settings.LocalAddress = "127.0.0.1";
+    settings.Upnp = false;
+    settings.StunTimeoutMs = 50;
+    return settings;
+}
+
+std::unique_ptr<TIceLink> Started(bool controlling) {
+    auto link = std::make_unique<TIceLink>(NetProtocol::MaxMessage);
+    std::string error;
+    EXPECT_TRUE(link->Start(Loopback(controlling), error)) << error;
+    EXPECT_TRUE(PumpUntil([&] { return link->LocalDescription().has_value(); }));
+    return link;
+}
+
+// Both links gathered and told of each other, as the lobby's offers do.
+void Trade(TIceLink& host, TIceLink& joiner) {
+    std::string error;
+    ASSERT_TRUE(host.SetRemote(*joiner.LocalDescription(), error)) << error;
+    ASSERT_TRUE(joiner.SetRemote(*host.LocalDescription(), error)) << error;
+}
+
+} // namespace
+
+// The host listens on its port as ever and takes the adopted link's greeting like a
+// connection's; a stray on the port meanwhile changes nothing.
+TEST(NetSessionIce, AMatchOverALinkAcrossRoutersPlaysInStep) {
+    const auto art = LoadBattleArt(PELLMORE_GAME_DIR "/resource.txt");
+    TBattle hostBattle(art, {}, 684, 320);
+    TBattle joinBattle(art, {}, 684, 320);
+    TNetSession host(Identity("Anna"));
+    TNetSession joiner(Identity("Boris"));
+    ASSERT_TRUE(host.Host(0));
+    TRawClient stray;
+    const std::string request = "GET / HTTP/1.0\r\n\r\n";
+    stray.Connect("127.0.0.1", host.Port(),
+                  {reinterpret_cast<const std::uint8_t*>(request.data()), request.size()}, false);
+    std::unique_ptr<TIceLink> hostLink = Started(true);
+    std::unique_ptr<TIceLink> joinLink = Started(false);
+    Trade(*hostLink, *joinLink);
+    host.Adopt(std::move(hostLink));
+    joiner.JoinOver(std::move(joinLink));
+    ASSERT_TRUE(Greeted(host, joiner));
+    EXPECT_EQ(host.PeerName(), "Boris");
+    EXPECT_EQ(joiner.PeerName(), "Anna");
+    EXPECT_TRUE(joiner.HostAddress().empty());
+    hostBattle.StartMatch(7);
+    host.StartMatch(hostBattle).HostRound();
+    TLockStep& joinMatch = joiner.StartMatch(joinBattle);
+    PlayInStep(host, joiner, joinMatch, 300);
+    EXPECT_EQ(host.StraysTurnedAway(), 1);
+
+    // Leaving over the link is heard at the other end as over TCP.
+    joiner.Leave();
+    ASSERT_TRUE(StepUntil([&] { return Over(host); }, host));
+    EXPECT_EQ(host.Fault(), TNetFault::PeerLeft);
+}
+
+// The host's link went away before any check: the joiner's ends with the reason, the host still
+// waits for an opponent, having heard nothing of it.
+TEST(NetSessionIce, NoPathEndsTheJoinerWithWhyAndTheHostWaitsOn) {
+    TNetSession host(Identity("Anna"));
+    TNetSession joiner(Identity("Boris"));
+    ASSERT_TRUE(host.Host(0));
+    std::unique_ptr<TIceLink> hostLink = Started(true);
+    std::unique_ptr<TIceLink> joinLink = Started(false);
+    Trade(*hostLink, *joinLink);
+    hostLink->Close();
+    host.Adopt(std::move(hostLink));
+    joiner.JoinOver(std::move(joinLink));
+    ASSERT_TRUE(StepUntil([&] { return Over(joiner); }, host, joiner));
+    EXPECT_EQ(joiner.Fault(), TNetFault::NoRelay) << joiner.FaultDetail();
+    EXPECT_EQ(DescribeFault(joiner.Fault()),
+              "no direct way to the host, and no TURN relay is configured");
+    EXPECT_EQ(host.State(), TNetState::Waiting);
+    EXPECT_EQ(host.StraysTurnedAway(), 0);
+}
