@@ -215,7 +215,7 @@ press() {
 # Starts the player $1 from a copy of its own, music off, with the lobby in its cfg.txt, moves its
 # window to $2,$3 and passes the settings panel. Sets player_pid and player_window.
 start_player() {
-    copy="$scratch/game-$1"
+    copy="$scratch/online-$1"
     cp -r "$game_dir"/. "$copy"
     rm -rf "$copy/profiles"
     printf '[default]\nuse_music=0\nuse_sound=1\nname=%s\nlobby_server=localhost:%s\nlobby_ca=%s\n' \
