@@ -199,7 +199,7 @@ start_lobby() {
 
 # Where the widgets of the Online dialog are, from its top left corner, as it lays them out at its
 # smallest in this X server. The second player's dialog stands at the screen's right edge, its
-# right border beyond it, left of the first's and clear of every measured window.
+# right border beyond it, right of the first's and clear of every measured window.
 dialog_signin="488 49"
 dialog_first_game="322 97"
 dialog_join="400 295"
