@@ -185,8 +185,8 @@ lobby_dir="$scratch/prosody"
 lobby_port=$((40000 + $$ % 20000))
 start_lobby() {
     [ -d "$lobby_dir" ] && return
-    sh tests/support/prosody.sh "$lobby_dir" "$lobby_port" localhost rooms.localhost \
-        >/dev/null 2>&1 &
+    PROSODY_DOMAIN=localhost PROSODY_ROOMS=rooms.localhost \
+        sh tests/support/prosody.sh "$lobby_dir" "$lobby_port" >/dev/null 2>&1 &
     pids="$pids $!"
     for _ in $(seq 100); do
         grep -qF "Activated service 'c2s' on [127.0.0.1]:$lobby_port" "$lobby_dir/prosody.log" \

@@ -187,7 +187,8 @@ void WriteLobbySeeds(const std::filesystem::path& dir) {
     const std::vector<std::pair<std::string, TLobbyPayload>> payloads{
         {"game", TGameAnnouncement{"Zed-9", "1.0.0", 1, TGameState::Open, "m42"}},
         {"ice", TIceOffer{"m42", ice}},
-        {"join", TJoinRequest{"m42", "1.0.0", 1}},
+        {"join", TJoinRequest{"m42", "1.0.0", 1, TJoinPurpose::Play}},
+        {"watch", TJoinRequest{"m42", "1.0.0", 1, TJoinPurpose::Watch}},
         {"accept", TJoinAccept{"m42"}},
         {"refuse", TJoinRefuse{"m42", TJoinRefusal::Full}},
     };

@@ -582,8 +582,12 @@
         <translation>Игроки</translation>
     </message>
     <message>
-        <source>Open games</source>
-        <translation>Открытые игры</translation>
+        <source>Games</source>
+        <translation>Игры</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Смотреть</translation>
     </message>
     <message>
         <source>Join</source>

@@ -16,6 +16,7 @@ modules_enabled = {
     "register";   -- in-band registration: the game makes a new player's account
     "limits";     -- a bandwidth budget per connection
     "mimicking";  -- refuses new account names that look like existing ones
+    "turn_external"; -- tells the players the matches' STUN and TURN relay (below)
     "posix";
 }
 modules_disabled = { "s2s" }   -- the lobby talks to no other server
@@ -48,6 +49,16 @@ limits = {
 allow_registration = true
 registration_throttle_max = 5
 registration_throttle_period = 3600
+
+-- The matches' STUN and TURN relay (coturn, dist/coturn/pellmore-turnserver.conf), which every
+-- signed-in player, guests too, is told of (XEP-0215) with TURN credentials good for a day, made
+-- from the secret this server shares with the relay.
+-- CHANGE: the relay's name, when it runs on another machine.
+turn_external_host = "lobby.example.org"
+turn_external_port = 3478
+-- CHANGE: the same long random string as static-auth-secret in /etc/turnserver.conf.
+turn_external_secret = "CHANGE-ME"
+turn_external_ttl = 86400
 
 VirtualHost "lobby.example.org"
 

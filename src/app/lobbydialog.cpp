@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 // Often enough that a chat line shows as it comes.
@@ -137,6 +139,7 @@ private:
     QListWidget* Players = nullptr;
     QListWidget* Games = nullptr;
     QPushButton* Join = nullptr;
+    QPushButton* Watch = nullptr;
     QPlainTextEdit* Chat = nullptr;
     QLineEdit* Line = nullptr;
     QPushButton* Host = nullptr;
@@ -173,15 +176,21 @@ private:
         Players->setObjectName("players");
         left->addWidget(Players);
         auto* right = new QVBoxLayout;
-        right->addWidget(new QLabel(Text("Open games"), this));
+        right->addWidget(new QLabel(Text("Games"), this));
         Games = new QListWidget(this);
         Games->setObjectName("games");
         right->addWidget(Games);
+        auto* gameButtons = new QHBoxLayout;
         Join = new QPushButton(Text("Join"), this);
         Join->setObjectName("join");
         connect(Join, &QPushButton::clicked, this, [this] { JoinPressed(); });
+        gameButtons->addWidget(Join);
+        Watch = new QPushButton(Text("Watch"), this);
+        Watch->setObjectName("watch");
+        connect(Watch, &QPushButton::clicked, this, [this] { WatchPressed(); });
+        gameButtons->addWidget(Watch);
         connect(Games, &QListWidget::itemSelectionChanged, this, [this] { Refresh(); });
-        right->addWidget(Join);
+        right->addLayout(gameButtons);
         row->addLayout(left);
         row->addLayout(right);
         layout.addLayout(row);
@@ -233,6 +242,21 @@ private:
         }
     }
 
+    void WatchPressed() {
+        if (const QListWidgetItem* item = Games->currentItem()) {
+            Game.WatchOnline(item->data(Qt::UserRole).toString().toStdString());
+        }
+    }
+
+    // The announced state of the chosen game, if one is chosen.
+    std::optional<TGameState> ChosenState() const {
+        const QListWidgetItem* chosen = Games->currentItem();
+        if (chosen == nullptr) {
+            return std::nullopt;
+        }
+        return static_cast<TGameState>(chosen->data(Qt::UserRole + 1).toInt());
+    }
+
     void SayPressed() {
         if (TLobby* lobby = Game.Lobby()) {
             lobby->Say(Utf8ToCp1251(Line->text().toStdString()));
@@ -252,9 +276,9 @@ private:
         SignIn->setEnabled(!lobby || lobby->State() == TLobbyState::Off);
         Server->setEnabled(SignIn->isEnabled());
         Nickname->setEnabled(SignIn->isEnabled());
-        const QListWidgetItem* chosen = Games->currentItem();
-        Join->setEnabled(inRoom && !lobby->Hosting() && chosen &&
-                         chosen->data(Qt::UserRole + 1).toBool() && !Game.NetworkBusy());
+        const bool free = inRoom && !lobby->Hosting() && !Game.NetworkBusy();
+        Join->setEnabled(free && ChosenState() == TGameState::Open);
+        Watch->setEnabled(free && ChosenState() == TGameState::Running);
         Host->setEnabled(inRoom && !lobby->Hosting() && !Game.NetworkBusy());
         Line->setEnabled(inRoom || (lobby && lobby->State() == TLobbyState::Asking));
         ShowStatus(lobby);
@@ -264,14 +288,14 @@ private:
     void ShowPlayers(const TLobby* lobby) {
         QStringList players;
         QStringList games;
-        QList<std::pair<QString, bool>> gameData;
+        QList<std::pair<QString, int>> gameData;
         if (lobby) {
             for (const auto& [nick, player] : lobby->Players()) {
                 players << FromGame(nick);
                 if (player.Game && nick != lobby->Nick()) {
                     games << GameText(nick, *player.Game);
                     gameData << std::pair{QString::fromStdString(nick),
-                                          player.Game->State == TGameState::Open};
+                                          static_cast<int>(player.Game->State)};
                 }
             }
         }

@@ -5,6 +5,7 @@
 #include "platform/cp1251.h"
 #include "profile/profilerec.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -55,6 +56,8 @@ void TLobby::SignIn() {
     }
     FState = TLobbyState::SigningIn;
     Xmpp.SignIn(Setup.Server, LoadLobbyAccount(Setup.AccountFile, Setup.Server.Domain));
+    // The matches' STUN and TURN servers, as the server publishes them.
+    Xmpp.AskServices();
 }
 
 void TLobby::SignOut() {
@@ -71,6 +74,7 @@ void TLobby::Stop(TLobbyProblem problem) {
     FHosted.reset();
     AskedHost.clear();
     Exchange.reset();
+    Services.clear();
 }
 
 void TLobby::Say(std::string_view text) {
@@ -111,21 +115,31 @@ void TLobby::Announce() {
 }
 
 void TLobby::Join(const std::string& nick) {
+    Ask(nick, TJoinPurpose::Play);
+}
+
+void TLobby::Watch(const std::string& nick) {
+    Ask(nick, TJoinPurpose::Watch);
+}
+
+void TLobby::Ask(const std::string& nick, TJoinPurpose purpose) {
     FProblem = TLobbyProblem::None;
     const auto at = FPlayers.find(nick);
-    const bool open = at != FPlayers.end() && at->second.Game &&
-                      at->second.Game->State == TGameState::Open &&
-                      !at->second.Game->MatchId.empty();
-    if (FState != TLobbyState::InRoom || !open) {
+    const TGameState wanted =
+        purpose == TJoinPurpose::Play ? TGameState::Open : TGameState::Running;
+    const bool there = at != FPlayers.end() && at->second.Game &&
+                       at->second.Game->State == wanted && !at->second.Game->MatchId.empty();
+    if (FState != TLobbyState::InRoom || !there) {
         FProblem = TLobbyProblem::NoSuchGame;
         return;
     }
     AskedHost = nick;
     AskedMatch = at->second.Game->MatchId;
+    AskedPurpose = purpose;
     AskedAt = NowMs;
     FState = TLobbyState::Asking;
-    Xmpp.Whisper(nick,
-                 EncodeLobbyPayload(TJoinRequest{AskedMatch, Setup.GameVersion, Setup.Protocol}));
+    Xmpp.Whisper(nick, EncodeLobbyPayload(
+                           TJoinRequest{AskedMatch, Setup.GameVersion, Setup.Protocol, purpose}));
 }
 
 std::optional<TLobbyMatch> TLobby::Poll(std::uint32_t nowMs) {
@@ -183,6 +197,9 @@ void TLobby::Handle(const TLobbyEvent& event) {
         break;
     case TLobbyEventKind::Disconnected:
         Stop(ProblemOf(event.Fault));
+        break;
+    case TLobbyEventKind::Services:
+        Services = event.Services;
         break;
     }
 }
@@ -254,24 +271,39 @@ void TLobby::Private(const std::string& nick, const std::string& text) {
     }
 }
 
-// The first request of the right version takes the game; every other is refused with why.
+// The first request of the right version takes the game; every other is refused with why. A
+// watcher is taken while the match runs; how many may watch is the session's to say.
 void TLobby::AnswerRequest(const std::string& nick, const TJoinRequest& request) {
-    TJoinRefuse refuse{request.MatchId, TJoinRefusal::Declined};
-    if (!FHosted || request.MatchId != FHosted->MatchId) {
-        refuse.Reason = TJoinRefusal::Declined;
-    } else if (FHosted->State == TGameState::Full) {
-        refuse.Reason = TJoinRefusal::Full;
-    } else if (FHosted->State == TGameState::Running) {
-        refuse.Reason = TJoinRefusal::Running;
-    } else if (request.GameVersion != Setup.GameVersion || request.Protocol != Setup.Protocol) {
-        refuse.Reason = TJoinRefusal::VersionDiffers;
-    } else {
-        Xmpp.Whisper(nick, EncodeLobbyPayload(TJoinAccept{request.MatchId}));
-        SetGameState(TGameState::Full);
-        StartExchange(nick, request.MatchId, true);
+    if (const std::optional<TJoinRefusal> refusal = Refusal(request)) {
+        Xmpp.Whisper(nick, EncodeLobbyPayload(TJoinRefuse{request.MatchId, *refusal}));
         return;
     }
-    Xmpp.Whisper(nick, EncodeLobbyPayload(refuse));
+    Xmpp.Whisper(nick, EncodeLobbyPayload(TJoinAccept{request.MatchId}));
+    if (request.Purpose == TJoinPurpose::Play) {
+        SetGameState(TGameState::Full);
+    }
+    StartExchange(nick, request.MatchId, true);
+}
+
+std::optional<TJoinRefusal> TLobby::Refusal(const TJoinRequest& request) const {
+    // One link is made at a time.
+    if (!FHosted || request.MatchId != FHosted->MatchId || Exchange) {
+        return TJoinRefusal::Declined;
+    }
+    if (request.GameVersion != Setup.GameVersion || request.Protocol != Setup.Protocol) {
+        return TJoinRefusal::VersionDiffers;
+    }
+    const TGameState state = FHosted->State;
+    if (request.Purpose == TJoinPurpose::Watch) {
+        return state == TGameState::Running ? std::nullopt : std::optional(TJoinRefusal::Declined);
+    }
+    if (state == TGameState::Full) {
+        return TJoinRefusal::Full;
+    }
+    if (state == TGameState::Running) {
+        return TJoinRefusal::Running;
+    }
+    return std::nullopt;
 }
 
 void TLobby::Answered(const std::string& nick, const TLobbyPayload& answer) {
@@ -297,10 +329,30 @@ void TLobby::Offered(const std::string& nick, const TIceOffer& offer) {
 }
 
 void TLobby::StartExchange(const std::string& peer, const std::string& matchId, bool host) {
-    TIceSettings ice = Setup.Ice;
+    TIceSettings ice = IceSettings();
     ice.Controlling = host;
     Exchange = std::make_unique<TIceExchange>(peer, matchId, ice);
     ExchangeAt = NowMs;
+}
+
+// What the server publishes goes before what the player set: the first STUN and TURN of each.
+TIceSettings TLobby::IceSettings() const {
+    TIceSettings ice = Setup.Ice;
+    const auto stun =
+        std::ranges::find(Services, TExternalServiceType::Stun, &TExternalService::Type);
+    if (stun != Services.end()) {
+        ice.StunHost = stun->Host;
+        ice.StunPort = stun->Port;
+    }
+    const auto turn =
+        std::ranges::find(Services, TExternalServiceType::Turn, &TExternalService::Type);
+    if (turn != Services.end()) {
+        ice.TurnHost = turn->Host;
+        ice.TurnPort = turn->Port;
+        ice.TurnUser = turn->Username;
+        ice.TurnPassword = turn->Password;
+    }
+    return ice;
 }
 
 // Our offer goes out once gathered; once both are made the link is the match's.
@@ -313,7 +365,8 @@ std::optional<TLobbyMatch> TLobby::StepExchange() {
     }
     const bool joiner = FState == TLobbyState::Asking;
     if (Exchange->Ready()) {
-        TLobbyMatch match{!joiner, Exchange->Peer(), Exchange->Release()};
+        TLobbyMatch match{!joiner, joiner && AskedPurpose == TJoinPurpose::Watch, Exchange->Peer(),
+                          Exchange->Release()};
         DropExchange(TLobbyProblem::None);
         return match;
     }
@@ -332,7 +385,7 @@ void TLobby::DropExchange(TLobbyProblem problem) {
         FState = TLobbyState::InRoom;
         AskedHost.clear();
         FProblem = problem;
-    } else if (problem != TLobbyProblem::None) {
+    } else if (problem != TLobbyProblem::None && FHosted && FHosted->State == TGameState::Full) {
         SetGameState(TGameState::Open);
     }
 }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace LobbyBounds {
 // Beyond these a room's flood costs nothing more: further occupants and lines are dropped.
@@ -77,13 +78,15 @@ struct TLobbySetup {
     std::string AccountFile;
     std::string GameVersion;
     std::uint16_t Protocol = 0;
-    // How the match's link crosses routers, where the server publishes nothing better.
+    // How the match's link crosses routers, where the server publishes no STUN or TURN server.
     TIceSettings Ice;
 };
 
-// A match the lobby arranged: its link, which finds its path across the routers from now on.
+// A match the lobby arranged: its link, which finds its path across the routers from now on. The
+// host's link may be a watcher's, which its session tells by the greeting.
 struct TLobbyMatch {
     bool Host = false;
+    bool Watch = false;
     std::string Opponent;
     std::unique_ptr<TMessageLink> Link;
 };
@@ -106,6 +109,8 @@ public:
     void Withdraw();
     // Asks the host of the open game announced by nick to play it.
     void Join(const std::string& nick);
+    // Asks the host of the running match announced by nick to let us watch it.
+    void Watch(const std::string& nick);
     // Once a frame: takes what the server sent; a match arranged is returned once, to start.
     std::optional<TLobbyMatch> Poll(std::uint32_t nowMs);
 
@@ -139,12 +144,17 @@ private:
     // Joiner: whom we asked, for which match, and since when we wait.
     std::string AskedHost;
     std::string AskedMatch;
+    TJoinPurpose AskedPurpose = TJoinPurpose::Play;
     std::uint32_t AskedAt = 0;
+    // The STUN and TURN servers the server publishes, once it answered.
+    std::vector<TExternalService> Services;
     // Either side: the match's link being made, since ExchangeAt.
     std::unique_ptr<TIceExchange> Exchange;
     std::uint32_t ExchangeAt = 0;
 
     void Handle(const TLobbyEvent& event);
+    void Ask(const std::string& nick, TJoinPurpose purpose);
+    std::optional<TJoinRefusal> Refusal(const TJoinRequest& request) const;
     void JoinRoom();
     void RoomLost(TLobbyFault fault);
     void Stop(TLobbyProblem problem);
@@ -154,6 +164,7 @@ private:
     void AnswerRequest(const std::string& nick, const TJoinRequest& request);
     void Answered(const std::string& nick, const TLobbyPayload& answer);
     void Offered(const std::string& nick, const TIceOffer& offer);
+    TIceSettings IceSettings() const;
     void StartExchange(const std::string& peer, const std::string& matchId, bool host);
     std::optional<TLobbyMatch> StepExchange();
     void DropExchange(TLobbyProblem problem);

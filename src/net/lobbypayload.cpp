@@ -22,6 +22,7 @@ constexpr std::array<std::string_view, std::variant_size_v<TLobbyPayload>> KindN
     "game", "ice", "join", "accept", "refuse"};
 constexpr std::array StateNames{"open"sv, "full"sv, "running"sv};
 constexpr std::array RefusalNames{"full"sv, "running"sv, "version"sv, "declined"sv};
+constexpr std::array PurposeNames{"play"sv, "watch"sv};
 
 template <std::size_t N>
 std::string_view NameOf(const std::array<std::string_view, N>& names, auto value) {
@@ -174,6 +175,7 @@ void Write(TWriter& w, const TJoinRequest& m) {
     w.Field("match", m.MatchId);
     w.Field("version", m.GameVersion);
     w.Field("protocol", std::to_string(m.Protocol));
+    w.Field("purpose", NameOf(PurposeNames, m.Purpose));
 }
 
 void Write(TWriter& w, const TJoinAccept& m) {
@@ -257,7 +259,14 @@ bool Read(TReader& r, TIceOffer& m) {
 }
 
 bool Read(TReader& r, TJoinRequest& m) {
-    return ReadMatchId(r, m.MatchId) && ReadVersions(r, m.GameVersion, m.Protocol) && r.End();
+    if (!ReadMatchId(r, m.MatchId) || !ReadVersions(r, m.GameVersion, m.Protocol)) {
+        return false;
+    }
+    std::string_view value;
+    if (!r.Field("purpose", value) || !ValueOf(PurposeNames, value, m.Purpose)) {
+        return r.Fail("bad purpose");
+    }
+    return r.End();
 }
 
 bool Read(TReader& r, TJoinAccept& m) {

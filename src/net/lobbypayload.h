@@ -49,11 +49,14 @@ struct TIceOffer {
     bool operator==(const TIceOffer&) const = default;
 };
 
-// A player asks the host to play the announced match.
+enum class TJoinPurpose : std::uint8_t { Play, Watch };
+
+// A player asks the host to play the announced match, or to watch it while it runs.
 struct TJoinRequest {
     std::string MatchId;
     std::string GameVersion;
     std::uint16_t Protocol = 0;
+    TJoinPurpose Purpose = TJoinPurpose::Play;
 
     bool operator==(const TJoinRequest&) const = default;
 };
@@ -65,6 +68,7 @@ struct TJoinAccept {
     bool operator==(const TJoinAccept&) const = default;
 };
 
+// Declined: not this host's match, or the host is busy making another link.
 enum class TJoinRefusal : std::uint8_t { Full, Running, VersionDiffers, Declined };
 
 struct TJoinRefuse {

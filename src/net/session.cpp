@@ -137,6 +137,13 @@ void TNetSession::JoinOver(std::unique_ptr<TMessageLink> link) {
     Link->Attach(std::move(link));
 }
 
+void TNetSession::WatchOver(std::unique_ptr<TMessageLink> link) {
+    JoinOver(std::move(link));
+    FToken = 0;
+    Role = TLockRole::Watcher;
+    Purpose = TGreetPurpose::Watch;
+}
+
 void TNetSession::Adopt(std::unique_ptr<TMessageLink> link) {
     Link->Adopt(std::move(link));
 }

@@ -70,6 +70,8 @@ public:
     void JoinOver(std::unique_ptr<TMessageLink> link);
     // Host: a joiner reached through the lobby, judged by its greeting like any connection.
     void Adopt(std::unique_ptr<TMessageLink> link);
+    // Watches over a link made through the lobby.
+    void WatchOver(std::unique_ptr<TMessageLink> link);
     // Greets the host as someone who only watches its match.
     void Watch(const std::string& host, std::uint16_t port);
     // Seconds a match waits for a broken link to return before it ends (0 to MaxRejoinSeconds),

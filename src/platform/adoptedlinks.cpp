@@ -2,6 +2,7 @@
 #include "platform/adoptedlinks.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 void TAdoptedLinks::Adopt(std::unique_ptr<TMessageLink> link) {
@@ -19,9 +20,17 @@ TAdoptedLinks::TAdopted* TAdoptedLinks::Find(std::int32_t candidate) {
 }
 
 void TAdoptedLinks::SendTo(std::int32_t candidate, std::span<const std::uint8_t> message) {
-    if (TAdopted* adopted = Find(candidate)) {
-        adopted->Link->Send(message);
+    TAdopted* adopted = Find(candidate);
+    if (adopted == nullptr) {
+        return;
     }
+    if (SendLimit > 0 && adopted->Link->Waiting() + message.size() > SendLimit) {
+        // One that does not read must not cost the host ever more memory.
+        Dropped.push_back(TNetEvent{TNetEventKind::Closed, {}, "it read too slowly", candidate});
+        Dismiss(candidate, {});
+        return;
+    }
+    adopted->Link->Send(message);
 }
 
 void TAdoptedLinks::Dismiss(std::int32_t candidate, std::span<const std::uint8_t> message) {
@@ -59,6 +68,8 @@ void TAdoptedLinks::DropPeer() {
 }
 
 void TAdoptedLinks::Poll(std::vector<TNetEvent>& events) {
+    std::move(Dropped.begin(), Dropped.end(), std::back_inserter(events));
+    Dropped.clear();
     PollPeer(events);
     for (TAdopted& adopted : Candidates) {
         PollCandidate(adopted, events);

@@ -4,6 +4,7 @@
 
 #include "platform/messagelink.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -16,6 +17,8 @@ public:
     void Adopt(std::unique_ptr<TMessageLink> link);
     void Attach(std::unique_ptr<TMessageLink> link);
     static bool Owns(std::int32_t candidate) { return candidate < 0; }
+    // A candidate with more bytes than this waiting to leave is closed; 0 sets no limit.
+    void SetSendLimit(std::size_t bytes) { SendLimit = bytes; }
     void SendTo(std::int32_t candidate, std::span<const std::uint8_t> message);
     void Dismiss(std::int32_t candidate, std::span<const std::uint8_t> message);
     // The candidate becomes the peer, in place of any adopted peer before it.
@@ -37,6 +40,9 @@ private:
     std::vector<TAdopted> Candidates;
     std::unique_ptr<TMessageLink> Peer;
     std::int32_t LastId = 0;
+    std::size_t SendLimit = 0;
+    // Candidates closed for not reading, to be reported.
+    std::vector<TNetEvent> Dropped;
 
     TAdopted* Find(std::int32_t candidate);
     void PollCandidate(TAdopted& adopted, std::vector<TNetEvent>& events);

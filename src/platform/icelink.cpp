@@ -607,6 +607,10 @@ std::vector<TNetEvent> TIceLink::Poll() {
     return Agent ? std::exchange(Agent->Events, {}) : std::vector<TNetEvent>{};
 }
 
+std::size_t TIceLink::Waiting() const {
+    return Agent ? Agent->Outgoing.size() : 0;
+}
+
 void TIceLink::Close() {
     Agent.reset();
 }

@@ -79,6 +79,7 @@ public:
 
     // One message to the peer, from Connected until Closed; nothing before or after.
     void Send(std::span<const std::uint8_t> message) override;
+    std::size_t Waiting() const override;
     std::vector<TNetEvent> Poll() override;
     // Ends the link; nothing more is reported. What the stream already took and its end still
     // reach the peer: libnice's agent stays a second longer.

@@ -4,6 +4,7 @@
 
 #include "platform/netlink.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -16,6 +17,8 @@ public:
     virtual ~TMessageLink() = default;
     // One message to the peer; nothing when there is none.
     virtual void Send(std::span<const std::uint8_t> message) = 0;
+    // Bytes taken by Send that have not left yet.
+    virtual std::size_t Waiting() const = 0;
     // What happened since the last call, in order.
     virtual std::vector<TNetEvent> Poll() = 0;
     // Ends the link; nothing more is reported.

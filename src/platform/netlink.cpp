@@ -273,6 +273,7 @@ void TNetLink::SetCandidateLimit(std::size_t limit) {
 }
 
 void TNetLink::SetSendLimit(std::size_t bytes) {
+    Adopted->SetSendLimit(bytes);
     Sockets->SendLimit = bytes;
 }
 

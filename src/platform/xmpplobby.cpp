@@ -8,9 +8,14 @@
 // from the event loop.
 #include "platform/xmpplobby.h"
 
+#include "platform/extdisco.h"
+#include "platform/xmltext.h"
+
 #include <gloox/client.h>
 #include <gloox/connectionbase.h>
 #include <gloox/connectionlistener.h>
+#include <gloox/iq.h>
+#include <gloox/iqhandler.h>
 #include <gloox/message.h>
 #include <gloox/mucroom.h>
 #include <gloox/mucroomhandler.h>
@@ -26,6 +31,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -242,6 +248,7 @@ std::string Secret(std::size_t length) {
 } // namespace
 
 class TXmppSession : public gloox::ConnectionListener,
+                     public gloox::IqHandler,
                      public gloox::RegistrationHandler,
                      public gloox::MUCRoomHandler {
 public:
@@ -272,6 +279,11 @@ public:
     TStage Stage = TStage::Idle;
     bool SignedIn = false;
     bool InRoom = false;
+    // AskServices came before we were signed in.
+    bool ServicesWanted = false;
+    // The questions for the services still unanswered, and the next one's number.
+    std::set<int> ServicesAsked;
+    int ServicesQuestion = 0;
     std::unique_ptr<gloox::Client> Client;
     std::unique_ptr<gloox::Registration> Registration;
     std::unique_ptr<gloox::MUCRoom> Room;
@@ -287,7 +299,7 @@ public:
 
     void Report(TLobbyEventKind kind, std::string nick = {}, std::string text = {},
                 TLobbyFault fault = TLobbyFault::None) {
-        Events.push_back(TLobbyEvent{kind, std::move(nick), std::move(text), fault, {}});
+        Events.push_back(TLobbyEvent{kind, std::move(nick), std::move(text), fault, {}, {}});
     }
 
     // A step of this connection, taken from the event loop unless the connection was closed or a
@@ -305,6 +317,7 @@ public:
         ++Generation;
         Stage = TStage::Idle;
         SignedIn = InRoom = false;
+        ServicesAsked.clear();
         KeepAlive.stop();
         Answer.stop();
         Room.reset();
@@ -363,6 +376,7 @@ public:
                                   : guest                  ? gloox::SaslMechAnonymous
                                                            : gloox::SaslMechNone);
         Client->disableRoster();
+        Client->registerStanzaExtension(new TServicesQuery());
         // No log handler, ever: gloox's debug log shows every stanza, the password's among them.
         Client->registerConnectionListener(this);
         if (stage == TStage::Registering) {
@@ -380,6 +394,7 @@ public:
         Report(TLobbyEventKind::Disconnected, {}, std::move(why), fault);
         Stage = TStage::Idle;
         SignedIn = InRoom = false;
+        ServicesAsked.clear();
         Answer.stop();
         Later([this] { Close(); });
     }
@@ -394,6 +409,9 @@ public:
         Answer.stop();
         KeepAlive.start();
         Report(TLobbyEventKind::SignedIn, {}, Client->jid().bare());
+        if (std::exchange(ServicesWanted, false)) {
+            AskServices();
+        }
         if (!RoomAddress.empty()) {
             Enter();
         }
@@ -430,6 +448,43 @@ public:
     // The socket has already refused a certificate it could not trust.
     bool onTLSConnect(const gloox::CertInfo& info) override { return info.status == gloox::CertOk; }
 
+    // The STUN and TURN servers. The question goes to the domain signed in to; an answer that does
+    // not come in the server's time counts as none.
+    void AskServices() {
+        const int question = ++ServicesQuestion;
+        ServicesAsked.insert(question);
+        gloox::IQ iq(gloox::IQ::Get, gloox::JID(Client->jid().server()));
+        iq.addExtension(new TServicesQuery());
+        Client->send(iq, this, question);
+        QTimer::singleShot(Server.AnswerMilliseconds, &Context, [this, question] {
+            if (ServicesAsked.erase(question) != 0) {
+                ReportServices({});
+            }
+        });
+    }
+
+    void ReportServices(std::vector<TExternalService> services) {
+        TLobbyEvent event;
+        event.Kind = TLobbyEventKind::Services;
+        event.Services = std::move(services);
+        Events.push_back(std::move(event));
+    }
+
+    // IqHandler
+    // Registered for no questions to us, only for the answers to ours.
+    bool handleIq(const gloox::IQ&) override { return false; }
+
+    void handleIqID(const gloox::IQ& iq, int question) override {
+        // The server's own answer only; the server stamps every stanza with its true sender.
+        if (iq.from() != gloox::JID(Client->jid().server()) || ServicesAsked.erase(question) == 0) {
+            return;
+        }
+        const auto* answer = iq.findExtension<TServicesQuery>(TServicesQuery::Type);
+        ReportServices(iq.subtype() == gloox::IQ::Result && answer != nullptr
+                           ? answer->Services
+                           : std::vector<TExternalService>{});
+    }
+
     // RegistrationHandler
     void handleRegistrationFields(const gloox::JID&, int fields, std::string) override {
         const int needed = gloox::Registration::FieldUsername | gloox::Registration::FieldPassword;
@@ -449,7 +504,7 @@ public:
             NoRegistration("the server takes no new accounts");
             return;
         }
-        Events.push_back(TLobbyEvent{TLobbyEventKind::Registered, {}, {}, {}, Account});
+        Events.push_back(TLobbyEvent{TLobbyEventKind::Registered, {}, {}, {}, Account, {}});
         Later([this] { Connect(TStage::Account); });
     }
 
@@ -554,9 +609,17 @@ void TXmppLobby::Join(const std::string& room, const std::string& nick) {
     }
 }
 
+void TXmppLobby::AskServices() {
+    if (Session->SignedIn) {
+        Session->AskServices();
+    } else {
+        Session->ServicesWanted = true;
+    }
+}
+
 void TXmppLobby::Say(const std::string& text) {
     if (Session->InRoom) {
-        Session->Room->send(text);
+        Session->Room->send(XmlText(text));
     }
 }
 
@@ -564,20 +627,21 @@ void TXmppLobby::Whisper(const std::string& nick, const std::string& text) {
     const gloox::JID occupant(Session->RoomAddress + "/" + nick);
     // A nickname that makes no address would send the message to the server itself.
     if (Session->InRoom && occupant && !occupant.resource().empty()) {
-        Session->Client->send(gloox::Message(gloox::Message::Chat, occupant, text));
+        Session->Client->send(gloox::Message(gloox::Message::Chat, occupant, XmlText(text)));
     }
 }
 
 void TXmppLobby::SetStatus(const std::string& status) {
-    Session->Status = status;
+    Session->Status = XmlText(status);
     if (Session->InRoom) {
-        Session->Room->setPresence(gloox::Presence::Available, status);
+        Session->Room->setPresence(gloox::Presence::Available, Session->Status);
     }
 }
 
 void TXmppLobby::SignOut() {
     Session->Close();
     Session->RoomAddress.clear();
+    Session->ServicesWanted = false;
     Session->Events.clear();
 }
 

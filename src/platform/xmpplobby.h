@@ -2,6 +2,7 @@
 // one multi-user chat room where players see each other, chat and arrange matches.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ struct TLobbyServer {
     // taken for none.
     int AnswerMilliseconds = 20000;
 };
+
+// The most STUN and TURN servers taken from the lobby's server: an ICE link uses one of each.
+constexpr std::size_t MaxExternalServices = 8;
 
 // A registered account, as the caller keeps it in the player's own folder. The password is never
 // logged or shown.
@@ -53,6 +57,20 @@ enum class TLobbyFault : std::uint8_t {
     RoomClosed,
 };
 
+// A STUN or TURN server the lobby's server publishes (XEP-0215) for the matches' ICE links, over
+// UDP.
+enum class TExternalServiceType : std::uint8_t { Stun, Turn };
+
+struct TExternalService {
+    TExternalServiceType Type = TExternalServiceType::Stun;
+    std::string Host; // a DNS name or an IP address
+    std::uint16_t Port = 3478;
+    // A TURN server's credentials, time-limited; empty for STUN. The password is never logged or
+    // shown.
+    std::string Username;
+    std::string Password;
+};
+
 enum class TLobbyEventKind : std::uint8_t {
     Registered,   // a new account was made: Account holds it, for the caller to keep
     SignedIn,     // Text: the address signed in as (user@domain, or a guest's)
@@ -64,6 +82,7 @@ enum class TLobbyEventKind : std::uint8_t {
     Private,      // Nick sent Text to us alone
     RoomLost,     // no longer in the room; Fault says why; still signed in
     Disconnected, // Fault says why, Text adds the detail; nothing more follows until SignIn
+    Services,     // the server's answer to AskServices: Services holds what is usable
 };
 
 struct TLobbyEvent {
@@ -72,6 +91,7 @@ struct TLobbyEvent {
     std::string Text;
     TLobbyFault Fault = TLobbyFault::None;
     TLobbyAccount Account;
+    std::vector<TExternalService> Services;
 };
 
 class TXmppSession;
@@ -97,6 +117,14 @@ public:
     // room it was in; Joined or RoomLost follows. A nick another occupant has ends in RoomLost
     // with NickTaken. The room sends no history: only what is said from then on.
     void Join(const std::string& room, const std::string& nick);
+    // Asks the server signed in to (a guest's: the guest domain) for its STUN and TURN servers,
+    // once signed in, at once when already; Services follows. What the server publishes is checked:
+    // only STUN and TURN over UDP are kept, at most MaxExternalServices, each with a fit host, port
+    // and credentials, and TURN only with a user name. A server that publishes none, refuses the
+    // question or does not answer within AnswerMilliseconds gives an empty list.
+    void AskServices();
+    // Say, Whisper and SetStatus send their text without what XML cannot carry (XmlText), so that
+    // no text of the caller's can break the connection.
     // One line to everyone in the room; nothing when not in it.
     void Say(const std::string& text);
     // A message to one occupant of the room alone.

@@ -234,3 +234,7 @@ void TGame::HostOnline(std::uint16_t port) {
 void TGame::JoinOnline(const std::string& nick) {
     ::JoinOnline(*Context, nick);
 }
+
+void TGame::WatchOnline(const std::string& nick) {
+    ::WatchOnline(*Context, nick);
+}

@@ -97,11 +97,13 @@ public:
     std::string NetworkStatus() const;
     // The online lobby (screens/lobbymatch.h): signs in to server:port as nick (empty: the
     // player's name), ending any lobby before; hosts a game announced there, or joins the open
-    // game of the host nick. Lobby is null before the first sign-in and after CloseLobby.
+    // game of the host nick, or watches its running match. Lobby is null before the first sign-in
+    // and after CloseLobby.
     void OpenLobby(const std::string& server, std::uint16_t port, const std::string& nick);
     void CloseLobby();
     void HostOnline(std::uint16_t port);
     void JoinOnline(const std::string& nick);
+    void WatchOnline(const std::string& nick);
     TLobby* Lobby() { return Play.Lobby.get(); }
 
 private:

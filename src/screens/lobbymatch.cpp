@@ -59,12 +59,20 @@ void JoinOnline(TScreenContext& ctx, const std::string& nick) {
     }
 }
 
+void WatchOnline(TScreenContext& ctx, const std::string& nick) {
+    if (ctx.Play.Lobby) {
+        ctx.Play.Lobby->Watch(nick);
+    }
+}
+
 void StepLobby(TScreenContext& ctx) {
     if (!ctx.Play.Lobby) {
         return;
     }
     TLobby& lobby = *ctx.Play.Lobby;
-    if (std::optional<TLobbyMatch> match = lobby.Poll(TickCount()); match && !match->Host) {
+    if (std::optional<TLobbyMatch> match = lobby.Poll(TickCount()); match && match->Watch) {
+        WatchMatchOver(ctx, std::move(match->Link));
+    } else if (match && !match->Host) {
         // A joiner hosts nothing meanwhile.
         lobby.Withdraw();
         JoinMatchOver(ctx, std::move(match->Link));

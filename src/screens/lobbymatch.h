@@ -27,6 +27,8 @@ void CloseLobby(TScreenContext& ctx);
 void HostOnline(TScreenContext& ctx, std::uint16_t port);
 // Asks the host nick of an open game to play it; the match starts by itself on its answer.
 void JoinOnline(TScreenContext& ctx, const std::string& nick);
+// Asks the host nick of a running match to let this game watch it.
+void WatchOnline(TScreenContext& ctx, const std::string& nick);
 // Once a composed frame, after the network's step: the lobby's news, a match it arranged, and the
 // hosted game's announcement.
 void StepLobby(TScreenContext& ctx);

@@ -137,6 +137,12 @@ void JoinMatchOver(TScreenContext& ctx, std::unique_ptr<TMessageLink> link) {
     ctx.Play.Net->JoinOver(std::move(link));
 }
 
+void WatchMatchOver(TScreenContext& ctx, std::unique_ptr<TMessageLink> link) {
+    CancelNetwork(ctx);
+    ctx.Play.Net = NewSession(ctx);
+    ctx.Play.Net->WatchOver(std::move(link));
+}
+
 void WatchMatch(TScreenContext& ctx, const std::string& host, std::uint16_t port) {
     CancelNetwork(ctx);
     ctx.Play.Net = NewSession(ctx);

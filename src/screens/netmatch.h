@@ -16,6 +16,7 @@ void HostMatch(TScreenContext& ctx, std::uint16_t port);
 void JoinMatch(TScreenContext& ctx, const std::string& host, std::uint16_t port);
 // Joins over a link the lobby made across routers.
 void JoinMatchOver(TScreenContext& ctx, std::unique_ptr<TMessageLink> link);
+void WatchMatchOver(TScreenContext& ctx, std::unique_ptr<TMessageLink> link);
 void WatchMatch(TScreenContext& ctx, const std::string& host, std::uint16_t port);
 // The player gave up waiting or connecting, or left the match.
 void CancelNetwork(TScreenContext& ctx);

@@ -5,6 +5,7 @@
 #include "tests/net/pump.h"
 #include "tests/support/prosody.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/turnserver.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,9 @@ TIceSettings LoopbackIce() {
     return ice;
 }
 
-// Both ends of an arranged match see their link connect, and a message crosses it.
-bool LinkWorks(TMessageLink& joiner, TMessageLink& host) {
+// Both ends of an arranged match see their link connect, and a message crosses it; path, when
+// given, says how the joiner's went.
+bool LinkWorks(TMessageLink& joiner, TMessageLink& host, std::string* path = nullptr) {
     bool joinerUp = false;
     bool hostUp = false;
     std::vector<std::uint8_t> heard;
@@ -36,6 +38,9 @@ bool LinkWorks(TMessageLink& joiner, TMessageLink& host) {
             if (event.Kind == TNetEventKind::Connected) {
                 joinerUp = true;
                 joiner.Send(hello);
+                if (path != nullptr) {
+                    *path = event.Text;
+                }
             }
         }
         for (TNetEvent& event : host.Poll()) {
@@ -52,9 +57,10 @@ bool LinkWorks(TMessageLink& joiner, TMessageLink& host) {
 struct TGameSide {
     // Each side keeps its account in a file of its own: one account in two games is one player.
     TGameSide(const TLobbyServer& server, const TTempFolder& folder, const std::string& nick,
-              const std::string& file = "", const std::string& version = "1.0.0")
+              const std::string& file = "", const std::string& version = "1.0.0",
+              const TIceSettings& ice = LoopbackIce())
         : Lobby({server, Room, nick, folder.File((file.empty() ? nick : file) + ".txt"), version, 7,
-                 LoopbackIce()},
+                 ice},
                 1) {
         MakeGuiApplicationIfMissing();
     }
@@ -159,6 +165,23 @@ TEST_F(Lobby, TwoGamesMeetChatAndArrangeAMatch) {
     EXPECT_EQ(bob.Matches[0].Opponent, "Ann");
     // The ICE offers went through the lobby: the link finds its path by itself.
     EXPECT_TRUE(LinkWorks(*ann.Matches[0].Link, *bob.Matches[0].Link));
+
+    // While the match runs, one more player may watch it; nobody may join it.
+    bob.Lobby.SetGameState(TGameState::Running);
+    TGameSide dot(Accounts(), Folder, "Dot");
+    dot.Lobby.SignIn();
+    ASSERT_TRUE(InRoom(dot));
+    ASSERT_TRUE(PumpUntil({&bob, &dot}, [&] {
+        return dot.GameOf("Bob") && dot.GameOf("Bob")->State == TGameState::Running;
+    }));
+    dot.Lobby.Join("Bob");
+    EXPECT_EQ(dot.Lobby.Problem(), TLobbyProblem::NoSuchGame);
+    dot.Lobby.Watch("Bob");
+    ASSERT_TRUE(
+        PumpUntil({&bob, &dot}, [&] { return !dot.Matches.empty() && bob.Matches.size() == 2; }));
+    EXPECT_TRUE(dot.Matches[0].Watch);
+    EXPECT_TRUE(bob.Matches[1].Host);
+    EXPECT_TRUE(LinkWorks(*dot.Matches[0].Link, *bob.Matches[1].Link));
 
     // The game over, the announcement goes.
     bob.Lobby.Withdraw();
@@ -307,4 +330,31 @@ TEST_F(Lobby, AnAcceptedJoinerThatNeverComesLeavesTheGameOpenAgain) {
         return seen->State == TGameState::Open;
     }));
     EXPECT_TRUE(bob.Matches.empty());
+}
+
+// The lobby's server publishes its TURN relay: a player whose link may use nothing else gets the
+// relay and its credentials from the lobby, and the match's link goes through it.
+TEST(LobbyRelay, ThePublishedRelayCarriesTheLinkOfAnEndThatMayUseNothingElse) {
+    const std::string secret = "shared-by-lobby-and-relay";
+    TTurnServer turn(secret);
+    ASSERT_TRUE(turn.Started());
+    TPrivateProsody server(TPublishedTurn{"127.0.0.1", turn.ListeningPort(), secret});
+    TTempFolder folder;
+    const TLobbyServer at{"127.0.0.1", server.Port(), TPrivateProsody::Domain, "", server.CaFile()};
+    TIceSettings relayOnly = LoopbackIce();
+    relayOnly.RelayOnly = true;
+    TGameSide ann(at, folder, "Ann", "", "1.0.0", relayOnly);
+    TGameSide bob(at, folder, "Bob");
+    ann.Lobby.SignIn();
+    bob.Lobby.SignIn();
+    ASSERT_TRUE(InRoom(ann) && InRoom(bob));
+    bob.Lobby.Host();
+    ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.GameOf("Bob") != nullptr; }));
+    ann.Lobby.Join("Bob");
+    ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] {
+        return !ann.Matches.empty() && !bob.Matches.empty();
+    })) << static_cast<int>(ann.Lobby.Problem());
+    std::string path;
+    ASSERT_TRUE(LinkWorks(*ann.Matches[0].Link, *bob.Matches[0].Link, &path));
+    EXPECT_EQ(path.rfind("through the TURN relay", 0), 0U) << path;
 }

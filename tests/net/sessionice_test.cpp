@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -66,6 +67,29 @@ TEST(NetSessionIce, AMatchOverALinkAcrossRoutersPlaysInStep) {
     TLockStep& joinMatch = joiner.StartMatch(joinBattle);
     PlayInStep(host, joiner, joinMatch, 300);
     EXPECT_EQ(host.StraysTurnedAway(), 1);
+
+    // A watcher reached the same way sees the frames as played.
+    TNetSession watcher(Identity("Gleb"));
+    std::unique_ptr<TIceLink> feedLink = Started(true);
+    std::unique_ptr<TIceLink> watchLink = Started(false);
+    Trade(*feedLink, *watchLink);
+    host.Adopt(std::move(feedLink));
+    watcher.WatchOver(std::move(watchLink));
+    ASSERT_TRUE(
+        StepUntil([&] { return watcher.State() == TNetState::Connected; }, host, joiner, watcher));
+    TBattle watchBattle(art, {}, 684, 320);
+    TLockStep& seen = watcher.StartMatch(watchBattle);
+    const std::uint32_t frames = host.Match()->Played() + 200;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            host.Match()->AddLocal({raUp});
+            return seen.Played() >= frames || Over(watcher);
+        },
+        host, joiner, watcher));
+    ASSERT_EQ(watcher.Fault(), TNetFault::None) << watcher.FaultDetail();
+    EXPECT_EQ(host.WatcherCount(), 1U);
+    EXPECT_TRUE(
+        std::equal(seen.Hashes().begin(), seen.Hashes().end(), host.Match()->Hashes().begin()));
 
     // Leaving over the link is heard at the other end as over TCP.
     joiner.Leave();

@@ -1,9 +1,11 @@
 // xmpplobby_test.cpp: players in the online lobby on a private Prosody: signing in over STARTTLS
 // with a new account, a stored one or as a guest, meeting in the room, chat and private messages,
-// and the ways it goes wrong.
+// the STUN and TURN servers the lobby publishes, and the ways it goes wrong.
 #include "platform/xmpplobby.h"
+#include "tests/net/iceend.h"
 #include "tests/net/pump.h"
 #include "tests/support/prosody.h"
+#include "tests/support/turnserver.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +47,16 @@ struct TPlayer {
     bool Has(TLobbyEventKind kind, const std::string& nick = {},
              const std::string& text = {}) const {
         return Find(kind, nick, text) != nullptr;
+    }
+    // Asks the server signed in to for its STUN and TURN servers, and waits for the answer.
+    std::vector<TExternalService> Services() {
+        Lobby.AskServices();
+        EXPECT_TRUE(::PumpUntil([&] {
+            Poll();
+            return Has(TLobbyEventKind::Services);
+        }));
+        const TLobbyEvent* answer = Find(TLobbyEventKind::Services);
+        return answer != nullptr ? answer->Services : std::vector<TExternalService>{};
     }
     // Signed in, or gone with a reason.
     bool Settled() const {
@@ -135,9 +148,10 @@ TEST_F(XmppLobby, TwoPlayersMeetChatAndWhisper) {
                ann.Has(TLobbyEventKind::Occupant, "Bob", "waiting");
     }));
 
-    bob.Lobby.SetStatus("pellmore-lobby 1 game\nhost Bob");
-    ann.Lobby.Say("hello, room");
-    bob.Lobby.Whisper("Ann", "for Ann alone");
+    // What XML cannot carry is left out, and the connection stays.
+    bob.Lobby.SetStatus("pellmore-lobby 1 game\nhost Bob\x01");
+    ann.Lobby.Say("hello,\x0c room\xff");
+    bob.Lobby.Whisper("Ann", std::string("for Ann\0 alone", 15));
     ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] {
         return ann.Has(TLobbyEventKind::Occupant, "Bob", "pellmore-lobby 1 game\nhost Bob") &&
                bob.Has(TLobbyEventKind::Chat, "Ann", "hello, room") &&
@@ -272,4 +286,191 @@ TEST_F(XmppLobby, AServerThatGoesAwayEndsTheSignedInPlayersConnection) {
     player.Lobby.Say("anyone?");
     player.Poll();
     EXPECT_FALSE(player.Has(TLobbyEventKind::Chat));
+}
+
+TEST_F(XmppLobby, AServerThatPublishesNoServicesAnswersWithNone) {
+    TPlayer player;
+    ASSERT_EQ(SignIn(player, GuestsOnly()).Kind, TLobbyEventKind::SignedIn);
+    EXPECT_TRUE(player.Services().empty());
+    EXPECT_FALSE(player.Has(TLobbyEventKind::Disconnected));
+}
+
+// Nothing a server publishes is trusted: the ICE link sees only what it can use, and only so much.
+TEST_F(XmppLobby, OnlyTheUsableServicesPublishedAreKept) {
+    // As an administrator lists them in Prosody's external_services.
+    const std::string udp = "type = 'stun', transport = 'udp', ";
+    const std::string longest(253, 'b');
+    const std::string longestUser(256, 'u');
+    const std::vector<std::string> unusable{
+        "type = 'turns', transport = 'tcp', host = 'turns.test', port = 5349, username = 'u', "
+        "password = 'p'",
+        "type = 'turn', transport = 'tcp', host = 'tcp.test', username = 'u', password = 'p'",
+        udp + "host = 'bad host.test'",
+        udp + "host = '<b>.test'",
+        udp + "host = '" + longest + "a'",
+        udp + "host = 'zero.test', port = 0",
+        udp + "host = 'large.test', port = 65536",
+        "type = 'turn', transport = 'udp', host = 'nouser.test'",
+        "type = 'turn', transport = 'udp', host = 'longuser.test', username = '" + longestUser +
+            "u', password = 'p'",
+        // DEL passes in XML, not in a password.
+        "type = 'turn', transport = 'udp', host = 'control.test', username = 'u', password = "
+        "'p\\127'",
+    };
+    std::vector<std::string> usable{
+        udp + "host = '" + longest + "'",
+        "type = 'turn', host = 'turn.test', port = 3479, username = '" + longestUser +
+            "', password = 'secret'",
+        udp + "host = '2001:db8::1', port = 65535",
+    };
+    std::vector<std::string> kept{longest, "turn.test", "2001:db8::1"};
+    // More than are taken.
+    for (int i = 0; usable.size() < MaxExternalServices + 2; ++i) {
+        usable.push_back(udp + "host = 's" + std::to_string(i) + ".test'");
+        kept.push_back("s" + std::to_string(i) + ".test");
+    }
+    kept.resize(MaxExternalServices);
+    std::vector<std::string> published = unusable;
+    published.insert(published.end(), usable.begin(), usable.end());
+    std::string listed;
+    for (const std::string& entry : published) {
+        listed += "{ " + entry + " }, ";
+    }
+    TPrivateProsody own({}, listed);
+    TLobbyServer server = GuestsOnly();
+    server.Port = own.Port();
+    server.CaFile = own.CaFile();
+    TPlayer player;
+    ASSERT_EQ(SignIn(player, server).Kind, TLobbyEventKind::SignedIn);
+
+    const std::vector<TExternalService> services = player.Services();
+    std::vector<std::string> hosts;
+    for (const TExternalService& service : services) {
+        hosts.push_back(service.Host);
+    }
+    EXPECT_EQ(hosts, kept);
+    ASSERT_GE(services.size(), 3U);
+    EXPECT_EQ(services[0].Port, 3478);
+    EXPECT_EQ(services[1].Type, TExternalServiceType::Turn);
+    EXPECT_EQ(services[1].Port, 3479);
+    EXPECT_EQ(services[1].Username, longestUser);
+    EXPECT_EQ(services[1].Password, "secret");
+    EXPECT_EQ(services[2].Port, 65535);
+}
+
+namespace {
+
+// A lobby whose server publishes the test's own coturn, the two sharing a secret.
+class XmppLobbyServices : public XmppLobby {
+protected:
+    static constexpr const char* Secret = "shared-by-lobby-and-relay";
+
+    static void SetUpTestSuite() {
+        Relay = std::make_unique<TTurnServer>(Secret);
+        Server = std::make_unique<TPrivateProsody>(
+            TPublishedTurn{"127.0.0.1", Relay->ListeningPort(), Secret});
+    }
+    static void TearDownTestSuite() {
+        Server.reset();
+        Relay.reset();
+    }
+
+    // The TURN server a newly signed in guest is given.
+    static TExternalService GuestsTurn() {
+        TPlayer player;
+        EXPECT_EQ(SignIn(player, GuestsOnly()).Kind, TLobbyEventKind::SignedIn);
+        for (const TExternalService& service : player.Services()) {
+            if (service.Type == TExternalServiceType::Turn) {
+                return service;
+            }
+        }
+        ADD_FAILURE() << "no TURN server published";
+        return {};
+    }
+
+    static inline std::unique_ptr<TTurnServer> Relay;
+};
+
+// Only the relay, on the lobby's word, as a player behind a strict router would offer.
+TIceSettings ThroughLobbysRelay(const TExternalService& turn, std::uint16_t port,
+                                bool controlling) {
+    TIceSettings settings = Loopback(controlling);
+    settings.TurnHost = turn.Host;
+    settings.TurnPort = port;
+    settings.TurnUser = turn.Username;
+    settings.TurnPassword = turn.Password;
+    settings.RelayOnly = true;
+    return settings;
+}
+
+} // namespace
+
+// A player with an account asks once signed in; a guest asks before, and is answered once in.
+TEST_F(XmppLobbyServices, AnAccountAndAGuestEachGetStunAndTurnWithCredentials) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    for (const bool guest : {false, true}) {
+        SCOPED_TRACE(guest ? "guest" : "account");
+        TPlayer player;
+        std::vector<TExternalService> services;
+        if (guest) {
+            player.Lobby.AskServices();
+            ASSERT_EQ(SignIn(player, GuestsOnly()).Kind, TLobbyEventKind::SignedIn);
+            ASSERT_TRUE(
+                PumpUntil({&player}, [&] { return player.Has(TLobbyEventKind::Services); }));
+            services = player.Find(TLobbyEventKind::Services)->Services;
+        } else {
+            ASSERT_EQ(SignIn(player, Accounts()).Kind, TLobbyEventKind::SignedIn);
+            services = player.Services();
+        }
+        ASSERT_EQ(services.size(), 2U);
+        const auto stun = std::find_if(services.begin(), services.end(), [](const auto& s) {
+            return s.Type == TExternalServiceType::Stun;
+        });
+        const auto turn = std::find_if(services.begin(), services.end(), [](const auto& s) {
+            return s.Type == TExternalServiceType::Turn;
+        });
+        ASSERT_TRUE(stun != services.end() && turn != services.end());
+        for (const auto& service : {*stun, *turn}) {
+            EXPECT_EQ(service.Host, "127.0.0.1");
+            EXPECT_EQ(service.Port, Relay->ListeningPort());
+        }
+        EXPECT_TRUE(stun->Username.empty() && stun->Password.empty());
+        // The TURN REST form: the user name is when the credentials expire, in the future.
+        EXPECT_GT(std::stoll(turn->Username),
+                  std::chrono::duration_cast<std::chrono::seconds>(now).count());
+        EXPECT_FALSE(turn->Password.empty());
+    }
+}
+
+// Two players behind the relay alone meet through it with what the lobby gave them; a relay
+// that shares another secret turns the same credentials away.
+TEST_F(XmppLobbyServices, TheLobbysCredentialsOpenItsRelayAndNoOther) {
+    const TExternalService turn = GuestsTurn();
+    ASSERT_FALSE(turn.Username.empty());
+    TIceEnd host;
+    TIceEnd joiner;
+    ASSERT_TRUE(Gathered(host, ThroughLobbysRelay(turn, turn.Port, true)));
+    ASSERT_TRUE(Gathered(joiner, ThroughLobbysRelay(turn, turn.Port, false)));
+    Tell(host, joiner);
+    Tell(joiner, host);
+    ASSERT_TRUE(::PumpUntil([&] {
+        host.Poll();
+        joiner.Poll();
+        return host.Has(TNetEventKind::Connected) && joiner.Has(TNetEventKind::Connected);
+    }));
+    EXPECT_EQ(host.Link.Path()->Local, TIceCandidateType::Relayed);
+    EXPECT_EQ(joiner.Link.Path()->Local, TIceCandidateType::Relayed);
+
+    const TTurnServer other("not-the-lobbys-secret");
+    ASSERT_TRUE(other.Started());
+    TIceEnd refused;
+    std::string error;
+    ASSERT_TRUE(refused.Link.Start(ThroughLobbysRelay(turn, other.ListeningPort(), false), error))
+        << error;
+    ASSERT_TRUE(::PumpUntil([&] {
+        refused.Poll();
+        return refused.Has(TNetEventKind::Failed);
+    }));
+    const std::string why = refused.Find(TNetEventKind::Failed)->Text;
+    EXPECT_NE(why.find("refused the credentials"), std::string::npos) << why;
 }

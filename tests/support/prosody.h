@@ -18,9 +18,19 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+
+// A TURN server the private Prosody publishes to its users (and STUN on the same port), with
+// credentials from the secret it shares with that server.
+struct TPublishedTurn {
+    std::string Host;
+    std::uint16_t Port = 0;
+    std::string Secret;
+};
 
 class TPrivateProsody {
 public:
@@ -42,7 +52,11 @@ public:
         return ntohs(address.sin_port);
     }
 
-    TPrivateProsody() {
+    // No turn: the server publishes no STUN or TURN servers (nor knows the question). services:
+    // Lua table entries of Prosody's external_services, published as well, as an administrator
+    // might list them by hand.
+    explicit TPrivateProsody(TPublishedTurn turn = {}, std::string services = {})
+        : Turn(std::move(turn)), Services(std::move(services)) {
         for (int attempt = 0; attempt < 3 && Pid <= 0; ++attempt) {
             Start(FreePort());
         }
@@ -71,6 +85,8 @@ public:
     std::string CaFile() const { return Folder.File("ca.pem"); }
 
 private:
+    TPublishedTurn Turn;
+    std::string Services;
     TTempFolder Folder;
     pid_t Pid = 0;
     std::uint16_t ServerPort = 0;
@@ -79,13 +95,20 @@ private:
         const std::string script = PELLMORE_SOURCE_DIR "/tests/support/prosody.sh";
         const std::string dir = Folder.Path().string();
         const std::string portText = std::to_string(port);
+        const std::string turnPort = std::to_string(Turn.Port);
         // The log of an attempt before tells nothing of this one.
         std::filesystem::remove(Folder.File("prosody.log"));
         Pid = ::fork();
         if (Pid == 0) {
             // A test that dies takes the server with it.
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::execl("/bin/sh", "sh", script.c_str(), dir.c_str(), portText.c_str(), nullptr);
+            ::setenv("PROSODY_SERVICES", Services.c_str(), 1);
+            if (Turn.Host.empty()) {
+                ::execl("/bin/sh", "sh", script.c_str(), dir.c_str(), portText.c_str(), nullptr);
+            } else {
+                ::execl("/bin/sh", "sh", script.c_str(), dir.c_str(), portText.c_str(),
+                        Turn.Host.c_str(), turnPort.c_str(), Turn.Secret.c_str(), nullptr);
+            }
             ::_exit(127);
         }
         if (!WaitUntilListening(port)) {

@@ -20,17 +20,49 @@
 #include <string>
 #include <thread>
 
-// Long-term credentials for one user, peers on the loopback allowed (the tests' agents live
-// there), no TLS, no CLI. Started() is false, with the failure recorded, when turnserver is missing
-// or never answers: scripts/deps.sh installs it.
+// Long-term credentials, for one user or for whoever holds credentials made from a shared secret
+// (the TURN REST scheme, as the lobby hands them out); peers on the loopback allowed (the tests'
+// agents live there), no TLS, no CLI. Started() is false, with the failure recorded, when
+// turnserver is missing or never answers: scripts/deps.sh installs it.
 class TTurnServer {
 public:
     static constexpr const char* User = "pellmore";
     static constexpr const char* Password = "relay-secret";
     static constexpr const char* Realm = "pellmore.test";
 
-    TTurnServer() : Port(FreePort()) {
-        Folder.WriteText("turnserver.conf", Config());
+    // User with Password.
+    TTurnServer() : TTurnServer(TWho{std::string("lt-cred-mech\nuser=") + User + ":" + Password}) {}
+    // Credentials made from sharedSecret.
+    explicit TTurnServer(const std::string& sharedSecret)
+        : TTurnServer(TWho{"use-auth-secret\nstatic-auth-secret=" + sharedSecret}) {}
+    ~TTurnServer() {
+        if (Pid > 0) {
+            kill(Pid, SIGTERM);
+            waitpid(Pid, nullptr, 0);
+        }
+    }
+    TTurnServer(const TTurnServer&) = delete;
+    TTurnServer& operator=(const TTurnServer&) = delete;
+
+    std::uint16_t ListeningPort() const { return Port; }
+    bool Started() const { return Pid > 0 && Up; }
+    std::string Log() const {
+        return Folder.ReadText("turnserver.out") + Folder.ReadText("turnserver.log");
+    }
+
+private:
+    // The configuration's lines that say who may use the relay.
+    struct TWho {
+        std::string Lines;
+    };
+
+    TTempFolder Folder;
+    std::uint16_t Port;
+    pid_t Pid = 0;
+    bool Up = false;
+
+    explicit TTurnServer(const TWho& who) : Port(FreePort()) {
+        Folder.WriteText("turnserver.conf", Config(who));
         const std::string config = Folder.File("turnserver.conf");
         const std::string output = Folder.File("turnserver.out");
         Pid = fork();
@@ -50,31 +82,10 @@ public:
                           << Log();
         }
     }
-    ~TTurnServer() {
-        if (Pid > 0) {
-            kill(Pid, SIGTERM);
-            waitpid(Pid, nullptr, 0);
-        }
-    }
-    TTurnServer(const TTurnServer&) = delete;
-    TTurnServer& operator=(const TTurnServer&) = delete;
 
-    std::uint16_t ListeningPort() const { return Port; }
-    bool Started() const { return Pid > 0 && Up; }
-    std::string Log() const {
-        return Folder.ReadText("turnserver.out") + Folder.ReadText("turnserver.log");
-    }
-
-private:
-    TTempFolder Folder;
-    std::uint16_t Port;
-    pid_t Pid = 0;
-    bool Up = false;
-
-    std::string Config() const {
+    std::string Config(const TWho& who) const {
         return "listening-ip=127.0.0.1\nrelay-ip=127.0.0.1\nlistening-port=" +
-               std::to_string(Port) + "\nlt-cred-mech\nuser=" + User + ":" + Password +
-               "\nrealm=" + Realm +
+               std::to_string(Port) + "\n" + who.Lines + "\nrealm=" + Realm +
                "\nallow-loopback-peers\nno-tls\nno-dtls\nno-cli\nno-stdout-log\nsimple-log\n"
                "log-file=" +
                Folder.File("turnserver.log") + "\nuserdb=" + Folder.File("turndb") +
