@@ -202,7 +202,7 @@ start_lobby() {
 # right border beyond it, right of the first's and clear of every measured window.
 dialog_signin="488 49"
 dialog_first_game="322 97"
-dialog_join="400 295"
+dialog_join="335 296"
 dialog_line="269 520"
 dialog_host="402 584"
 
@@ -250,11 +250,14 @@ sign_in() {
     exit 1
 }
 
-# A line of chat into the Online dialog $1 every four seconds, for ever.
+# A line of chat into the Online dialog $1 every four seconds, for ever; none while the file
+# $scratch/quiet is there.
 chat() {
     line=0
     while sleep 4; do
+        [ -e "$scratch/quiet" ] && continue
         line=$((line + 1))
+        xdotool windowfocus --sync "$1"
         press "$1" "$dialog_line"
         xdotool type "line $line of the chat"
         xdotool key Return
@@ -276,7 +279,11 @@ run_lobby() {
     game_pid=$player_pid
     sleep 3
     measure lobbytitle 0 none
+    # A dialog that opens takes the keyboard: no line is typed while it opens and signs in.
+    touch "$scratch/quiet"
+    sleep 2
     sign_in 700 340
+    rm "$scratch/quiet"
     measure lobby 0 none
     kill "$chat_pid" "$game_pid" "$talker_pid"
     wait "$chat_pid" "$game_pid" "$talker_pid" 2>/dev/null || true
