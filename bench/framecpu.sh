@@ -3,15 +3,21 @@
 # PulseAudio with a null sink, the game on its title and battle screens with music on and with
 # music off, and with music off and a game controller plugged in (a virtual one, which SDL reads as
 # it reads a real pad: PELLMORE_VIRTUAL_PAD), beside the bare Qt program (bench/bareframe.cpp)
-# paced by a precise QTimer and by the old 1 ms polling loop; last the host of a network match in
+# paced by a precise QTimer and by the old 1 ms polling loop; then the host of a network match in
 # battle, music off, with its opponent on the same machine, alone and with eight watchers (each a
-# game of its own on the same machine); last each of the eight battle songs in
-# turn (PELLMORE_BENCH_SONG), its first play, while the song cache renders it, apart from a later
-# play from the cache. Prints CPU seconds per second and context switches (voluntary and
+# game of its own on the same machine); then the online lobby on a private Prosody
+# (tests/support/prosody.sh): a game in the Online dialog, signed in, while a second game in the
+# room chats a line every few seconds, against the same game on its title; and the host of a match
+# that two games arranged in the lobby (one Hosts, the other Joins), over the link the lobby trades,
+# against the same match over --host and --join; last each of the eight battle songs in turn
+# (PELLMORE_BENCH_SONG), its first play, while the song cache renders it, apart from a later play
+# from the cache. Prints CPU seconds per second and context switches (voluntary and
 # nonvoluntary) per second, in total and per thread, as Markdown tables.
-# Usage: bench/framecpu.sh DISPLAY_NUMBER [GAME_DIR] [SECONDS] [all | match]
+# Usage: bench/framecpu.sh DISPLAY_NUMBER [GAME_DIR] [SECONDS] [all | match | lobby | icematch]
 #   GAME_DIR defaults to build/game, SECONDS (per screen) to 20; bareframe is taken from the bench/
-#   folder beside GAME_DIR; "match" measures only the network match, with and without watchers.
+#   folder beside GAME_DIR; "match" measures only the network match, with and without watchers;
+#   "lobby" only the lobby against the title; "icematch" only the lobby's match against the match
+#   over --host and --join.
 set -e
 cd "$(dirname "$0")/.."
 display=":${1:?display number}"
@@ -32,7 +38,9 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-Xvfb "$display" -screen 0 1400x1100x24 -noreset >/dev/null 2>&1 &
+# Room beside the game for a second one and the online dialogs; too narrow for the game to choose
+# twice its size.
+Xvfb "$display" -screen 0 1700x1100x24 -noreset >/dev/null 2>&1 &
 pids="$pids $!"
 # A user-mode server of our own, even for root, reached only through its socket; it mixes into a
 # null sink as a desktop's server mixes into the sound card, so every audio thread really runs.
@@ -53,12 +61,16 @@ pactl info >/dev/null || {
     exit 1
 }
 
-# Waits for the window of that title and prints its id.
+# Waits for the window of that title, of that process when given, and prints its id.
 window_of() {
     found=""
     while [ -z "$found" ]; do
         sleep 1
-        found=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        if [ -n "${2:-}" ]; then
+            found=$(xdotool search --all --pid "$2" --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        else
+            found=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        fi
     done
     echo "$found"
 }
@@ -166,6 +178,150 @@ run_match() {
     wait "$game_pid" "$join_pid" $watcher_pids 2>/dev/null || true
 }
 
+# The online parts' lobby: a private Prosody on 127.0.0.1 (tests/support/prosody.sh) serving the
+# domains a game derives from the server name "localhost", started once and ended with the run; its
+# own certificate is the games' lobby_ca.
+lobby_dir="$scratch/prosody"
+lobby_port=$((40000 + $$ % 20000))
+start_lobby() {
+    [ -d "$lobby_dir" ] && return
+    PROSODY_DOMAIN=localhost PROSODY_ROOMS=rooms.localhost \
+        sh tests/support/prosody.sh "$lobby_dir" "$lobby_port" >/dev/null 2>&1 &
+    pids="$pids $!"
+    for _ in $(seq 100); do
+        grep -qF "Activated service 'c2s' on [127.0.0.1]:$lobby_port" "$lobby_dir/prosody.log" \
+            2>/dev/null && return
+        sleep 0.2
+    done
+    cat "$lobby_dir/prosody.log" >&2
+    exit 1
+}
+
+# Where the widgets of the Online dialog are, from its top left corner, as it lays them out at its
+# smallest in this X server. The second player's dialog stands at the screen's right edge, its
+# right border beyond it, right of the first's and clear of every measured window.
+dialog_signin="488 49"
+dialog_first_game="322 97"
+dialog_join="335 296"
+dialog_line="269 520"
+dialog_host="402 584"
+
+# Clicks the place $2 ("X Y" from the top left corner) of the window $1.
+press() {
+    # shellcheck disable=SC2086 # the place is two words
+    xdotool mousemove --window "$1" $2 click 1
+}
+
+# Starts the player $1 from a copy of its own, music off, with the lobby in its cfg.txt, moves its
+# window to $2,$3 and passes the settings panel. Sets player_pid and player_window.
+start_player() {
+    copy="$scratch/online-$1"
+    cp -r "$game_dir"/. "$copy"
+    rm -rf "$copy/profiles"
+    printf '[default]\nuse_music=0\nuse_sound=1\nname=%s\nlobby_server=localhost:%s\nlobby_ca=%s\n' \
+        "$1" "$lobby_port" "$lobby_dir/ca.pem" >"$copy/cfg.txt"
+    "$copy/pellmore" 2>>"$scratch/game.log" &
+    player_pid=$!
+    pids="$pids $player_pid"
+    player_window=$(window_of Pellmore "$player_pid")
+    xdotool windowmove "$player_window" "$2" "$3"
+    xdotool mousemove --window "$player_window" 262 277 click 1 # "OK"
+    sleep 2
+}
+
+# The player's "Online" on its title: its dialog moved to $1,$2 and signed in to the lobby; waits
+# until the lobby has signed in one more player, and a little more for the room. Sets
+# player_dialog.
+sign_in() {
+    before=$(grep -c 'Authenticated as' "$lobby_dir/prosody.log" || true)
+    xdotool mousemove --window "$player_window" 478 160 click 1 # "Online"
+    player_dialog=$(window_of Online "$player_pid")
+    xdotool windowmove --sync "$player_dialog" "$1" "$2"
+    press "$player_dialog" "$dialog_signin"
+    for _ in $(seq 150); do
+        if [ "$(grep -c 'Authenticated as' "$lobby_dir/prosody.log")" -gt "$before" ]; then
+            sleep 3
+            return
+        fi
+        sleep 0.2
+    done
+    echo "the lobby signed in no player; the games said:" >&2
+    cat "$scratch/game.log" "$lobby_dir/prosody.log" >&2
+    exit 1
+}
+
+# A line of chat into the Online dialog $1 every four seconds, for ever; none while the file
+# $scratch/quiet is there.
+chat() {
+    line=0
+    while sleep 4; do
+        [ -e "$scratch/quiet" ] && continue
+        line=$((line + 1))
+        xdotool windowfocus --sync "$1"
+        press "$1" "$dialog_line"
+        xdotool type "line $line of the chat"
+        xdotool key Return
+    done
+}
+
+# The game in the lobby: its Online dialog signed in, with a second player in the room who chats a
+# line every four seconds, against the same game on its title screen, music off, while the second
+# player chats as well.
+run_lobby() {
+    start_lobby
+    start_player talker 700 0
+    talker_pid=$player_pid
+    sign_in 1245 0
+    chat "$player_dialog" &
+    chat_pid=$!
+    pids="$pids $chat_pid"
+    start_player lobby 0 0
+    game_pid=$player_pid
+    sleep 3
+    measure lobbytitle 0 none
+    # A dialog that opens takes the keyboard: no line is typed while it opens and signs in.
+    touch "$scratch/quiet"
+    sleep 2
+    sign_in 700 340
+    rm "$scratch/quiet"
+    measure lobby 0 none
+    kill "$chat_pid" "$game_pid" "$talker_pid"
+    wait "$chat_pid" "$game_pid" "$talker_pid" 2>/dev/null || true
+}
+
+# A match that two players arranged in the lobby, music off: the host Hosts in its Online dialog,
+# the joiner Joins the host's open game in its own, and the match runs over the link the lobby
+# traded (ICE); the host is measured in battle, as run_match measures it over --host and --join.
+run_icematch() {
+    start_lobby
+    start_player join 700 0
+    join_pid=$player_pid
+    sign_in 1245 0
+    join_dialog=$player_dialog
+    start_player host 0 0
+    game_pid=$player_pid
+    sign_in 700 340
+    press "$player_dialog" "$dialog_host"
+    sleep 3
+    press "$join_dialog" "$dialog_first_game"
+    sleep 1
+    press "$join_dialog" "$dialog_join"
+    # The dialogs close themselves once the match runs.
+    for _ in $(seq 150); do
+        if ! xdotool search --all --pid "$game_pid" --name '^Online$' >/dev/null 2>&1; then
+            sleep 5
+            measure icematch 0 none
+            kill "$game_pid" "$join_pid"
+            wait "$game_pid" "$join_pid" 2>/dev/null || true
+            return
+        fi
+        sleep 0.2
+    done
+    echo "the lobby's match did not start; the games said:" >&2
+    cat "$scratch/game.log" >&2
+    exit 1
+}
+
 # The CPU clock ticks of the process's song cache thread so far; 0 when it has none.
 cache_ticks() {
     threads "$1" | awk '$4 == "songcache" { t += $2 } END { print t + 0 }'
@@ -210,8 +366,10 @@ if [ "$parts" = all ]; then
     run_game 0 none
     run_game 0 pad
 fi
-run_match 0
-run_match 8
+case $parts in all | match | icematch) run_match 0 ;; esac
+case $parts in all | match) run_match 8 ;; esac
+case $parts in all | lobby) run_lobby ;; esac
+case $parts in all | icematch) run_icematch ;; esac
 song_rows="$scratch/song-rows"
 all_rows="$rows"
 rows="$song_rows"
@@ -243,6 +401,21 @@ awk -v hz="$hz" -v secs="$seconds" '
         printf "| %s | %s | %s | %.4f | %.0f | %.2f | %.4f | %.0f | %.4f | %.0f | %.4f |\n", f[1], f[2],
             f[3], cpu[k, "game"], sw[k, "game"], cpu[k, "game"] / cpu[k, "qtimer"], cpu[k, "qtimer"],
             sw[k, "qtimer"], cpu[k, "poll"], sw[k, "poll"], cpu[k, "pulseaudio"] } }' "$rows"
+echo
+echo "The online parts against their references in the same run, the game's CPU-s/s and switches/s"
+echo "(the target: each ratio at most 1.10); the bare --qtimer CPU over the same two windows."
+echo
+echo "| Measured | Reference | measured CPU | switches/s | reference CPU | switches/s | CPU ratio | switches ratio | bare --qtimer CPU |"
+echo "|---|---|---|---|---|---|---|---|---|"
+awk -v hz="$hz" -v secs="$seconds" '
+    { cpu[$1, $4] += $6 / hz / secs; sw[$1, $4] += $7 / secs; seen[$1] = 1 }
+    END { split("lobby lobbytitle icematch match", pair, " ")
+        for (i = 1; i < 4; i += 2) { m = pair[i]; r = pair[i + 1]
+            if (!(m in seen) || !(r in seen)) continue
+            printf "| %s | %s | %.4f | %.0f | %.4f | %.0f | %.2f | %.2f | %.4f / %.4f |\n", m, r,
+                cpu[m, "game"], sw[m, "game"], cpu[r, "game"], sw[r, "game"],
+                cpu[m, "game"] / cpu[r, "game"], sw[m, "game"] / sw[r, "game"],
+                cpu[m, "qtimer"], cpu[r, "qtimer"] } }' "$rows"
 echo
 echo "| Screen | Music | Pad | Program | Thread (count) | CPU-s/s | switches/s |"
 echo "|---|---|---|---|---|---|---|"

@@ -6,9 +6,12 @@
 #     Activated service 'c2s' on [127.0.0.1]:PORT
 # in DIR/prosody.log and ends it with SIGTERM (a shell script: `sh prosody.sh DIR PORT &`, then
 # `trap 'kill $!' EXIT`). Its admin shell answers `prosodyctl --config DIR/prosody.cfg.lua shell`.
-#   pellmore.test        accounts, open to registration
-#   guest.pellmore.test  anonymous guests; takes no registration
-#   lobby.pellmore.test  the rooms, unlocked from their first join
+#   DOMAIN               accounts, open to registration
+#   guest.DOMAIN         anonymous guests; takes no registration
+#   ROOMS                the rooms, unlocked from their first join
+# DOMAIN is PROSODY_DOMAIN from the environment, else pellmore.test; ROOMS is PROSODY_ROOMS, else
+# lobby.DOMAIN. A game names a server's rooms rooms.SERVER (docs/online.md), so it signs in to
+# PROSODY_DOMAIN=localhost PROSODY_ROOMS=rooms.localhost as localhost:PORT.
 # With a TURN server, both account domains publish it (XEP-0215, Prosody's mod_turn_external) as
 # STUN and TURN on TURN_HOST:TURN_PORT, with credentials made from TURN_SECRET. With
 # PROSODY_SERVICES in the environment (Lua table entries), they also publish those as an
@@ -31,11 +34,12 @@ if [ -n "$PROSODY_SERVICES" ]; then
     services_options="$services_options
 external_services = { $PROSODY_SERVICES }"
 fi
-domain=pellmore.test
+domain=${PROSODY_DOMAIN:-pellmore.test}
+rooms=${PROSODY_ROOMS:-lobby.$domain}
 command -v prosody >/dev/null || { echo "prosody.sh: prosody is missing (scripts/deps.sh)" >&2; exit 1; }
 mkdir -p "$dir/data"
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
-    -subj "/CN=$domain" -addext "subjectAltName=DNS:$domain,DNS:guest.$domain,DNS:lobby.$domain" \
+    -subj "/CN=$domain" -addext "subjectAltName=DNS:$domain,DNS:guest.$domain,DNS:$rooms" \
     -keyout "$dir/key.pem" -out "$dir/ca.pem" 2>/dev/null
 # Prosody refuses to run as root unless told; the tests run as whoever runs them.
 root=false
@@ -63,7 +67,7 @@ VirtualHost "guest.$domain"
     authentication = "anonymous"
     allow_registration = false
 
-Component "lobby.$domain" "muc"
+Component "$rooms" "muc"
     muc_room_locking = false
 EOF
 exec prosody --config "$dir/prosody.cfg.lua" -F
