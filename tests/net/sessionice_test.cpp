@@ -5,6 +5,7 @@
 #include "net/session.h"
 #include "platform/icelink.h"
 #include "platform/rawclient.h"
+#include "tests/net/iceend.h"
 #include "tests/net/sessionsteps.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,6 @@
 #include <memory>
 
 namespace {
-
-TIceSettings Loopback(bool controlling) {
-    TIceSettings settings;
-    settings.Controlling = controlling;
-    settings.LocalAddress = "127.0.0.1";
-    settings.Upnp = false;
-    settings.StunTimeoutMs = 50;
-    return settings;
-}
 
 std::unique_ptr<TIceLink> Started(bool controlling) {
     auto link = std::make_unique<TIceLink>(NetProtocol::MaxMessage);
